@@ -1,0 +1,8 @@
+#include <cstdio>
+
+#include "driver/driver.hpp"
+
+int main() {
+  tavex::Variables v;
+  return tavex::run_main(v, stderr);
+}

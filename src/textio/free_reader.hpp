@@ -1,0 +1,78 @@
+#pragma once
+// Free-format input. Each read starts at the beginning of the next line; values
+// are separated by blanks or commas; once a read has its values the rest of the
+// line is ignored; a read that needs more values goes on to the next lines. A
+// text is a bare token (ending at a blank, comma or slash) or a string between
+// apostrophes or double quotes. A slash outside quotes ends the read, leaving the
+// fields not yet filled as they were. Reals accept the exponent letters e, E, d, D.
+// Failures throw FileError naming the file, the line and what was expected.
+#include <cstdio>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace tavex {
+
+class FreeReader {
+ public:
+  struct Field {
+    enum class Kind { integer, real, text, letter };
+    Kind kind;
+    void* target;
+    size_t width;           // text fields: cut or blank-padded to this length
+    std::string_view name;  // for messages
+  };
+  static Field integer(int& v, std::string_view name) { return {Field::Kind::integer, &v, 0, name}; }
+  static Field real(double& v, std::string_view name) { return {Field::Kind::real, &v, 0, name}; }
+  static Field text(std::string& v, size_t width, std::string_view name) {
+    return {Field::Kind::text, &v, width, name};
+  }
+  static Field letter(char& v, std::string_view name) { return {Field::Kind::letter, &v, 1, name}; }
+
+  // Opens a file for reading; display_name is the name used in messages.
+  FreeReader(const std::filesystem::path& path, std::string display_name);
+  // Reads a stream it does not own (standard input).
+  FreeReader(std::FILE* stream, std::string display_name);
+  // Reads the given text (tests, in-memory data).
+  static FreeReader from_string(std::string text, std::string display_name);
+
+  ~FreeReader();
+  FreeReader(FreeReader&& other) noexcept;
+  FreeReader(const FreeReader&) = delete;
+  FreeReader& operator=(const FreeReader&) = delete;
+  FreeReader& operator=(FreeReader&&) = delete;
+
+  // One read. Returns the number of fields filled: all of them, or fewer when a
+  // slash ended the read early.
+  size_t read(std::initializer_list<Field> fields);
+
+  // Raw access: the next whole line (without its newline), or false at the end.
+  // The view stays valid until the next call on this reader.
+  bool next_line(std::string_view& line);
+
+  int line() const { return line_no_; }  // number of the last line used
+  const std::string& name() const { return name_; }
+
+  [[noreturn]] void fail(std::string_view what) const;
+
+ private:
+  FreeReader() = default;
+  bool fill();
+  bool take_token(std::string_view& tok, bool& quoted, bool& slash);
+
+  std::FILE* file_ = nullptr;
+  bool owns_ = false;
+  bool eof_ = false;
+  std::string name_;
+  std::string data_;
+  size_t pos_ = 0;          // start of the unread text in data_
+  std::string_view rest_;   // unread part of the current line during a read
+  int line_no_ = 0;
+};
+
+// Quotes a token for a message: printable ASCII as is, other bytes as \xNN, cut
+// to a sensible length.
+std::string quote_token(std::string_view tok);
+
+}  // namespace tavex

@@ -1,0 +1,144 @@
+#include "textio/out_file.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "textio/errors.hpp"
+
+namespace tavex {
+
+namespace {
+constexpr size_t kFileBuffer = size_t{1} << 20;
+constexpr size_t kMemoryBuffer = size_t{1} << 12;
+
+std::string reason() { return std::strerror(errno); }
+}  // namespace
+
+OutFile::OutFile() : memory_(true), name_("memory") { init_buffer(kMemoryBuffer); }
+
+OutFile::~OutFile() {
+  try {
+    close();
+  } catch (...) {
+    // A destructor must not throw; an explicit close() reports the failure.
+  }
+}
+
+OutFile::OutFile(OutFile&& other) noexcept { *this = std::move(other); }
+
+OutFile& OutFile::operator=(OutFile&& other) noexcept {
+  if (this == &other) return *this;
+  try {
+    close();
+  } catch (...) {
+  }
+  file_ = std::exchange(other.file_, nullptr);
+  owns_file_ = std::exchange(other.owns_file_, false);
+  memory_ = std::exchange(other.memory_, false);
+  name_ = std::move(other.name_);
+  mem_ = std::move(other.mem_);
+  const size_t used = static_cast<size_t>(other.cur_ - other.buf_.data());
+  buf_ = std::move(other.buf_);
+  cur_ = buf_.data() + used;
+  end_ = buf_.data() + buf_.size();
+  other.cur_ = other.end_ = nullptr;
+  return *this;
+}
+
+void OutFile::init_buffer(size_t size) {
+  buf_.assign(size, '\0');
+  cur_ = buf_.data();
+  end_ = buf_.data() + buf_.size();
+}
+
+OutFile OutFile::open(const std::filesystem::path& path, Mode mode) {
+  OutFile out;
+  out.memory_ = false;
+  out.name_ = path.filename().string();
+  std::FILE* f = nullptr;
+  switch (mode) {
+    case Mode::replace:
+      f = std::fopen(path.c_str(), "wb");
+      break;
+    case Mode::append:
+      f = std::fopen(path.c_str(), "ab");
+      break;
+    case Mode::keep:
+      f = std::fopen(path.c_str(), "ab");  // creates when absent, never truncates
+      break;
+  }
+  if (!f) throw FileError(out.name_ + ": cannot open for writing: " + reason());
+  std::setvbuf(f, nullptr, _IONBF, 0);  // our own buffer does the buffering
+  out.file_ = f;
+  out.owns_file_ = true;
+  out.init_buffer(kFileBuffer);
+  return out;
+}
+
+OutFile OutFile::standard_output() {
+  OutFile out;
+  out.memory_ = false;
+  out.name_ = "standard output";
+  out.file_ = stdout;
+  out.owns_file_ = false;
+  out.init_buffer(size_t{1} << 16);
+  return out;
+}
+
+void OutFile::make_room(size_t n) {
+  flush();
+  if (static_cast<size_t>(end_ - cur_) < n) {
+    std::vector<char> bigger(n);
+    buf_.swap(bigger);
+    cur_ = buf_.data();
+    end_ = buf_.data() + buf_.size();
+  }
+}
+
+void OutFile::put_slow(std::string_view s) {
+  while (!s.empty()) {
+    if (cur_ == end_) flush();
+    const size_t n = std::min(s.size(), static_cast<size_t>(end_ - cur_));
+    std::memcpy(cur_, s.data(), n);
+    cur_ += n;
+    s.remove_prefix(n);
+  }
+}
+
+void OutFile::flush() {
+  if (buf_.empty()) return;
+  const size_t n = static_cast<size_t>(cur_ - buf_.data());
+  cur_ = buf_.data();
+  if (n == 0 && !file_) return;
+  if (memory_) {
+    mem_.append(buf_.data(), n);
+    return;
+  }
+  if (!file_) return;
+  if (n > 0 && std::fwrite(buf_.data(), 1, n, file_) != n)
+    throw FileError(name_ + ": write failed: " + reason());
+  if (!owns_file_) std::fflush(file_);
+}
+
+void OutFile::close() {
+  if (buf_.empty()) return;
+  flush();
+  if (file_ && owns_file_) {
+    std::FILE* f = std::exchange(file_, nullptr);
+    if (std::fclose(f) != 0) throw FileError(name_ + ": close failed: " + reason());
+  }
+  file_ = nullptr;
+  if (!memory_) {
+    buf_.clear();
+    buf_.shrink_to_fit();
+    cur_ = end_ = nullptr;
+  }
+}
+
+std::string OutFile::take_memory() {
+  flush();
+  return std::exchange(mem_, std::string());
+}
+
+}  // namespace tavex

@@ -1,0 +1,74 @@
+#pragma once
+// Buffered output: a file (replaced, appended to, or kept), standard output, or memory.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavex {
+
+class OutFile {
+ public:
+  enum class Mode {
+    replace,  // create, or truncate an existing file
+    append,   // create, or add to the end
+    keep      // create when absent, leave existing content as it is
+  };
+
+  OutFile();  // a memory sink; memory() returns what was written
+  ~OutFile();
+  OutFile(OutFile&& other) noexcept;
+  OutFile& operator=(OutFile&& other) noexcept;
+  OutFile(const OutFile&) = delete;
+  OutFile& operator=(const OutFile&) = delete;
+
+  // Throws FileError naming the file when it cannot be opened.
+  static OutFile open(const std::filesystem::path& path, Mode mode = Mode::replace);
+  static OutFile standard_output();
+
+  void put(std::string_view s) {
+    if (s.size() > static_cast<size_t>(end_ - cur_)) {
+      put_slow(s);
+      return;
+    }
+    for (char c : s) *cur_++ = c;
+  }
+  void put(char c) {
+    if (cur_ == end_) make_room(1);
+    *cur_++ = c;
+  }
+  void newline() { put('\n'); }
+
+  // Direct access for formatting in place: room(n) guarantees n writable bytes at
+  // the returned pointer; advance(p) marks everything before p as written.
+  char* room(size_t n) {
+    if (static_cast<size_t>(end_ - cur_) < n) make_room(n);
+    return cur_;
+  }
+  void advance(char* p) { cur_ = p; }
+
+  void flush();  // throws FileError on a write failure
+  void close();  // flush and close; the object then holds nothing
+  bool is_open() const { return file_ != nullptr || memory_; }
+
+  const std::string& memory() const { return mem_; }  // memory sink only (after flush)
+  std::string take_memory();                          // flushes, returns and clears
+  const std::string& name() const { return name_; }
+
+ private:
+  void put_slow(std::string_view s);
+  void make_room(size_t n);
+  void init_buffer(size_t size);
+
+  std::FILE* file_ = nullptr;
+  bool owns_file_ = false;
+  bool memory_ = false;
+  std::string name_;
+  std::string mem_;
+  std::vector<char> buf_;
+  char* cur_ = nullptr;
+  char* end_ = nullptr;
+};
+
+}  // namespace tavex

@@ -1,0 +1,126 @@
+#include "test_support.hpp"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+namespace tavex::test {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+  std::random_device rd;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fs::path p = fs::temp_directory_path() / ("tavex-test-" + std::to_string(rd()));
+    if (fs::create_directory(p)) {
+      path_ = p;
+      return;
+    }
+  }
+  throw std::runtime_error("cannot create a temporary directory");
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  // Tests may leave read-only directories behind; make them writable first.
+  for (auto it = fs::recursive_directory_iterator(path_, ec); it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+  }
+  fs::remove_all(path_, ec);
+}
+
+void TempDir::write(const std::string& name, const std::string& content) const {
+  write_file(path_ / name, content);
+}
+std::string TempDir::read(const std::string& name) const { return read_file(path_ / name); }
+bool TempDir::exists(const std::string& name) const { return fs::exists(path_ / name); }
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + p.string());
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void write_file(const fs::path& p, const std::string& content) {
+  std::ofstream out(p, std::ios::binary);
+  out << content;
+  if (!out) throw std::runtime_error("cannot write " + p.string());
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string cur;
+  for (char c : text) {
+    if (c == '\n') {
+      lines.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty()) lines.push_back(cur);
+  return lines;
+}
+
+std::string control_file(const std::string& facet_name, int mode, double factor, int do_atomistic, int lattice,
+                         double lattice_const, int sort, int segments) {
+  std::ostringstream s;
+  s.precision(17);
+  s << "TAVEX control file\n"
+    << "'" << facet_name << "'\n"
+    << mode << " " << factor << "\n"
+    << do_atomistic << "\n"
+    << lattice << "\n"
+    << lattice_const << "\n"
+    << sort << "\n"
+    << segments << "\n";
+  return s.str();
+}
+
+std::string cube_facets() { return "2\nS 1 0 0 w 1.0 x 0\nS 0 0 1 w 1.0 x -1\n"; }
+
+namespace {
+std::string slurp_and_remove(const fs::path& p) {
+  std::string s = fs::exists(p) ? read_file(p) : std::string();
+  std::error_code ec;
+  fs::remove(p, ec);
+  return s;
+}
+}  // namespace
+
+RunResult run_tavex(const fs::path& dir, const std::string& input) {
+  const fs::path scratch = fs::temp_directory_path() / ("tavex-run-" + std::to_string(::getpid()) + "-" +
+                                                        std::to_string(std::random_device{}()));
+  const fs::path in = scratch.string() + ".in";
+  const fs::path out = scratch.string() + ".out";
+  const fs::path err = scratch.string() + ".err";
+  write_file(in, input);
+  const std::string cmd = "cd '" + dir.string() + "' && '" TAVEX_BINARY "' < '" + in.string() + "' > '" +
+                          out.string() + "' 2> '" + err.string() + "'";
+  const int raw = std::system(cmd.c_str());
+  RunResult r;
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+  r.out = slurp_and_remove(out);
+  r.err = slurp_and_remove(err);
+  std::error_code ec;
+  fs::remove(in, ec);
+  return r;
+}
+
+Variables variables_in(const fs::path& dir) {
+  Variables v;
+  v.dir = dir;
+  v.console = OutFile();
+  return v;
+}
+
+}  // namespace tavex::test
