@@ -184,55 +184,69 @@ bool FreeReader::take_token(std::string_view& tok, bool& quoted, bool& slash) {
   return true;
 }
 
-size_t FreeReader::read(std::initializer_list<Field> fields) {
-  // A read starts at the beginning of the next line, even when it needs no value.
+void FreeReader::begin(std::string_view first_field_description) {
+  ended_ = false;
   if (!next_line(rest_)) {
-    if (fields.size() == 0) {
-      ++line_no_;
-      fail("expected a line, found the end of the file");
-    }
     rest_ = {};
     ++line_no_;
-    const Field& f = *fields.begin();
+    fail("expected " + std::string(first_field_description) + ", found the end of the file");
+  }
+}
+
+bool FreeReader::take(const Field& f) {
+  if (ended_) return false;
+  std::string_view tok;
+  bool quoted = false;
+  bool slash = false;
+  if (!take_token(tok, quoted, slash)) {
+    ++line_no_;
     fail("expected " + std::string(article(f.kind)) + " for " + std::string(f.name) +
          ", found the end of the file");
   }
+  if (slash) {
+    ended_ = true;
+    return false;
+  }
+  bool range = false;
+  switch (f.kind) {
+    case Field::Kind::integer:
+      if (quoted || !parse_int(tok, *static_cast<int*>(f.target), range))
+        fail("expected an integer for " + std::string(f.name) + ", found " + quote_token(tok) +
+             (range ? " (out of range)" : ""));
+      break;
+    case Field::Kind::real:
+      if (quoted || !parse_real(tok, *static_cast<double*>(f.target), range))
+        fail("expected a real for " + std::string(f.name) + ", found " + quote_token(tok) +
+             (range ? " (out of range)" : ""));
+      break;
+    case Field::Kind::text: {
+      auto& s = *static_cast<std::string*>(f.target);
+      s.assign(tok.substr(0, std::min(tok.size(), f.width)));
+      s.resize(f.width, ' ');
+      break;
+    }
+    case Field::Kind::letter:
+      *static_cast<char*>(f.target) = tok.empty() ? ' ' : tok[0];
+      break;
+  }
+  return true;
+}
+
+size_t FreeReader::read(std::initializer_list<Field> fields) {
+  // A read starts at the beginning of the next line, even when it needs no value.
+  if (fields.size() == 0) {
+    begin("a line");
+    end();
+    return 0;
+  }
+  const Field& first = *fields.begin();
+  begin(std::string(article(first.kind)) + " for " + std::string(first.name));
   size_t filled = 0;
   for (const Field& f : fields) {
-    std::string_view tok;
-    bool quoted = false;
-    bool slash = false;
-    if (!take_token(tok, quoted, slash)) {
-      ++line_no_;
-      fail("expected " + std::string(article(f.kind)) + " for " + std::string(f.name) +
-           ", found the end of the file");
-    }
-    if (slash) break;
-    bool range = false;
-    switch (f.kind) {
-      case Field::Kind::integer:
-        if (quoted || !parse_int(tok, *static_cast<int*>(f.target), range))
-          fail("expected an integer for " + std::string(f.name) + ", found " + quote_token(tok) +
-               (range ? " (out of range)" : ""));
-        break;
-      case Field::Kind::real:
-        if (quoted || !parse_real(tok, *static_cast<double*>(f.target), range))
-          fail("expected a real for " + std::string(f.name) + ", found " + quote_token(tok) +
-               (range ? " (out of range)" : ""));
-        break;
-      case Field::Kind::text: {
-        auto& s = *static_cast<std::string*>(f.target);
-        s.assign(tok.substr(0, std::min(tok.size(), f.width)));
-        s.resize(f.width, ' ');
-        break;
-      }
-      case Field::Kind::letter:
-        *static_cast<char*>(f.target) = tok.empty() ? ' ' : tok[0];
-        break;
-    }
+    if (!take(f)) break;
     ++filled;
   }
-  rest_ = {};
+  end();
   return filled;
 }
 

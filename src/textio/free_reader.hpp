@@ -47,6 +47,13 @@ class FreeReader {
   // slash ended the read early.
   size_t read(std::initializer_list<Field> fields);
 
+  // The same read in steps, for a read whose length depends on a value in it:
+  // begin() starts at the next line, take() fills one field (false once a slash
+  // has ended the read), end() drops the rest of the line.
+  void begin(std::string_view first_field_description);
+  bool take(const Field& f);
+  void end() { rest_ = {}; ended_ = false; }
+
   // Raw access: the next whole line (without its newline), or false at the end.
   // The view stays valid until the next call on this reader.
   bool next_line(std::string_view& line);
@@ -68,6 +75,7 @@ class FreeReader {
   std::string data_;
   size_t pos_ = 0;          // start of the unread text in data_
   std::string_view rest_;   // unread part of the current line during a read
+  bool ended_ = false;      // a slash has ended the current read
   int line_no_ = 0;
 };
 
