@@ -12,6 +12,7 @@ template <class T>
 class Array {
  public:
   void reserve_rows(size_t n) { v_.assign(n, T{}); }
+  void resize_rows(size_t n) { v_.resize(n, T{}); }  // keeps rows 1..min(old, n)
   void release() { std::vector<T>().swap(v_); }
   size_t size() const { return v_.size(); }
   bool empty() const { return v_.empty(); }
@@ -38,6 +39,10 @@ class Table {
     rows_ = rows;
     cols_ = cols;
     v_.assign(rows * cols, T{});
+  }
+  void resize_rows(size_t rows) {  // keeps rows 1..min(old, rows); columns unchanged
+    rows_ = rows;
+    v_.resize(rows * cols_, T{});
   }
   void release() {
     std::vector<T>().swap(v_);

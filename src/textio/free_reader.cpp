@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <system_error>
 #include <utility>
@@ -23,6 +24,8 @@ std::string_view article(FreeReader::Field::Kind k) {
       return "an integer";
     case FreeReader::Field::Kind::real:
       return "a real";
+    case FreeReader::Field::Kind::finite_real:
+      return "a finite real";
     default:
       return "a text";
   }
@@ -215,10 +218,16 @@ bool FreeReader::take(const Field& f) {
              (range ? " (out of range)" : ""));
       break;
     case Field::Kind::real:
-      if (quoted || !parse_real(tok, *static_cast<double*>(f.target), range))
-        fail("expected a real for " + std::string(f.name) + ", found " + quote_token(tok) +
-             (range ? " (out of range)" : ""));
+    case Field::Kind::finite_real: {
+      double& d = *static_cast<double*>(f.target);
+      const double old = d;
+      if (quoted || !parse_real(tok, d, range) || (f.kind == Field::Kind::finite_real && !std::isfinite(d))) {
+        d = old;
+        fail("expected " + std::string(article(f.kind)) + " for " + std::string(f.name) + ", found " +
+             quote_token(tok) + (range ? " (out of range)" : ""));
+      }
       break;
+    }
     case Field::Kind::text: {
       auto& s = *static_cast<std::string*>(f.target);
       s.assign(tok.substr(0, std::min(tok.size(), f.width)));

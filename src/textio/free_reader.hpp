@@ -17,7 +17,7 @@ namespace tavex {
 class FreeReader {
  public:
   struct Field {
-    enum class Kind { integer, real, text, letter };
+    enum class Kind { integer, real, finite_real, text, letter };
     Kind kind;
     void* target;
     size_t width;           // text fields: cut or blank-padded to this length
@@ -25,6 +25,8 @@ class FreeReader {
   };
   static Field integer(int& v, std::string_view name) { return {Field::Kind::integer, &v, 0, name}; }
   static Field real(double& v, std::string_view name) { return {Field::Kind::real, &v, 0, name}; }
+  // A real that must be finite: Infinity and NaN are refused as not a number.
+  static Field finite_real(double& v, std::string_view name) { return {Field::Kind::finite_real, &v, 0, name}; }
   static Field text(std::string& v, size_t width, std::string_view name) {
     return {Field::Kind::text, &v, width, name};
   }
