@@ -38,18 +38,20 @@ OutFile& OutFile::operator=(OutFile&& other) noexcept {
   memory_ = std::exchange(other.memory_, false);
   name_ = std::move(other.name_);
   mem_ = std::move(other.mem_);
-  const size_t used = static_cast<size_t>(other.cur_ - other.buf_.data());
+  const size_t used = static_cast<size_t>(other.cur_ - other.buf_.get());
   buf_ = std::move(other.buf_);
-  cur_ = buf_.data() + used;
-  end_ = buf_.data() + buf_.size();
+  cap_ = std::exchange(other.cap_, 0);
+  cur_ = buf_.get() + used;
+  end_ = buf_.get() + cap_;
   other.cur_ = other.end_ = nullptr;
   return *this;
 }
 
 void OutFile::init_buffer(size_t size) {
-  buf_.assign(size, '\0');
-  cur_ = buf_.data();
-  end_ = buf_.data() + buf_.size();
+  buf_ = std::make_unique_for_overwrite<char[]>(size);
+  cap_ = size;
+  cur_ = buf_.get();
+  end_ = buf_.get() + cap_;
 }
 
 OutFile OutFile::open(const std::filesystem::path& path, Mode mode) {
@@ -88,12 +90,7 @@ OutFile OutFile::standard_output() {
 
 void OutFile::make_room(size_t n) {
   flush();
-  if (static_cast<size_t>(end_ - cur_) < n) {
-    std::vector<char> bigger(n);
-    buf_.swap(bigger);
-    cur_ = buf_.data();
-    end_ = buf_.data() + buf_.size();
-  }
+  if (static_cast<size_t>(end_ - cur_) < n) init_buffer(n);
 }
 
 void OutFile::put_slow(std::string_view s) {
@@ -107,22 +104,22 @@ void OutFile::put_slow(std::string_view s) {
 }
 
 void OutFile::flush() {
-  if (buf_.empty()) return;
-  const size_t n = static_cast<size_t>(cur_ - buf_.data());
-  cur_ = buf_.data();
+  if (!buf_) return;
+  const size_t n = static_cast<size_t>(cur_ - buf_.get());
+  cur_ = buf_.get();
   if (n == 0 && !file_) return;
   if (memory_) {
-    mem_.append(buf_.data(), n);
+    mem_.append(buf_.get(), n);
     return;
   }
   if (!file_) return;
-  if (n > 0 && std::fwrite(buf_.data(), 1, n, file_) != n)
+  if (n > 0 && std::fwrite(buf_.get(), 1, n, file_) != n)
     throw FileError(name_ + ": write failed: " + reason());
   if (!owns_file_) std::fflush(file_);
 }
 
 void OutFile::close() {
-  if (buf_.empty()) return;
+  if (!buf_) return;
   flush();
   if (file_ && owns_file_) {
     std::FILE* f = std::exchange(file_, nullptr);
@@ -130,8 +127,8 @@ void OutFile::close() {
   }
   file_ = nullptr;
   if (!memory_) {
-    buf_.clear();
-    buf_.shrink_to_fit();
+    buf_.reset();
+    cap_ = 0;
     cur_ = end_ = nullptr;
   }
 }

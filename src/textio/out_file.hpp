@@ -2,9 +2,9 @@
 // Buffered output: a file (replaced, appended to, or kept), standard output, or memory.
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace tavex {
 
@@ -66,7 +66,8 @@ class OutFile {
   bool memory_ = false;
   std::string name_;
   std::string mem_;
-  std::vector<char> buf_;
+  std::unique_ptr<char[]> buf_;  // not zero-filled: opening a file stays cheap
+  size_t cap_ = 0;
   char* cur_ = nullptr;
   char* end_ = nullptr;
 };
