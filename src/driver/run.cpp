@@ -104,7 +104,7 @@ void euler_check(Variables& v) {
     free_line(o, "Your solid MAY be a closed convex one !!! (BUT check it graphically with out.plot-gnuplot.plt !!)");
   } else {
     free_line(o, "***** ATTENTION ***** ");
-    free_line(o, "¡¡¡¿¿¿¿ EHHHH  ???!! Is your solid closed ??? CHECK IT !!!!!!");
+    free_line(o, "¡¡¡¿¿¿¿ EHHHH  ??" "?!! Is your solid closed ??? CHECK IT !!!!!!");
   }
   free_line(o);
   free_line(o, kPlus70);

@@ -1,0 +1,140 @@
+// Plane triples and the half-space test.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "linalg/linalg.hpp"
+#include "test_support.hpp"
+#include "vertices/vertices.hpp"
+#include "vertices_fixture.hpp"
+
+using namespace tavex;
+using namespace tavex::test;
+
+TEST(Point3Planes, CubeCornersAndDependentTriples) {
+  Variables v;
+  set_cube(v);
+  double p[3] = {0, 0, 0};
+  ASSERT_TRUE(point_3_planes(v, 1, 3, 5, p));
+  EXPECT_EQ(p[0], 1.0);
+  EXPECT_EQ(p[1], 1.0);
+  EXPECT_EQ(p[2], 1.0);
+  ASSERT_TRUE(point_3_planes(v, 2, 4, 6, p));
+  EXPECT_EQ(p[0], -1.0);
+
+  double q[3] = {7, 8, 9};
+  EXPECT_FALSE(point_3_planes(v, 1, 2, 3, q));  // two parallel planes
+  EXPECT_EQ(q[0], 7.0);
+  EXPECT_EQ(q[2], 9.0);
+
+  set_planes(v, {{1, 1, 0, 1.0}, {1, -1, 0, 1.0}, {0, 0, 1, 1.0}, {2, 0, 0, 1.0}});
+  EXPECT_FALSE(point_3_planes(v, 1, 2, 4, q)) << "three normals parallel to one plane";
+  EXPECT_TRUE(point_3_planes(v, 1, 2, 3, q));
+}
+
+// The point is A^-1 b with b = esup times modulus_nor, each product summed from 0.0
+// in index order; the temp files show every bit of it.
+TEST(Point3Planes, BitsAreThoseOfTheGeneralInverseTimesB) {
+  Variables v;
+  set_planes(v, {{1, 1, 1, 1.3}, {1, -2, 0, 0.7}, {0, 3, -1, 2.1}, {-2, 1, 5, 0.45}});
+  v.prod(1) = 99.0;  // the intersection does not use prod
+  OutFile console;
+  const int triples[][3] = {{1, 2, 3}, {1, 2, 4}, {1, 3, 4}, {2, 3, 4}};
+  for (const auto& t : triples) {
+    Matrix A(3);
+    double b[3];
+    for (int r = 0; r < 3; ++r) {
+      for (int c = 0; c < 3; ++c) A(r + 1, c + 1) = v.normali(static_cast<size_t>(t[r]), static_cast<size_t>(c + 1));
+      b[r] = v.esup(static_cast<size_t>(t[r])) * v.modulus_nor(static_cast<size_t>(t[r]));
+    }
+    Matrix B;
+    bool ok = false;
+    inverse(3, A, B, ok, console);
+    ASSERT_TRUE(ok);
+    double p[3];
+    ASSERT_TRUE(point_3_planes(v, t[0], t[1], t[2], p));
+    for (int r = 1; r <= 3; ++r) {
+      const double want = ((0.0 + B(r, 1) * b[0]) + B(r, 2) * b[1]) + B(r, 3) * b[2];
+      EXPECT_EQ(std::memcmp(&want, &p[r - 1], sizeof want), 0) << want << " vs " << p[r - 1];
+    }
+  }
+}
+
+// The slack is 1e-5 along the last axis with a nonzero normal component, on the
+// side the letter keeps; comparisons are strict.
+TEST(PointInside, SlackAlongTheChosenAxis) {
+  const double r2 = std::sqrt(2.0);
+  struct Case {
+    PlaneSpec plane;
+    double x, y, z;
+    bool inside;
+    const char* what;
+  } cases[] = {
+      {{0, 0, 1, 1.0}, 0, 0, 1.0 + 2e-6, true, "S, 2e-6 beyond"},
+      {{0, 0, 1, 1.0}, 0, 0, 1.0 + 2e-5, false, "S, 2e-5 beyond"},
+      {{0, 0, 1, 1.0}, 0, 0, 1.0 + 1e-5, true, "S, exactly the slack beyond"},
+      {{0, 0, 1, 1.0}, 0, 0, std::nextafter(1.0 + 1e-5, 2.0), false, "S, just over the slack"},
+      {{0, 0, 1, 1.0}, 0, 0, -5.0, true, "S, far on the inner side"},
+      {{0, 0, -1, 1.0}, 0, 0, -1.0 - 2e-6, true, "S with negative component, 2e-6 beyond"},
+      {{0, 0, -1, 1.0}, 0, 0, -1.0 - 2e-5, false, "S with negative component, 2e-5 beyond"},
+      {{0, 0, -1, 1.0}, 0, 0, 3.0, true, "S with negative component, inner side"},
+      {{0, 0, -1, 0.5, 'B'}, 0, 0, -0.5 + 2e-6, true, "B (0 0 -1), 2e-6 beyond"},
+      {{0, 0, -1, 0.5, 'B'}, 0, 0, -0.5 + 2e-5, false, "B (0 0 -1), 2e-5 beyond"},
+      {{0, 0, -1, 0.5, 'B'}, 0, 0, -3.0, true, "B (0 0 -1), kept side"},
+      {{0, 0, -1, 0.5, 'B'}, 0, 0, 0.0, false, "B (0 0 -1), origin side"},
+      {{0, 0, 1, 0.5, 'B'}, 0, 0, 0.5 - 2e-6, true, "B (0 0 1), 2e-6 beyond"},
+      {{0, 0, 1, 0.5, 'B'}, 0, 0, 0.5 - 2e-5, false, "B (0 0 1), 2e-5 beyond"},
+      {{0, 0, 1, 0.5, 'B'}, 0, 0, 4.0, true, "B (0 0 1), kept side"},
+      // (0 0 2): 1.6e-5 in n.x - prod, still within 1e-5 along z
+      {{0, 0, 2, 1.0}, 0, 0, 1.0 + 0.8e-5, true, "(0 0 2), 0.8e-5 along z"},
+      {{0, 0, 2, 1.0}, 0, 0, 1.0 + 1.2e-5, false, "(0 0 2), 1.2e-5 along z"},
+      // (1 1 0): the axis is y; 1.2e-5 along y is only 0.85e-5 away from the plane
+      {{1, 1, 0, 1.0}, 0.5, r2 - 0.5 + 0.8e-5, 0, true, "(1 1 0), 0.8e-5 along y"},
+      {{1, 1, 0, 1.0}, 0.5, r2 - 0.5 + 1.2e-5, 0, false, "(1 1 0), 1.2e-5 along y"},
+      // (0 1 -1): axis z with a negative component
+      {{0, 1, -1, 1.0}, 0, 1.0, 1.0 - r2 - 0.8e-5, true, "(0 1 -1), 0.8e-5 along z"},
+      {{0, 1, -1, 1.0}, 0, 1.0, 1.0 - r2 - 1.2e-5, false, "(0 1 -1), 1.2e-5 along z"},
+      {{-3, 0, 0, 1.0}, -1.0 - 0.8e-5, 7.0, 7.0, true, "(-3 0 0), 0.8e-5 along x"},
+      {{-3, 0, 0, 1.0}, -1.0 - 1.2e-5, 7.0, 7.0, false, "(-3 0 0), 1.2e-5 along x"},
+  };
+  for (const auto& c : cases) {
+    Variables v;
+    set_planes(v, {c.plane});
+    const double p[3] = {c.x, c.y, c.z};
+    EXPECT_EQ(point_inside(v, p), c.inside) << c.what;
+    EXPECT_EQ(v.volte_dentro, 1);
+  }
+}
+
+// Testing the last rejecting plane first must not change any verdict, and every
+// call counts, whatever the verdict.
+TEST(PointInside, VerdictIndependentOfTheRejectingPlaneShortcut) {
+  Variables v;
+  set_cube(v);
+  const struct {
+    double p[3];
+    bool inside;
+  } seq[] = {
+      {{0, 0, 2}, false},  // beyond plane 5 only
+      {{2, 0, 0}, false},  // beyond plane 1 only, inside plane 5
+      {{0, 0, 0}, true},
+      {{1, 1, 1}, true},  // a corner lies on three planes and passes them
+      {{0, -2, 0}, false},
+      {{0, 0, -1.5}, false},
+      {{0.5, 0.5, 0.5}, true},
+  };
+  long long calls = 0;
+  for (const auto& s : seq) {
+    EXPECT_EQ(point_inside(v, s.p), s.inside) << s.p[0] << " " << s.p[1] << " " << s.p[2];
+    EXPECT_EQ(v.volte_dentro, ++calls);
+  }
+}
+
+TEST(PointInside, CubeTriplesAllInside) {
+  TempDir dir;
+  Variables v = variables_in(dir.path());
+  set_cube(v);
+  EXPECT_EQ(write_inside_records(v), 8);
+  EXPECT_EQ(v.volte_dentro, 8) << "one test per intersecting triple";
+}

@@ -1,0 +1,318 @@
+// Merging the inside records into vertices, and the three files it writes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "test_support.hpp"
+#include "textio/errors.hpp"
+#include "textio/free_format.hpp"
+#include "vertices/vertices.hpp"
+#include "vertices_fixture.hpp"
+
+using namespace tavex;
+using namespace tavex::test;
+
+namespace {
+
+struct Record {
+  double x, y, z;
+  int i, j, k;
+};
+
+// temp.vertices-in.dat as the triple search writes it.
+void write_records(const TempDir& dir, const std::vector<Record>& records) {
+  OutFile out = OutFile::open(dir / "temp.vertices-in.dat");
+  for (const auto& r : records) free_line(out, r.x, r.y, r.z, r.i, r.j, r.k, true, true);
+  out.close();
+}
+
+struct Result {
+  int V = -1;
+  int P = -1;
+};
+
+Result run_list(Variables& v, long long count) {
+  Result r;
+  crea_elenco_vertici(v, count, r.V, r.P);
+  return r;
+}
+
+// Plane labels of the vertex lines: the count in columns 56-57, then 7 columns per label from 66.
+std::vector<std::vector<int>> planes_of(const std::string& vertices_file) {
+  std::vector<std::vector<int>> out;
+  const auto lines = lines_of(vertices_file);
+  for (size_t n = 1; n < lines.size(); ++n) {
+    const std::string& l = lines[n];
+    const int count = std::stoi(l.substr(55, 2));
+    std::vector<int> labels;
+    for (int q = 0; q < count; ++q) labels.push_back(std::stoi(l.substr(65 + 7 * static_cast<size_t>(q), 7)));
+    out.push_back(labels);
+  }
+  return out;
+}
+
+const char* const kVerticesHeader = " #Vertex       x            y            z       number_facets       Facet_labels";
+
+const std::vector<std::string> kDistanceHeader = {
+    " # This lists the distance of the vertices from the first B-type facet met in the input file",
+    " #     1             2            3               4                   5    = number of columns",
+    " # vertex_label\t   x\t\ty\t\tz\t   distance_point_facet_B",
+};
+
+const std::vector<std::string> kPlotOpening = {
+    " unset label ", "", " set xlabel 'x' ", " set ylabel 'y' ", " set zlabel 'z' ", "",
+    " #set view 70,350,1,1", " set view 0,0,1,1", "",
+};
+
+const std::vector<std::string> kPlotClosing = {
+    "",
+    " sp 'out.gnuplot.xyz' w lp lt -1 pt 7 ps 0.7 t 'Wulff Solid'",
+    " #",
+    " #----------------- Start baricenter facets ----------------------------------",
+    " # Uncomment lines here to see the baricenters of the facets",
+    " # rep 'out.gnuplot-triangulation-facets.xyz' w lp pt 4 ps 1 lt 1 t 'Baricenter Facets'   ## baricenter and "
+    "triangulation for areas",
+    " #----------------- end  baricenter facets ----------------------------------",
+    " #",
+    " #------------------- Start coloured facets ----------------------",
+    " # Uncomment here below to see coloured facets according to family",
+    " # set pm3d",
+    " # set style data pm3d",
+    " # rep 'out.colored-surfaces.xyz' u 1:2:3:4 ",
+    " #------------------- end coloured facets ------------------------",
+};
+
+std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+}  // namespace
+
+TEST(VertexList, CubeGivesEightCornersWithThreePlanes) {
+  TempDir dir;
+  Variables v = variables_in(dir.path());
+  set_cube(v);
+  const long long C = write_inside_records(v);
+  ASSERT_EQ(C, 8);
+  const Result r = run_list(v, C);
+  EXPECT_EQ(r.V, 8);
+  EXPECT_EQ(r.P, 3);
+
+  auto corner = [](int label, bool px, bool py, bool pz, int a, int b, int c) {
+    auto coord = [](bool plus) { return plus ? std::string("      1.00000") : std::string("     -1.00000"); };
+    return "    " + std::to_string(label) + "    " + coord(px) + coord(py) + coord(pz) + "     x " + " 3" +
+           "        " + "      " + std::to_string(a) + "      " + std::to_string(b) + "      " + std::to_string(c);
+  };
+  const std::vector<std::string> want = {
+      kVerticesHeader,
+      corner(1, true, true, true, 1, 3, 5),    corner(2, true, true, false, 1, 3, 6),
+      corner(3, true, false, true, 1, 4, 5),   corner(4, true, false, false, 1, 4, 6),
+      corner(5, false, true, true, 2, 3, 5),   corner(6, false, true, false, 2, 3, 6),
+      corner(7, false, false, true, 2, 4, 5),  corner(8, false, false, false, 2, 4, 6),
+  };
+  EXPECT_EQ(lines_of(dir.read("out.vertices.dat")), want);
+
+  const auto dist = lines_of(dir.read("out.distance-vertices-B.dat"));
+  ASSERT_EQ(dist.size(), 3u + 8u);
+  for (size_t n = 3; n < dist.size(); ++n) EXPECT_EQ(dist[n], " NO BASE !!!!");
+  EXPECT_EQ(v.altezza, 0.0);
+  EXPECT_EQ(v.numero_vertice, 0);
+
+  EXPECT_EQ(v.console.take_memory(),
+            "  >>>>> out.vertices.dat :: Given vertex label ==>  coordinate and planes that crosses them { 8  "
+            "vertices}\n"
+            "  >>>>> out.plot-gnuplot.plt :: Use it in gnuplot to see vertices labels and the solid \n"
+            "\n"
+            "  >>>>> out.distance-vertices-B.dat  :: distance points from the FIRST FOUND base B\n");
+}
+
+// Four side planes meet in the apex, found once per triple of them; the base
+// plane gives the heights.
+TEST(VertexList, SquarePyramidApexIsOneVertexWithFourPlanes) {
+  TempDir dir;
+  Variables v = variables_in(dir.path());
+  set_planes(v, {{1, 0, 1, 1.0}, {-1, 0, 1, 1.0}, {0, 1, 1, 1.0}, {0, -1, 1, 1.0}, {0, 0, 1, 0.5, 'B'}});
+  const long long C = write_inside_records(v);
+  ASSERT_EQ(C, 8);  // four apex records, four base corners
+  const Result r = run_list(v, C);
+  EXPECT_EQ(r.V, 5);
+  EXPECT_EQ(r.P, 4);
+  const auto planes = planes_of(dir.read("out.vertices.dat"));
+  ASSERT_EQ(planes.size(), 5u);
+  EXPECT_EQ(planes[0], (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(planes[1], (std::vector<int>{1, 3, 5}));
+  EXPECT_EQ(planes[4], (std::vector<int>{2, 4, 5}));
+  EXPECT_NEAR(v.altezza, std::sqrt(2.0), 1e-14);
+  EXPECT_EQ(v.numero_vertice, 1);
+  const auto dist = lines_of(dir.read("out.distance-vertices-B.dat"));
+  ASSERT_EQ(dist.size(), 8u);
+  EXPECT_EQ(dist[3], "    1        0.00000        0.00000        1.41421        1.41421");
+  EXPECT_EQ(dist[4], "    2        0.91421        0.91421        0.50000        0.50000");
+}
+
+// Merge when strictly closer than 1e-3 to the group's first point (Euclidean).
+TEST(VertexList, MergeTolerance) {
+  struct Case {
+    double dx, dy, dz;
+    int V;
+  } cases[] = {
+      {0.0009, 0, 0, 1},      {0, 0.0009, 0, 1},      {0, 0, -0.0009, 1},     {0.0011, 0, 0, 2},
+      {0, -0.0011, 0, 2},     {0, 0, 0.0011, 2},      {0.0005, 0.0005, 0.0005, 1},
+      {0.0006, 0.0006, 0.0006, 2},  // 0.00104 apart although each axis is within 1e-3
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    Variables v = variables_in(dir.path());
+    set_cube(v);
+    write_records(dir, {{0.25, -0.5, 1.0, 1, 2, 3}, {0.25 + c.dx, -0.5 + c.dy, 1.0 + c.dz, 2, 3, 4}});
+    const Result r = run_list(v, 2);
+    EXPECT_EQ(r.V, c.V) << c.dx << " " << c.dy << " " << c.dz;
+    EXPECT_EQ(r.P, c.V == 1 ? 4 : 3);
+    const auto planes = planes_of(dir.read("out.vertices.dat"));
+    if (c.V == 1) {
+      EXPECT_EQ(planes[0], (std::vector<int>{1, 2, 3, 4}));
+    }
+  }
+}
+
+// Each record is compared with the group's first point only, and that point
+// gives the coordinates.
+TEST(VertexList, GroupingIsNotTransitiveAndKeepsTheFirstPoint) {
+  TempDir dir;
+  Variables v = variables_in(dir.path());
+  set_cube(v);
+  write_records(dir, {{0.0, 0, 0, 1, 2, 3}, {0.0006, 0, 0, 1, 2, 4}, {0.0012, 0, 0, 1, 3, 5}, {0.00121, 0, 0, 2, 3, 6}});
+  const Result r = run_list(v, 4);
+  EXPECT_EQ(r.V, 2);
+  const auto lines = lines_of(dir.read("out.vertices.dat"));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1].substr(0, 48), "    1          0.00000      0.00000      0.00000");
+  EXPECT_EQ(lines[2].substr(0, 48), "    2          0.00120      0.00000      0.00000");
+  EXPECT_EQ(planes_of(dir.read("out.vertices.dat")),
+            (std::vector<std::vector<int>>{{1, 2, 3, 4}, {1, 3, 5, 2, 6}}));
+}
+
+// No fixed limit of planes per vertex, and the list starts afresh for each vertex.
+TEST(VertexList, VertexWithTwentyPlanesIsListedWhole) {
+  TempDir dir;
+  Variables v = variables_in(dir.path());
+  set_plain_planes(v, 20);
+  const int triples[][3] = {{1, 2, 3},    {1, 4, 5},    {2, 6, 7},    {8, 9, 10},
+                            {3, 11, 12},  {13, 14, 15}, {16, 17, 18}, {19, 20, 1}};
+  std::vector<Record> recs;
+  int n = 0;
+  for (const auto& t : triples) recs.push_back({1.0 + 1e-7 * n++, 2.0, 3.0, t[0], t[1], t[2]});
+  recs.push_back({5.0, 5.0, 5.0, 1, 2, 3});
+  recs.push_back({1.0, 2.0, 3.0 + 5e-4, 20, 19, 18});
+  write_records(dir, recs);
+  const Result r = run_list(v, static_cast<long long>(recs.size()));
+  EXPECT_EQ(r.V, 2);
+  EXPECT_EQ(r.P, 20);
+  const auto lines = lines_of(dir.read("out.vertices.dat"));
+  ASSERT_EQ(lines.size(), 3u);
+  std::string want = "    1          1.00000      2.00000      3.00000     x 20        ";
+  for (int q = 1; q <= 20; ++q) want += (q < 10 ? "      " : "     ") + std::to_string(q);
+  EXPECT_EQ(lines[1], want);
+  EXPECT_EQ(lines[2], "    2          5.00000      5.00000      5.00000     x  3              1      2      3");
+}
+
+// A plane that repeats an earlier one never enters a vertex's list, also when it
+// is among the labels of the record that starts the vertex.
+TEST(VertexList, CopiesAreNotEntered) {
+  TempDir dir;
+  Variables v = variables_in(dir.path());
+  set_plain_planes(v, 7);
+  v.plane_is_copy(4) = 1;
+  v.plane_is_copy(7) = 1;
+  write_records(dir, {{1, 1, 1, 1, 2, 4}, {1, 1, 1, 1, 2, 3}, {1, 1, 1, 3, 4, 5}, {1, 1, 1, 5, 6, 7}, {2, 2, 2, 4, 6, 7}});
+  const Result r = run_list(v, 5);
+  EXPECT_EQ(r.V, 2);
+  EXPECT_EQ(r.P, 5);
+  EXPECT_EQ(planes_of(dir.read("out.vertices.dat")), (std::vector<std::vector<int>>{{1, 2, 3, 5, 6}, {6}}));
+}
+
+TEST(VertexList, NoRecordsGivesHeadersOnly) {
+  TempDir dir;
+  Variables v = variables_in(dir.path());
+  set_cube(v);
+  write_records(dir, {});
+  const Result r = run_list(v, 0);
+  EXPECT_EQ(r.V, 0);
+  EXPECT_EQ(r.P, 3);
+  EXPECT_EQ(dir.read("out.vertices.dat"), std::string(kVerticesHeader) + "\n");
+  EXPECT_EQ(lines_of(dir.read("out.distance-vertices-B.dat")), kDistanceHeader);
+  EXPECT_EQ(lines_of(dir.read("out.plot-gnuplot.plt")), joined(kPlotOpening, kPlotClosing));
+}
+
+TEST(VertexList, MissingOrShortTempFileIsAReadError) {
+  TempDir dir;
+  Variables v = variables_in(dir.path());
+  set_cube(v);
+  int V = 0;
+  int P = 0;
+  EXPECT_THROW(crea_elenco_vertici(v, 0, V, P), FileError);
+  write_records(dir, {{1, 1, 1, 1, 3, 5}});
+  EXPECT_THROW(crea_elenco_vertici(v, 2, V, P), FileError);
+}
+
+// Every file column for column, with a base plane (0 0 -1): the height is -z.
+TEST(VertexList, FileFormatsColumnByColumn) {
+  TempDir dir;
+  Variables v = variables_in(dir.path());
+  set_planes(v, {{1, 0, 0, 1.0}, {0, 1, 0, 1.0}, {0, 0, 1, 1.0}, {1, 1, 1, 1.0}, {0, 0, -1, 0.5, 'B'}});
+  ASSERT_EQ(v.label_base, 5);
+  write_records(dir, {{1.5, -2.25, 0.125, 1, 2, 3},
+                      {-1234.56789, 0.000004, -0.000006, 2, 4, 5},
+                      {1.5, -2.25, 0.1255, 1, 3, 4},
+                      {3.0, 4.0, -0.000006, 1, 2, 5},
+                      {123456.5, -99999.25, 1.0, 3, 4, 5}});
+  const Result r = run_list(v, 5);
+  ASSERT_EQ(r.V, 4);
+  EXPECT_EQ(r.P, 4);
+  EXPECT_EQ(v.altezza, 6e-6);
+  EXPECT_EQ(v.numero_vertice, 2) << "the first of two vertices at the greatest height";
+
+  const std::vector<std::string> vertices = {
+      kVerticesHeader,
+      "    1          1.50000     -2.25000      0.12500     x  4              1      2      3      4",
+      "    2      -1234.56789      0.00000     -0.00001     x  3              2      4      5",
+      "    3          3.00000      4.00000     -0.00001     x  3              1      2      5",
+      "    4     123456.50000 -99999.25000      1.00000     x  3              3      4      5",
+  };
+  EXPECT_EQ(lines_of(dir.read("out.vertices.dat")), vertices);
+
+  const std::vector<std::string> distance = joined(kDistanceHeader, {
+      "    1        1.50000       -2.25000        0.12500       -0.12500",
+      "    2    -1234.56789        0.00000       -0.00001        0.00001",
+      "    3        3.00000        4.00000       -0.00001        0.00001",
+      "    4   123456.50000   -99999.25000        1.00000       -1.00000",
+  });
+  EXPECT_EQ(lines_of(dir.read("out.distance-vertices-B.dat")), distance);
+
+  const std::vector<std::string> plot = joined(joined(kPlotOpening, {
+      "set label   1 '  1' at         1.50000,       -2.25000,        0.12500",
+      "set label   2 '  2' at     -1234.56789,        0.00000,       -0.00001",
+      "set label   3 '  3' at         3.00000,        4.00000,       -0.00001",
+      "set label   4 '  4' at    123456.50000,   -99999.25000,        1.00000",
+  }), kPlotClosing);
+  EXPECT_EQ(lines_of(dir.read("out.plot-gnuplot.plt")), plot);
+}
+
+TEST(VertexList, LabelsAbove999OverflowTheGnuplotFields) {
+  TempDir dir;
+  Variables v = variables_in(dir.path());
+  set_cube(v);
+  std::vector<Record> recs;
+  for (int n = 0; n < 1000; ++n) recs.push_back({0.01 * n, 0, 0, 1, 3, 5});
+  write_records(dir, recs);
+  const Result r = run_list(v, 1000);
+  ASSERT_EQ(r.V, 1000);
+  const auto plot = lines_of(dir.read("out.plot-gnuplot.plt"));
+  ASSERT_EQ(plot.size(), kPlotOpening.size() + 1000 + kPlotClosing.size());
+  EXPECT_EQ(plot[kPlotOpening.size() + 998], "set label 999 '999' at         9.98000,        0.00000,        0.00000");
+  EXPECT_EQ(plot[kPlotOpening.size() + 999], "set label *** '***' at         9.99000,        0.00000,        0.00000");
+  EXPECT_EQ(lines_of(dir.read("out.vertices.dat"))[1000].substr(0, 5), " 1000");
+}
