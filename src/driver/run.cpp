@@ -131,8 +131,11 @@ int run_main(Variables& v, std::FILE* err) {
   }
   try {
     v.console.flush();
-  } catch (const FileError&) {
-    if (status == 0) status = 2;
+  } catch (const FileError& e) {
+    if (status == 0) {
+      status = 2;
+      message = e.what();
+    }
   }
   if (!message.empty()) {
     std::fputs(message.c_str(), err);

@@ -1,5 +1,8 @@
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "driver/driver.hpp"
 #include "textio/free_format.hpp"
@@ -55,15 +58,22 @@ long long triple_search(Variables& v) {
   const int M = static_cast<int>(v.normali.rows());
   OutFile in = OutFile::open(v.path("temp.vertices-in.dat"));
   OutFile out = OutFile::open(v.path("temp.vertices-out.dat"));
+  PlaneSet planes(v);
+  // The plane labels as the free-format writer prints integers, made once.
+  std::vector<std::string> label(static_cast<size_t>(M) + 1);
+  for (int i = 1; i <= M; ++i) label[static_cast<size_t>(i)] = std::to_string(i);
   long long inside_count = 0;
   double point[3] = {0.0, 0.0, 0.0};
   for (int i = 1; i <= M; ++i) {
+    const std::string_view li = label[static_cast<size_t>(i)];
     for (int j = i + 1; j <= M; ++j) {
+      const std::string_view lj = label[static_cast<size_t>(j)];
       for (int k = j + 1; k <= M; ++k) {
-        if (!point_3_planes(v, i, j, k, point)) continue;
-        const bool inside = point_inside(v, point);
+        if (!planes.intersect(i, j, k, point)) continue;
+        const bool inside = planes.inside(v, point);
         OutFile& rec = inside ? in : out;
-        free_line(rec, point[0], point[1], point[2], i, j, k, true, inside);
+        free_line(rec, point[0], point[1], point[2], li, lj, std::string_view(label[static_cast<size_t>(k)]), true,
+                  inside);
         if (inside) ++inside_count;
       }
     }

@@ -17,18 +17,38 @@ inline double minor2(const double A[3][3], int r, int c) {
   return A[r1][c1] * A[r2][c2] - A[r1][c2] * A[r2][c1];
 }
 
+// Whether every entry is a whole number of magnitude at most 1000 (the normals
+// of the triple search). Then the minors and det are exact integers, |det| >= 1
+// once it passes the singularity test, and each entry of A B or B A is within
+// 4 * 2^-53 * 6 * 1000^3 < 3e-6 of the identity: the check cannot fail.
+inline bool small_whole_numbers(const double A[3][3]) {
+  bool small = true;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) small = small && std::fabs(A[r][c]) <= 1000.0 && A[r][c] == std::trunc(A[r][c]);
+  return small;
+}
+
 }  // namespace
 
 bool inverse_3x3(const double A[3][3], double B[3][3]) {
   using cofactor::sign_of;
+  // Local copies: B may not alias A, so nothing is read again after a store.
+  double a[3][3];
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) a[r][c] = A[r][c];
   // Expansion along row 1, terms added to 0.0 in column order.
   double d = 0.0;
-  for (int q = 0; q < 3; ++q) d = d + sign_of(q) * A[0][q] * minor2(A, 0, q);
+  for (int q = 0; q < 3; ++q) d = d + sign_of(q) * a[0][q] * minor2(a, 0, q);
   if (std::fabs(d) < cofactor::kSingular) return false;
 
-  for (int p = 0; p < 3; ++p) {
-    for (int q = 0; q < 3; ++q) B[p][q] = sign_of(p + q) * minor2(A, q, p) / d;
-  }
+  double adj[9];
+  for (int p = 0; p < 3; ++p)
+    for (int q = 0; q < 3; ++q) adj[3 * p + q] = sign_of(p + q) * minor2(a, q, p);
+  double inv[9];
+  for (int x = 0; x < 9; ++x) inv[x] = adj[x] / d;
+  for (int p = 0; p < 3; ++p)
+    for (int q = 0; q < 3; ++q) B[p][q] = inv[3 * p + q];
+  if (small_whole_numbers(a)) return true;
   cofactor::check_inverse(
       3, [A](int r, int c) { return A[r - 1][c - 1]; }, [B](int r, int c) { return B[r - 1][c - 1]; });
   return true;

@@ -18,6 +18,10 @@ inline constexpr size_t kRealChars = 32;
 // written as Infinity, -Infinity or NaN.
 char* format_real(char* p, double v);
 
+// The same text through the standard library's exact conversion: the reference
+// for format_real and its fallback for values it cannot settle fast.
+char* format_real_exact(char* p, double v);
+
 inline void put_real(OutFile& out, double v) { out.advance(format_real(out.room(kRealChars), v)); }
 
 template <std::integral T>

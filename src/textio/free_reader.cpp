@@ -117,6 +117,7 @@ bool FreeReader::fill() {
     pos_ = 0;
   }
   const size_t old = data_.size();
+  if (!owns_) return fill_line(old);
   data_.resize(old + kChunk);
   const size_t n = std::fread(data_.data() + old, 1, kChunk, file_);
   data_.resize(old + n);
@@ -125,6 +126,22 @@ bool FreeReader::fill() {
     eof_ = true;
   }
   return n > 0;
+}
+
+// A stream that is not ours (standard input) may be a terminal or a pipe that
+// stays open: take one line at a time, so a read ends when its line has come in
+// instead of waiting for a whole chunk or the end of the stream.
+bool FreeReader::fill_line(size_t old) {
+  int c = 0;
+  while ((c = std::getc(file_)) != EOF) {
+    data_.push_back(static_cast<char>(c));
+    if (c == '\n') break;
+  }
+  if (c == EOF) {
+    if (std::ferror(file_)) throw FileError(name_ + ": read failed: " + std::strerror(errno));
+    eof_ = true;
+  }
+  return data_.size() > old;
 }
 
 bool FreeReader::next_line(std::string_view& line) {

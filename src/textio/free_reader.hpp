@@ -68,6 +68,7 @@ class FreeReader {
  private:
   FreeReader() = default;
   bool fill();
+  bool fill_line(size_t old);
   bool take_token(std::string_view& tok, bool& quoted, bool& slash);
 
   std::FILE* file_ = nullptr;

@@ -115,7 +115,8 @@ void OutFile::flush() {
   if (!file_) return;
   if (n > 0 && std::fwrite(buf_.get(), 1, n, file_) != n)
     throw FileError(name_ + ": write failed: " + reason());
-  if (!owns_file_) std::fflush(file_);
+  // Standard output keeps its own stdio buffer: its failures show only here.
+  if (!owns_file_ && std::fflush(file_) != 0) throw FileError(name_ + ": write failed: " + reason());
 }
 
 void OutFile::close() {

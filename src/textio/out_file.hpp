@@ -1,6 +1,7 @@
 #pragma once
 // Buffered output: a file (replaced, appended to, or kept), standard output, or memory.
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -32,7 +33,8 @@ class OutFile {
       put_slow(s);
       return;
     }
-    for (char c : s) *cur_++ = c;
+    std::memcpy(cur_, s.data(), s.size());
+    cur_ += s.size();
   }
   void put(char c) {
     if (cur_ == end_) make_room(1);

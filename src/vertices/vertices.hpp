@@ -1,5 +1,10 @@
 #pragma once
+#include <array>
+#include <cstddef>
+#include <vector>
+
 #include "model/variables.hpp"
+#include "vertices/plane_tests.hpp"
 
 namespace tavex {
 
@@ -9,6 +14,24 @@ bool point_3_planes(const Variables& v, int i, int j, int k, double point[3]);
 
 // Half-space test of a point against every plane; raises volte_dentro by 1.
 bool point_inside(Variables& v, const double point[3]);
+
+// The planes prepared once for the triple search: normals as reals, right-hand
+// sides w |n| and half-space tests. intersect() gives what point_3_planes gives;
+// inside() what point_inside gives, raising volte_dentro the same way.
+class PlaneSet {
+ public:
+  explicit PlaneSet(const Variables& v);
+  bool intersect(int i, int j, int k, double point[3]) const;
+  // The plane that rejected the previous point is tried first: neighbouring
+  // triples tend to fail on the same plane, and the verdict is a conjunction.
+  bool inside(Variables& v, const double point[3]);
+
+ private:
+  std::vector<std::array<double, 3>> normals_;
+  std::vector<double> rhs_;
+  std::vector<planes::HalfSpace> tests_;
+  size_t last_ = static_cast<size_t>(-1);
+};
 
 // Merges the `inside_count` records of temp.vertices-in.dat into vertices,
 // writes out.vertices.dat, out.distance-vertices-B.dat and out.plot-gnuplot.plt,

@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# Runs every example in a scratch copy and renders its solid with gnuplot to <example>.png: facets
+# coloured by crystal form ({111}, {100}, ..., the base facet) and shaded by their tilt to the light,
+# the edges that face the viewer in black, the atoms on top where the example fills the solid.
+#
+#   bash scripts/render-examples.sh [output-dir]          default output dir: build/gallery
+#   TAVEX=path/to/tavex bash scripts/render-examples.sh   default binary: build/tavex
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+tavex=$(realpath -m "${TAVEX:-$root/build/tavex}")
+out=$(mkdir -p "${1:-$root/build/gallery}" && cd "${1:-$root/build/gallery}" && pwd)
+[ -x "$tavex" ] || { echo "render-examples: no tavex binary at $tavex (build it first, or set TAVEX)" >&2; exit 1; }
+command -v gnuplot >/dev/null || { echo "render-examples: gnuplot is not installed (bash scripts/setup.sh)" >&2; exit 1; }
+
+# 'set view 62, 28'
+rot_x=62
+rot_z=28
+
+# Writes gallery-facets.xyz, gallery-edges.xyz and the gnuplot script (on standard output) that draws
+# the run in the current directory into $2, titled $1. Reads the facet file and TAVEX's outputs.
+gallery_script() {
+  local title=$1 png=$2 facets atoms=0
+  facets=$(awk 'NR == 2 { gsub(/^[ \t]*["\047]?|["\047]?[ \t].*$/, ""); print; exit }' Input_TAVEX.input)
+  [ -s out.atomistic-inside-gnuplot.xyz ] && atoms=1
+  awk -v title="$title" -v png="$png" -v rx="$rot_x" -v rz="$rot_z" -v atoms="$atoms" '
+    function gcd(a, b,   t) { while (b) { t = b; b = a % b; a = t } return a }
+    function abs(a) { return a < 0 ? -a : a }
+    # The crystal form of a family: its indices without signs, largest first, divided by their gcd.
+    function form(h, k, l,   a, b, c, t, g) {
+      a = abs(h); b = abs(k); c = abs(l)
+      if (a < b) { t = a; a = b; b = t }
+      if (b < c) { t = b; b = c; c = t }
+      if (a < b) { t = a; a = b; b = t }
+      g = gcd(gcd(a, b), c); a /= g; b /= g; c /= g
+      return a < 10 ? "{" a b c "}" : "{" a " " b " " c "}"
+    }
+    function hex(s,   i, v) { v = 0; for (i = 1; i <= length(s); i++) v = v * 16 + index("0123456789abcdef", substr(s, i, 1)) - 1; return v }
+    # Colour of form c shaded by f in [0, 1], as a 24-bit integer.
+    function shade(c, f,   rgb) {
+      rgb = palette[(c - 1) % 8 + 1]
+      return int(hex(substr(rgb, 2, 2)) * f) * 65536 + int(hex(substr(rgb, 4, 2)) * f) * 256 + int(hex(substr(rgb, 6, 2)) * f)
+    }
+    # Cosine between the outward normal of plane p and (x, y, z).
+    function facing(p, x, y, z,   s, m) {
+      s = type[p] == "B" ? -1 : 1
+      m = sqrt(n[p, 1] ^ 2 + n[p, 2] ^ 2 + n[p, 3] ^ 2) * sqrt(x * x + y * y + z * z)
+      return s * (n[p, 1] * x + n[p, 2] * y + n[p, 3] * z) / m
+    }
+    BEGIN {
+      split("#e0a526 #3b6fc4 #44a35a #c44e4e #8a5cc4 #d07a2a #3aa6a6 #8c8c8c", palette, " ")
+      pi = atan2(0, -1); a = rx * pi / 180; b = rz * pi / 180
+      # Towards the viewer, and towards a light above the viewer.
+      vx = sin(a) * sin(b); vy = -sin(a) * cos(b); vz = cos(a)
+      lx = vx; ly = vy; lz = vz + 0.8
+    }
+    FILENAME == ARGV[1] && FNR == 1 { nfam = $1; next }
+    FILENAME == ARGV[1] && FNR <= nfam + 1 {
+      name = $1 == "B" ? "base (" $2 " " $3 " " $4 ")" : form($2, $3, $4)
+      if (!(name in colour)) { colour[name] = ++nforms; formname[nforms] = name }
+      famcolour[FNR - 1] = colour[name]
+      next
+    }
+    FILENAME == ARGV[2] { for (i = 0; i < $1; i++) planecolour[++np] = famcolour[FNR]; next }
+    FILENAME == ARGV[3] && FNR > 1 { n[FNR - 1, 1] = $2; n[FNR - 1, 2] = $3; n[FNR - 1, 3] = $4; type[FNR - 1] = $1; next }
+    # An edge is seen when one of its planes faces the viewer.
+    FILENAME == ARGV[4] && FNR > 4 && $0 !~ /Direction/ {
+      ne++
+      for (i = 7; i <= NF; i++) if (facing($i, vx, vy, vz) > 1e-9) seen[ne] = 1
+      next
+    }
+    FILENAME == ARGV[5] {
+      if (NF >= 3) {
+        for (i = 1; i <= 3; i++) {
+          if (!boxed || $i < lo[i]) lo[i] = $i
+          if (!boxed || $i > hi[i]) hi[i] = $i
+        }
+        boxed = 1
+      }
+      if (seen[int((FNR - 1) / 4) + 1]) print (NF >= 3 ? $1 " " $2 " " $3 : "") > "gallery-edges.xyz"
+      next
+    }
+    FILENAME == ARGV[6] {
+      if ($0 ~ /^#/ || NF < 4) { print > "gallery-facets.xyz"; next }
+      f = facing($4, lx, ly, lz); f = 0.5 + 0.5 * (f > 0 ? f : 0)
+      print $1, $2, $3, shade(planecolour[$4], f) > "gallery-facets.xyz"
+      next
+    }
+    END {
+      # pm3d draws its surfaces after everything else of a plot, so the edges and atoms are a second
+      # plot over the first, on the same cube of axes.
+      half = 0
+      for (i = 1; i <= 3; i++) { mid[i] = (lo[i] + hi[i]) / 2; if ((hi[i] - lo[i]) / 2 > half) half = (hi[i] - lo[i]) / 2 }
+      half *= 1.05
+      print "set terminal pngcairo size 900,720 noenhanced font \",13\""
+      print "set output \"" png "\""
+      print "set view " rx ", " rz ", 1.0"
+      print "set view equal xyz"
+      printf "set xrange [%.6g:%.6g]; set yrange [%.6g:%.6g]; set zrange [%.6g:%.6g]\n", mid[1] - half, mid[1] + half, mid[2] - half, mid[2] + half, mid[3] - half, mid[3] + half
+      print "unset border; unset tics; unset xlabel; unset ylabel; unset zlabel; unset colorbox"
+      print "set margins 0, 0, 0, 0"
+      print "set multiplot"
+      print "set title \"" title "\""
+      print "set key top right"
+      print "set pm3d depthorder"
+      printf "splot \"gallery-facets.xyz\" u 1:2:3:4 w pm3d lc rgb variable %s notitle", (atoms ? "fs transparent solid 0.3" : "")
+      for (c = 1; c <= nforms; c++) printf ", keyentry w boxes fs solid lc rgb \"%s\" t \"%s\"", palette[(c - 1) % 8 + 1], formname[c]
+      print ""
+      print "set title \" \"; unset key"
+      printf "splot \"gallery-edges.xyz\" w l lc rgb \"black\" lw 1.5 notitle"
+      if (atoms) printf ", \"out.atomistic-inside-gnuplot.xyz\" u 1:2:3 w p pt 7 ps 0.4 lc rgb \"#7a1010\" notitle"
+      print ""
+      print "unset multiplot"
+      print "unset output"
+    }
+  ' "$facets" out.groups.dat out.normals-multiplicity.txt out.edges_length.dat out.gnuplot.xyz out.colored-surfaces.xyz
+}
+
+status=0
+for dir in "$root"/examples/*/; do
+  name=$(basename "$dir")
+  [ -f "$dir/Input_TAVEX.input" ] || continue
+  scratch=$(mktemp -d)
+  cp -r "$dir". "$scratch"
+  if ! (cd "$scratch" && "$tavex" > tavex.log 2>&1); then
+    echo "render-examples: $name: tavex failed, see $scratch/tavex.log" >&2
+    status=1
+    continue
+  fi
+  summary=$(awk '/^ HERE:/ { getline; print $1 " facets, " $3 " edges, " $5 " vertices" }' "$scratch/tavex.log")
+  if (cd "$scratch" && gallery_script "$name: $summary" "$out/$name.png" > gallery.gp &&
+      gnuplot gallery.gp 2> gnuplot.err && [ ! -s gnuplot.err ]); then
+    echo "$out/$name.png"
+    rm -rf "$scratch"
+  else
+    echo "render-examples: $name: gnuplot failed, see $scratch/gnuplot.err" >&2
+    status=1
+  fi
+done
+exit $status

@@ -1,0 +1,181 @@
+#include "atomistic/atomistic.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "atomistic/atomistic_parts.hpp"
+#include "textio/errors.hpp"
+#include "textio/free_format.hpp"
+
+namespace tavex {
+
+namespace {
+
+// A whole number as an index; far beyond any range that could be looped over,
+// it is held at a bound instead of overflowing.
+long long to_index(double x) {
+  constexpr double lim = 9007199254740992.0;  // 2^53
+  if (!(x > -lim)) return -static_cast<long long>(lim);
+  if (!(x < lim)) return static_cast<long long>(lim);
+  return static_cast<long long>(x);
+}
+
+// One cell beyond trunc(x / a): below it when that is 0 or less, above it otherwise.
+double cell_rule(double x, double a) {
+  const double t = std::trunc(x / a);
+  return t <= 0 ? t - 1 : t + 1;
+}
+
+Vec3 cross(const Vec3& u, const Vec3& w) {
+  return {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+}
+
+double dot(const Vec3& u, const Vec3& w) {
+  double s = 0.0;
+  for (int k = 0; k < 3; ++k) s += u[k] * w[k];
+  return s;
+}
+
+struct Box {
+  Vec3 lo, hi;
+};
+
+Box bounding_box(const Variables& v) {
+  Box b{{v.vertici(1, 1), v.vertici(1, 2), v.vertici(1, 3)}, {v.vertici(1, 1), v.vertici(1, 2), v.vertici(1, 3)}};
+  for (size_t r = 2; r <= v.vertici.rows(); ++r) {
+    for (int k = 0; k < 3; ++k) {
+      const double x = v.vertici(r, static_cast<size_t>(k) + 1);
+      b.lo[k] = std::min(b.lo[k], x);
+      b.hi[k] = std::max(b.hi[k], x);
+    }
+  }
+  return b;
+}
+
+// Cubic cells of edge a along the three axes.
+CellRanges cubic_ranges(const Box& box, double a) {
+  CellRanges r;
+  for (int k = 0; k < 3; ++k) {
+    r.lo[k] = to_index(std::min(cell_rule(box.lo[k], a), std::floor(box.lo[k] / a)));
+    r.hi[k] = to_index(std::max(cell_rule(box.hi[k], a), std::floor(box.hi[k] / a)));
+  }
+  return r;
+}
+
+// Oblique cells: the box corners in fractional coordinates of the three vectors,
+// with one cell to spare on each side.
+CellRanges oblique_ranges(const Box& box, const Lattice& lat) {
+  const Vec3 dual[3] = {cross(lat.vet_prim2, lat.vet_prim3), cross(lat.vet_prim3, lat.vet_prim1),
+                        cross(lat.vet_prim1, lat.vet_prim2)};
+  const double volume = dot(lat.vet_prim1, dual[0]);
+  double fmin[3], fmax[3];
+  for (int corner = 0; corner < 8; ++corner) {
+    const Vec3 p = {(corner & 1) ? box.hi[0] : box.lo[0], (corner & 2) ? box.hi[1] : box.lo[1],
+                    (corner & 4) ? box.hi[2] : box.lo[2]};
+    for (int j = 0; j < 3; ++j) {
+      const double f = dot(p, dual[j]) / volume;
+      fmin[j] = corner == 0 ? f : std::min(fmin[j], f);
+      fmax[j] = corner == 0 ? f : std::max(fmax[j], f);
+    }
+  }
+  CellRanges r;
+  for (int j = 0; j < 3; ++j) {
+    r.lo[j] = to_index(std::floor(fmin[j]) - 1);
+    r.hi[j] = to_index(std::floor(fmax[j]) + 1);
+  }
+  return r;
+}
+
+// Every tried point goes to temp.all-atoms.xyz, the inside ones also to
+// out.atomistic-inside-gnuplot.xyz. Returns their number.
+long long fill_atoms(Variables& v, const Lattice& lat, const Array<int>& tipo_basi, const CellRanges& r) {
+  OutFile all = OutFile::open(v.path("temp.all-atoms.xyz"));
+  OutFile inside_file = OutFile::open(v.path("out.atomistic-inside-gnuplot.xyz"));
+  InsidePlanes inside(v);
+  RealTextCache text[3];
+  const Table<double>& pos = v.posizbase;
+  const size_t K = static_cast<size_t>(lat.num_basi_cella);
+  long long n_in = 0;
+  for (long long i1 = r.lo[0]; i1 <= r.hi[0]; ++i1) {
+    for (long long i2 = r.lo[1]; i2 <= r.hi[1]; ++i2) {
+      for (long long i3 = r.lo[2]; i3 <= r.hi[2]; ++i3) {
+        const double d1 = static_cast<double>(i1);
+        const double d2 = static_cast<double>(i2);
+        const double d3 = static_cast<double>(i3);
+        for (size_t b = 1; b <= K; ++b) {
+          const double* base = pos.row(b);
+          double punto[3];
+          for (int k = 0; k < 3; ++k)
+            punto[k] = base[k] + lat.vet_prim1[k] * d1 + lat.vet_prim2[k] * d2 + lat.vet_prim3[k] * d3;
+          const std::string_view x = text[0].text(punto[0]);
+          const std::string_view y = text[1].text(punto[1]);
+          const std::string_view z = text[2].text(punto[2]);
+          free_line(all, x, y, z, tipo_basi(b));
+          if (inside(punto)) {
+            free_line(inside_file, x, y, z, tipo_basi(b));
+            ++n_in;
+          }
+        }
+      }
+    }
+  }
+  inside_file.close();
+  all.close();
+  return n_in;
+}
+
+void write_atomistic_plot(const Variables& v) {
+  OutFile out = OutFile::open(v.path("out.atomistic-plot.plt"));
+  free_line(out, "# Use this in gnuplot with «l 'out.atomistic-plot.plt'» to observe the solid and the atoms inside it");
+  free_line(out);
+  free_line(out, "#set autoscale");
+  free_line(out, "l 'out.plot-gnuplot.plt' # it plots the geometry and load the labels of vertices");
+  free_line(out, "sp 'out.gnuplot.xyz' w lp lt -1 lw 10  # it plots the edges with a thicker line");
+  free_line(out, "rep 'out.atomistic-inside-gnuplot.xyz' w p lt 2  # it plots the atoms inside the solid");
+  free_line(out);
+  out.close();
+}
+
+}  // namespace
+
+CellRanges cell_ranges(const Variables& v, const Lattice& lat, int type_lattice, double a) {
+  if (v.vertici.rows() == 0) return CellRanges{};
+  const Box box = bounding_box(v);
+  return type_lattice == 5 ? oblique_ranges(box, lat) : cubic_ranges(box, a);
+}
+
+void atomistic(Variables& v) {
+  OutFile& o = v.console;
+  if (v.l_do_atomistic == 0) {
+    free_line(o);
+    free_line(o, ":::: NO Atomistic Cell REQUIRED in «Input_TAVEX.input»");
+    return;
+  }
+  free_line(o);
+  free_line(o, ".... Handling atomistic cell ...");
+  const double a = v.lattice_const;
+  // The ranges divide by a; an infinite a would put every atom at infinity.
+  if (!(a > 0.0) || !std::isfinite(a)) {
+    free_line(o, "ERROR: lattice_const MUST be > 0 in «Input_TAVEX.input»");
+    throw Stop();
+  }
+  Lattice lat;
+  primitive_vectors(v, v.type_lattice, a, lat.vet_prim1, lat.vet_prim2, lat.vet_prim3, lat.num_basi_cella);
+  Array<int> tipo_basi;
+  tipo_basi.reserve_rows(static_cast<size_t>(lat.num_basi_cella));
+  for (size_t b = 1; b <= tipo_basi.size(); ++b) tipo_basi(b) = 1;
+
+  const CellRanges ranges = cell_ranges(v, lat, v.type_lattice, a);
+  const long long n_in = fill_atoms(v, lat, tipo_basi, ranges);
+  free_line(o,
+            " >>>>> out.atomistic-inside-gnuplot.xyz  :: file for gnuplot atomistic (used by "
+            "out.atomistic-plot.plt) {",
+            n_in, "  atoms}");
+  write_atomistic_plot(v);
+  free_line(o, " >>>>> out.atomistic-plot.plt  :: to plot in gnuplot the atomistic cell");
+
+  atomistic_cell(v, n_in);
+  tipo_basi.release();
+}
+
+}  // namespace tavex

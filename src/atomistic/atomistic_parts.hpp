@@ -1,0 +1,122 @@
+#pragma once
+// The pieces of the atomistic stage, shared by its files and its tests.
+#include <bit>
+#include <cstdint>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "atomistic/atomistic.hpp"
+#include "textio/free_format.hpp"
+
+namespace tavex {
+
+// One plane of the inside test, prepared: the axis c along which the point is
+// compared, the two other axes and the side that is kept.
+struct PlaneTest {
+  int c = 0, c1 = 0, c2 = 0;  // 0-based axes
+  double n_c = 0.0, n_c1 = 0.0, n_c2 = 0.0;
+  double prod = 0.0;
+  bool keeps_below = true;  // outside when p(c) > zc + t; else when p(c) < zc - t
+  bool tested = true;       // false for a letter other than S and B
+
+  bool rejects(const double* p) const {
+    constexpr double t = 1e-5;
+    const double zc = (prod - n_c1 * p[c1] - n_c2 * p[c2]) / n_c;
+    return keeps_below ? p[c] > zc + t : p[c] < zc - t;
+  }
+};
+
+PlaneTest plane_test(const Variables& v, size_t i);
+
+// The inside test over all planes for many points. The verdict is a conjunction,
+// so trying first the plane that rejected the previous point changes nothing but
+// the time: neighbouring lattice points tend to fall outside the same plane.
+class InsidePlanes {
+ public:
+  explicit InsidePlanes(const Variables& v);
+  bool operator()(const double* p) {
+    if (tests_.empty()) return true;
+    if (tests_[last_].rejects(p)) return false;
+    for (size_t i = 0; i < tests_.size(); ++i) {
+      if (i != last_ && tests_[i].rejects(p)) {
+        last_ = i;
+        return false;
+      }
+    }
+    return true;
+  }
+
+ private:
+  std::vector<PlaneTest> tests_;  // the tested planes, in label order
+  size_t last_ = 0;
+};
+
+// The text of recently formatted reals, keyed by their bit pattern: along the
+// filling loop each coordinate takes few distinct values, and formatting them is
+// what writing the atom files costs. Format(p, x) writes at most kRealChars.
+template <class Format>
+class TextCache {
+ public:
+  explicit TextCache(Format f = Format()) : format_(std::move(f)), slots_(kSlots) {}
+  std::string_view text(double x) {
+    const auto bits = std::bit_cast<std::uint64_t>(x);
+    Slot& s = slots_[(bits * 0x9E3779B97F4A7C15ull) >> (64 - kBits)];
+    if (s.len == 0 || s.bits != bits) {
+      s.bits = bits;
+      s.len = static_cast<std::uint8_t>(format_(s.text, x) - s.text);
+    }
+    return {s.text, s.len};
+  }
+
+ private:
+  static constexpr int kBits = 12;
+  static constexpr size_t kSlots = size_t{1} << kBits;
+  struct Slot {
+    std::uint64_t bits = 0;
+    std::uint8_t len = 0;  // 0: empty
+    char text[kRealChars];
+  };
+  Format format_;
+  std::vector<Slot> slots_;
+};
+
+// A free-format real.
+struct FreeRealText {
+  char* operator()(char* p, double x) const { return format_real(p, x); }
+};
+using RealTextCache = TextCache<FreeRealText>;
+
+// The translation vectors and the basis count of the lattice.
+struct Lattice {
+  Vec3 vet_prim1{}, vet_prim2{}, vet_prim3{};
+  int num_basi_cella = 0;
+};
+
+// Lowest and highest index tried along each lattice vector; lo > hi is empty.
+struct CellRanges {
+  long long lo[3] = {0, 0, 0};
+  long long hi[3] = {-1, -1, -1};
+};
+
+// Every index that can put a lattice point into the bounding box of the vertices;
+// nothing when there are no vertices.
+CellRanges cell_ranges(const Variables& v, const Lattice& lat, int type_lattice, double a);
+
+// A point line as the filling writes it: three reals and an integer, the rest of
+// the line ignored. Parsed directly, as there are millions.
+bool parse_atom_line(std::string_view line, double* xyz, int& type);
+
+// The atoms in output order by falling z, as indices i < n of the keys
+// z[i * stride]. Equal keys (0 and -0 alike) keep their file order; a NaN counts
+// as the lowest key. Up to max_layers distinct keys are ordered by counting,
+// more by a stable comparison sort.
+inline constexpr size_t kMaxZLayers = size_t{1} << 16;
+std::vector<std::uint32_t> falling_z_order(const double* z, size_t stride, size_t n,
+                                           size_t max_layers = kMaxZLayers);
+
+// The closing steps: read the n_in inside atoms back, order them, write the cell
+// file, print its line, release posizbase.
+void atomistic_cell(Variables& v, long long n_in);
+
+}  // namespace tavex

@@ -1,0 +1,419 @@
+// Filling the solid with lattice atoms: ranges, loop order, point files, the
+// console, the refused settings and a count against an independent enumeration.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "atomistic/atomistic.hpp"
+#include "test_support.hpp"
+#include "textio/errors.hpp"
+#include "textio/free_format.hpp"
+
+using namespace tavex;
+using tavex::test::lines_of;
+using tavex::test::TempDir;
+using tavex::test::variables_in;
+
+namespace {
+
+const char* const kAtomisticFiles[] = {"temp.all-atoms.xyz", "out.atomistic-inside-gnuplot.xyz",
+                                       "out.atomistic-plot.plt", "out.atomistic-cell.cls"};
+
+struct Plane {
+  std::array<int, 3> n;
+  double prod;
+};
+
+// A solid of S planes with the given vertices, and the filling switched on.
+void set_solid(Variables& v, const std::vector<Plane>& planes, const std::vector<Vec3>& vertices) {
+  v.normali.reserve_rows(planes.size(), 3);
+  v.prod.reserve_rows(planes.size());
+  v.type_surf.reserve_rows(planes.size());
+  for (size_t i = 0; i < planes.size(); ++i) {
+    for (int c = 0; c < 3; ++c) v.normali(i + 1, static_cast<size_t>(c) + 1) = planes[i].n[c];
+    v.prod(i + 1) = planes[i].prod;
+    v.type_surf(i + 1) = 'S';
+  }
+  v.vertici.reserve_rows(vertices.size(), 3);
+  for (size_t r = 0; r < vertices.size(); ++r)
+    for (int c = 0; c < 3; ++c) v.vertici(r + 1, static_cast<size_t>(c) + 1) = vertices[r][c];
+  v.l_do_atomistic = 1;
+}
+
+// Planes keeping lo <= x_k <= hi on every axis, and the box corners.
+void set_box(Variables& v, const Vec3& lo, const Vec3& hi) {
+  std::vector<Plane> planes;
+  for (int k = 0; k < 3; ++k) {
+    std::array<int, 3> n{0, 0, 0};
+    n[k] = 1;
+    planes.push_back({n, hi[k]});
+    n[k] = -1;
+    planes.push_back({n, -lo[k]});
+  }
+  std::vector<Vec3> corners;
+  for (int c = 0; c < 8; ++c)
+    corners.push_back({(c & 1) ? hi[0] : lo[0], (c & 2) ? hi[1] : lo[1], (c & 4) ? hi[2] : lo[2]});
+  set_solid(v, planes, corners);
+}
+
+void set_cube(Variables& v) { set_box(v, {-1, -1, -1}, {1, 1, 1}); }
+
+struct Atom {
+  Vec3 x;
+  int type;
+};
+
+std::vector<Atom> atoms_of(const std::string& text) {
+  std::vector<Atom> atoms;
+  for (const std::string& line : lines_of(text)) {
+    Atom a{};
+    char* end = nullptr;
+    const char* p = line.c_str();
+    for (double& c : a.x) {
+      c = std::strtod(p, &end);
+      p = end;
+    }
+    a.type = static_cast<int>(std::strtol(p, &end, 10));
+    atoms.push_back(a);
+  }
+  return atoms;
+}
+
+std::string free_text(const Atom& a) {
+  OutFile o;
+  free_line(o, a.x[0], a.x[1], a.x[2], a.type);
+  return o.take_memory();
+}
+
+template <class... T>
+std::string console_line(const T&... items) {
+  OutFile o;
+  free_line(o, items...);
+  return o.take_memory();
+}
+
+// Standard input holding `text`.
+class StandardInput {
+ public:
+  explicit StandardInput(std::string text) : text_(std::move(text)) {
+    f_ = text_.empty() ? std::tmpfile() : fmemopen(text_.data(), text_.size(), "r");
+  }
+  ~StandardInput() { std::fclose(f_); }
+  std::FILE* get() const { return f_; }
+
+ private:
+  std::string text_;
+  std::FILE* f_;
+};
+
+}  // namespace
+
+TEST(Atomistic, CubeWithSimpleCubicTries125AndKeeps27) {
+  TempDir dir;
+  Variables v = variables_in(dir.path());
+  set_cube(v);
+  v.type_lattice = 1;
+  v.lattice_const = 1.0;
+  v.l_sort_atomistic = 1;
+  atomistic(v);
+
+  const std::string all_text = dir.read("temp.all-atoms.xyz");
+  const std::vector<Atom> all = atoms_of(all_text);
+  ASSERT_EQ(all.size(), 125u);
+  std::string expected_all, expected_inside;
+  for (size_t n = 0; n < all.size(); ++n) {
+    // i1 slowest, i3 fastest, each -2..2.
+    const Vec3 x = {static_cast<double>(n / 25) - 2, static_cast<double>(n / 5 % 5) - 2,
+                    static_cast<double>(n % 5) - 2};
+    EXPECT_EQ(all[n].x, x) << n;
+    EXPECT_EQ(all[n].type, 1);
+    expected_all += free_text(all[n]);
+    if (std::abs(x[0]) <= 1 && std::abs(x[1]) <= 1 && std::abs(x[2]) <= 1) expected_inside += free_text(all[n]);
+  }
+  EXPECT_EQ(all_text, expected_all);  // every line exactly as the free format writes it
+  EXPECT_EQ(dir.read("out.atomistic-inside-gnuplot.xyz"), expected_inside);
+  EXPECT_EQ(lines_of(expected_inside).size(), 27u);
+
+  const std::string expected_console =
+      "\n .... Handling atomistic cell ...\n" +
+      console_line(" >>>>> out.atomistic-inside-gnuplot.xyz  :: file for gnuplot atomistic (used by "
+                   "out.atomistic-plot.plt) {",
+                   27, "  atoms}") +
+      "  >>>>> out.atomistic-plot.plt  :: to plot in gnuplot the atomistic cell\n"
+      "\n .... Sorting atoms in the file for z coordinate (it may take a while) ...\n" +
+      console_line(" >>>>> out.atomistic-cell.cls  :: file clsman of my atomistic cell {", 27, "  atoms}");
+  EXPECT_EQ(v.console.take_memory(), expected_console);
+  EXPECT_EQ(dir.read("out.atomistic-plot.plt"),
+            " # Use this in gnuplot with «l 'out.atomistic-plot.plt'» to observe the solid and the atoms inside it\n"
+            "\n"
+            " #set autoscale\n"
+            " l 'out.plot-gnuplot.plt' # it plots the geometry and load the labels of vertices\n"
+            " sp 'out.gnuplot.xyz' w lp lt -1 lw 10  # it plots the edges with a thicker line\n"
+            " rep 'out.atomistic-inside-gnuplot.xyz' w p lt 2  # it plots the atoms inside the solid\n"
+            "\n");
+  const auto cell = lines_of(dir.read("out.atomistic-cell.cls"));
+  ASSERT_EQ(cell.size(), 4u + 27u);
+  EXPECT_EQ(cell[0], "   27 1 1");
+  EXPECT_EQ(cell[4], "       -1.0000000000       -1.0000000000        1.0000000000   1");  // highest z first
+  EXPECT_TRUE(v.posizbase.empty());
+}
+
+TEST(Atomistic, RangesReachEveryLatticePointOfTheBox) {
+  // With a = 2 the cube's lattice points are the corners' cell -1 and the origin.
+  TempDir dir;
+  Variables v = variables_in(dir.path());
+  set_cube(v);
+  v.type_lattice = 1;
+  v.lattice_const = 2.0;
+  atomistic(v);
+  EXPECT_EQ(atoms_of(dir.read("temp.all-atoms.xyz")).size(), 8u);
+  const auto inside = atoms_of(dir.read("out.atomistic-inside-gnuplot.xyz"));
+  ASSERT_EQ(inside.size(), 1u);
+  EXPECT_EQ(inside[0].x, (Vec3{0, 0, 0}));
+}
+
+TEST(Atomistic, BodyCentreFollowsItsLatticePoint) {
+  TempDir dir;
+  Variables v = variables_in(dir.path());
+  set_cube(v);
+  v.type_lattice = 2;
+  v.lattice_const = 1.0;
+  atomistic(v);
+  const auto all = atoms_of(dir.read("temp.all-atoms.xyz"));
+  ASSERT_EQ(all.size(), 2u * 125u);
+  for (size_t n = 0; n < all.size(); n += 2) {
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(all[n].x[k], std::round(all[n].x[k])) << n;
+      EXPECT_EQ(all[n + 1].x[k], all[n].x[k] + 0.5) << n;
+    }
+  }
+  // 27 corners and the 8 centres between them.
+  EXPECT_EQ(atoms_of(dir.read("out.atomistic-inside-gnuplot.xyz")).size(), 35u);
+}
+
+TEST(Atomistic, SwitchedOffDoesNothingElse) {
+  TempDir dir;
+  Variables v = variables_in(dir.path());
+  set_cube(v);
+  v.l_do_atomistic = 0;
+  v.type_lattice = 5;  // would ask for c
+  v.lattice_const = 1.0;
+  StandardInput in("");
+  v.standard_input = in.get();
+  atomistic(v);
+  EXPECT_EQ(v.console.take_memory(), "\n :::: NO Atomistic Cell REQUIRED in «Input_TAVEX.input»\n");
+  for (const char* f : kAtomisticFiles) EXPECT_FALSE(dir.exists(f)) << f;
+}
+
+TEST(Atomistic, RefusedSettingsStopBeforeAnyFile) {
+  const std::string lattice_msg = " ERROR: type_lattice must be 1, 2, 3, 4 or 5 in «Input_TAVEX.input»\n";
+  const std::string const_msg = " ERROR: lattice_const MUST be > 0 in «Input_TAVEX.input»\n";
+  struct Case {
+    int kind;
+    double a;
+    const std::string& message;
+  } cases[] = {
+      {0, 1.0, lattice_msg},
+      {6, 1.0, lattice_msg},
+      {1, 0.0, const_msg},
+      {3, -1.0, const_msg},
+      {5, -2.0, const_msg},  // refused before the kind asks for c
+      {1, std::nan(""), const_msg},
+      {1, std::numeric_limits<double>::infinity(), const_msg},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    Variables v = variables_in(dir.path());
+    set_cube(v);
+    v.type_lattice = c.kind;
+    v.lattice_const = c.a;
+    try {
+      atomistic(v);
+      ADD_FAILURE() << "no stop for kind " << c.kind << " a " << c.a;
+    } catch (const Stop& s) {
+      EXPECT_FALSE(s.has_text());
+    }
+    EXPECT_EQ(v.console.take_memory(), "\n .... Handling atomistic cell ...\n" + c.message)
+        << c.kind << " " << c.a;
+    for (const char* f : kAtomisticFiles) EXPECT_FALSE(dir.exists(f)) << f;
+  }
+}
+
+TEST(Atomistic, SolidWithoutVerticesGivesAnEmptyCell) {
+  TempDir dir;
+  Variables v = variables_in(dir.path());
+  set_solid(v, {{{0, 0, 1}, 1.0}}, {});
+  v.type_lattice = 3;
+  v.lattice_const = 1.0;
+  atomistic(v);
+  EXPECT_EQ(dir.read("temp.all-atoms.xyz"), "");
+  EXPECT_EQ(dir.read("out.atomistic-inside-gnuplot.xyz"), "");
+  EXPECT_EQ(dir.read("out.atomistic-cell.cls"),
+            "    0 1 1\n Titolo\n     1000.0000000000     1000.0000000000     1000.0000000000\n"
+            " (3f20.10,i4)\n");
+  EXPECT_NE(v.console.take_memory().find(console_line(
+                " >>>>> out.atomistic-inside-gnuplot.xyz  :: file for gnuplot atomistic (used by "
+                "out.atomistic-plot.plt) {",
+                0, "  atoms}")),
+            std::string::npos);
+}
+
+// The lattice points inside a solid counted without the filling's ranges or its
+// inside test: every point of a generous block of the lattice, kept when
+// n . x <= prod + 1e-5 for every plane (all test normals have components 0 or +-1).
+namespace {
+
+struct Filling {
+  const char* name;
+  int kind;
+  double a;
+  double c;  // kind 5
+};
+
+// Lattice points on a grid of a/4: which quarter-unit triples belong to the lattice.
+bool on_cubic_lattice(int kind, long i, long j, long k) {
+  const auto m = [](long x, long n) { return ((x % n) + n) % n; };
+  const bool all_even = m(i, 2) == 0 && m(j, 2) == 0 && m(k, 2) == 0;
+  const bool all_odd = m(i, 2) == 1 && m(j, 2) == 1 && m(k, 2) == 1;
+  switch (kind) {
+    case 1:
+      return m(i, 4) == 0 && m(j, 4) == 0 && m(k, 4) == 0;
+    case 2:
+      return (m(i, 4) == 0 && m(j, 4) == 0 && m(k, 4) == 0) || (m(i, 4) == 2 && m(j, 4) == 2 && m(k, 4) == 2);
+    case 3:
+      return all_even && m(i + j + k, 4) == 0;
+    case 4:
+      return (all_even && m(i + j + k, 4) == 0) || (all_odd && m(i + j + k, 4) == 3);
+  }
+  return false;
+}
+
+std::vector<Vec3> lattice_block(const Filling& f, double reach) {
+  std::vector<Vec3> points;
+  if (f.kind == 5) {
+    const long n = static_cast<long>(reach / std::min(f.a * 0.5, std::abs(f.c))) + 3;
+    for (long p = -n; p <= n; ++p)
+      for (long q = -n; q <= n; ++q)
+        for (long r = -n; r <= n; ++r)
+          points.push_back({p * f.a + q * f.a / 2, q * f.a * std::sqrt(3.0) / 2, r * f.c});
+    return points;
+  }
+  const long n = static_cast<long>(4 * reach / f.a) + 4;
+  for (long i = -n; i <= n; ++i)
+    for (long j = -n; j <= n; ++j)
+      for (long k = -n; k <= n; ++k)
+        if (on_cubic_lattice(f.kind, i, j, k)) points.push_back({i * f.a / 4, j * f.a / 4, k * f.a / 4});
+  return points;
+}
+
+std::vector<Vec3> brute_force_inside(const Variables& v, const Filling& f, double reach) {
+  std::vector<Vec3> inside;
+  for (const Vec3& x : lattice_block(f, reach)) {
+    bool in = true;
+    for (size_t i = 1; i <= v.normali.rows() && in; ++i) {
+      const double dotp = v.normali(i, 1) * x[0] + v.normali(i, 2) * x[1] + v.normali(i, 3) * x[2];
+      in = dotp <= v.prod(i) + 1e-5;
+    }
+    if (in) inside.push_back(x);
+  }
+  return inside;
+}
+
+// Points compared to well below the lattice spacing.
+std::vector<std::array<long, 3>> rounded(const std::vector<Vec3>& pts) {
+  std::vector<std::array<long, 3>> r;
+  for (const Vec3& p : pts)
+    r.push_back({std::lround(p[0] * 1e6), std::lround(p[1] * 1e6), std::lround(p[2] * 1e6)});
+  std::sort(r.begin(), r.end());
+  return r;
+}
+
+// {100} at distance 2 and {111} with x + y + z <= 3.5: points lie on both kinds of face.
+void set_truncated_octahedron(Variables& v) {
+  std::vector<Plane> planes;
+  for (int k = 0; k < 3; ++k) {
+    for (int s : {1, -1}) {
+      std::array<int, 3> n{0, 0, 0};
+      n[k] = s;
+      planes.push_back({n, 2.0});
+    }
+  }
+  for (int sx : {1, -1})
+    for (int sy : {1, -1})
+      for (int sz : {1, -1}) planes.push_back({{sx, sy, sz}, 3.5});
+  std::vector<Vec3> vertices;  // permutations of (+-2, +-1.5, 0)
+  for (int a = 0; a < 3; ++a)
+    for (int b = 0; b < 3; ++b) {
+      if (a == b) continue;
+      for (double s : {2.0, -2.0})
+        for (double t : {1.5, -1.5}) {
+          Vec3 p{0, 0, 0};
+          p[a] = s;
+          p[b] = t;
+          vertices.push_back(p);
+        }
+    }
+  set_solid(v, planes, vertices);
+}
+
+// Returns the number of atoms inside.
+size_t expect_filling_matches(Variables& v, TempDir& dir, const Filling& f, double reach) {
+  v.type_lattice = f.kind;
+  v.lattice_const = f.a;
+  StandardInput in(console_line(f.c));
+  v.standard_input = in.get();
+  atomistic(v);
+  const auto expected = rounded(brute_force_inside(v, f, reach));
+  std::vector<Vec3> got;
+  for (const Atom& a : atoms_of(dir.read("out.atomistic-inside-gnuplot.xyz"))) got.push_back(a.x);
+  EXPECT_EQ(rounded(got), expected) << f.name;
+  EXPECT_NE(v.console.take_memory().find(console_line(
+                " >>>>> out.atomistic-cell.cls  :: file clsman of my atomistic cell {",
+                static_cast<int>(expected.size()), "  atoms}")),
+            std::string::npos)
+      << f.name;
+  return expected.size();
+}
+
+const Filling kFillings[] = {
+    {"fcc a=1", 3, 1.0, 0}, {"bcc a=1", 2, 1.0, 0},     {"fcc a=0.7", 3, 0.7, 0}, {"bcc a=1.3", 2, 1.3, 0},
+    {"sc a=0.6", 1, 0.6, 0}, {"diamond a=1.1", 4, 1.1, 0}, {"hex a=0.8 c=1.1", 5, 0.8, 1.1},
+    {"hex a=1 c=-0.7", 5, 1.0, -0.7}, {"sc a=3", 1, 3.0, 0},
+};
+
+}  // namespace
+
+TEST(Atomistic, TruncatedOctahedronAgreesWithIndependentCount) {
+  for (const Filling& f : kFillings) {
+    TempDir dir;
+    Variables v = variables_in(dir.path());
+    set_truncated_octahedron(v);
+    EXPECT_GT(expect_filling_matches(v, dir, f, 4.0), 0u) << f.name;
+  }
+}
+
+TEST(Atomistic, BoxesAwayFromTheOriginLoseNoPoint) {
+  // Ends at whole multiples of a, beyond a, between 0 and a, and below 0.
+  const Vec3 boxes[][2] = {
+      {{2, -3, 0}, {4, -1, 0.5}},
+      {{1.2, 0.3, -2.5}, {3.7, 0.9, -0.2}},
+      {{-4, -4, 1}, {-2, 3, 3}},
+  };
+  size_t atoms = 0;
+  for (const auto& box : boxes) {
+    for (const Filling& f : kFillings) {
+      TempDir dir;
+      Variables v = variables_in(dir.path());
+      set_box(v, box[0], box[1]);
+      atoms += expect_filling_matches(v, dir, f, 6.0);
+    }
+  }
+  EXPECT_GT(atoms, 100u);
+}
