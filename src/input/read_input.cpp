@@ -123,13 +123,19 @@ void rewrite_facet_file(Variables& v, const std::filesystem::path& path, int num
   tmp_name += std::to_string(std::random_device{}());
   const fs::path tmp = path.parent_path() / tmp_name;
   try {
-    OutFile out = OutFile::open(tmp);
-    free_line(out, num_letti);
-    for (int i = 1; i <= num_letti; ++i) {
-      free_line(out, v.type_surf_letti(i), v.normali_letti(i, 1), v.normali_letti(i, 2), v.normali_letti(i, 3),
-                " w ", v.esup_letti(i), " x ", v.volte(i));
+    try {
+      OutFile out = OutFile::open(tmp);
+      free_line(out, num_letti);
+      for (int i = 1; i <= num_letti; ++i) {
+        free_line(out, v.type_surf_letti(i), v.normali_letti(i, 1), v.normali_letti(i, 2), v.normali_letti(i, 3),
+                  " w ", v.esup_letti(i), " x ", v.volte(i));
+      }
+      out.close();
+    } catch (const FileError& e) {
+      // Name the file the user knows, not the hidden temporary one.
+      const std::string m = e.what();
+      throw FileError(trimmed_name(v.name_file_facet) + ": cannot be rewritten: " + m.substr(m.rfind(": ") + 2));
     }
-    out.close();
     std::error_code ec;
     fs::rename(tmp, path, ec);
     if (ec) throw FileError(trimmed_name(v.name_file_facet) + ": cannot replace the file: " + ec.message());

@@ -1,0 +1,84 @@
+// The facet family file: arbitrary bytes as the facet file of a fixed valid control
+// setup, read by read_input in mode 0 or 1 (chosen by the first byte), which runs
+// the multiplicity count and the family expansion. A stop or a read error is an
+// expected outcome and must leave the facet file untouched; in mode 1 a finished
+// run must leave a file that reads back to the same planes.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "fuzz_support.hpp"
+#include "input/input.hpp"
+#include "textio/errors.hpp"
+
+using namespace tavex;
+using tavex::fuzz::broken;
+
+namespace {
+
+const double kFactors[4] = {1.0, 0.7, 1e-300, 1e300};
+
+Variables variables(const std::filesystem::path& dir, int mode, double factor) {
+  Variables v;
+  v.dir = dir;
+  v.console = OutFile();
+  v.name_file_facet = "f.txt" + std::string(kNameLength - 5, ' ');
+  v.l_modulus_normals = mode;
+  v.factor_modulus = factor;
+  return v;
+}
+
+// Only the facet file and the plane table may be in the directory after a run;
+// in particular no temporary file of the mode-1 rewrite.
+void check_directory(const std::filesystem::path& dir) {
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    const std::string n = e.path().filename().string();
+    if (n != "f.txt" && n != "out.normals-multiplicity.txt") broken("a stray file is left: " + n);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  const int mode = data[0] & 1;
+  const double factor = kFactors[(data[0] >> 1) & 3];
+  const std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
+  const std::filesystem::path& dir = fuzz::scratch_dir();
+  const std::filesystem::path file = dir / "f.txt";
+  fuzz::write_bytes(file, input);
+
+  Variables v = variables(dir, mode, factor);
+  bool finished = false;
+  try {
+    read_input(v);
+    finished = true;
+  } catch (const Stop&) {
+  } catch (const FileError& e) {
+    fuzz::check_message(e.what());
+  }
+  check_directory(dir);
+  const std::string after = fuzz::read_bytes(file);
+  if (!finished || mode == 0) {
+    if (after != input) broken("the facet file was changed by a stop, a read error or a mode-0 run");
+    return 0;
+  }
+  // Mode 1: the rewritten file, read in mode 0, gives the same planes.
+  Variables w = variables(dir, 0, 1.0);
+  try {
+    read_input(w);
+  } catch (const std::exception& e) {
+    broken(std::string("the rewritten facet file does not read back: ") + e.what());
+  }
+  if (w.normali.rows() != v.normali.rows()) broken("the rewritten file gives another number of planes");
+  for (size_t i = 1; i <= v.normali.rows(); ++i) {
+    for (size_t c = 1; c <= 3; ++c)
+      if (w.normali(i, c) != v.normali(i, c)) broken("the rewritten file gives other normals");
+    if (w.esup(i) != v.esup(i) || w.prod(i) != v.prod(i) || w.type_surf(i) != v.type_surf(i))
+      broken("the rewritten file gives other values");
+  }
+  if (fuzz::read_bytes(file) != after) broken("a mode-0 run changed the facet file");
+  return 0;
+}
