@@ -62,7 +62,7 @@ void write_edge_points(const Variables& v, const std::vector<Edge>& edges, int n
     const double* a = v.vertici.row(static_cast<size_t>(e.p1));
     const double* b = v.vertici.row(static_cast<size_t>(e.p2));
     const double diff[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-    for (int j = 1; j <= n - 1; ++j) {
+    for (int j = 1; j < n; ++j) {
       const double dj = j;
       put_point(o, a[0] + (diff[0] * dj) / dn, a[1] + (diff[1] * dj) / dn, a[2] + (diff[2] * dj) / dn);
     }

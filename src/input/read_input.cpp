@@ -151,6 +151,7 @@ void rewrite_facet_file(Variables& v, const std::filesystem::path& path, int num
 
 void read_input(Variables& v) {
   const std::string display = trimmed_name(v.name_file_facet);
+  if (display.empty()) throw FileError("Input_TAVEX.input, line 2: the facet file name is blank");
   const std::filesystem::path path = v.dir / display;
   int num_letti = 0;
   {

@@ -256,6 +256,12 @@ TEST(FacetFile, ModeOneRewritesAtomicallyAndReadsBackTheSameDoubles) {
   EXPECT_EQ(d.read("f.txt"), rewritten);
 }
 
+TEST(FacetFile, BlankNameIsRefusedBeforeOpening) {
+  FacetRun r = facets("0\n");
+  r.v.name_file_facet = std::string(kNameLength, ' ');
+  EXPECT_EQ(run_stage(r.v, read_input).error, "tavex: Input_TAVEX.input, line 2: the facet file name is blank");
+}
+
 TEST(FacetFile, NoFamilies) {
   for (const char* count : {"0", "-3"}) {
     FacetRun r = facets(std::string(count) + "\nS 1 0 0 w 1 x 0\n", 1);
