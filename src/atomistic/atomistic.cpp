@@ -107,9 +107,9 @@ long long fill_atoms(Variables& v, const Lattice& lat, const Array<int>& tipo_ba
           double punto[3];
           for (int k = 0; k < 3; ++k)
             punto[k] = base[k] + lat.vet_prim1[k] * d1 + lat.vet_prim2[k] * d2 + lat.vet_prim3[k] * d3;
-          const std::string_view x = text[0].text(punto[0]);
-          const std::string_view y = text[1].text(punto[1]);
-          const std::string_view z = text[2].text(punto[2]);
+          const PaddedText x = text[0].text(punto[0]);
+          const PaddedText y = text[1].text(punto[1]);
+          const PaddedText z = text[2].text(punto[2]);
           free_line(all, x, y, z, tipo_basi(b));
           if (inside(punto)) {
             free_line(inside_file, x, y, z, tipo_basi(b));

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -27,31 +28,82 @@ struct InsideAtoms {
   std::vector<int> oldtipo;
 };
 
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// Where the first blank or tab at or after p lies (end if none): eight bytes at a
+// time while a whole word remains. In the word, a byte equal to c leaves a zero
+// in w ^ c; the lowest flagged zero is always a true one.
+const char* find_blank(const char* p, const char* end) {
+  constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+  while (end - p >= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    const std::uint64_t b = w ^ (ones * ' '), t = w ^ (ones * '\t');
+    const std::uint64_t hit = (((b - ones) & ~b) | ((t - ones) & ~t)) & highs;
+    if (hit != 0) return p + std::countr_zero(hit) / 8;
+    p += 8;
+  }
+  while (p < end && !is_blank(*p)) ++p;
+  return p;
+}
+
 // The next blank-separated token of a line.
 bool next_token(std::string_view& rest, std::string_view& tok) {
-  size_t i = 0;
-  while (i < rest.size() && (rest[i] == ' ' || rest[i] == '\t')) ++i;
-  size_t j = i;
-  while (j < rest.size() && rest[j] != ' ' && rest[j] != '\t') ++j;
-  tok = rest.substr(i, j - i);
-  rest.remove_prefix(j);
+  const char* p = rest.data();
+  const char* const end = p + rest.size();
+  while (p < end && is_blank(*p)) ++p;
+  const char* const stop = find_blank(p, end);
+  tok = std::string_view(p, static_cast<size_t>(stop - p));
+  rest = std::string_view(stop, static_cast<size_t>(end - stop));
   return !tok.empty();
 }
 
 template <class T>
-bool parse_token(std::string_view& rest, T& value) {
-  std::string_view tok;
-  if (!next_token(rest, tok)) return false;
+bool parse_whole(std::string_view tok, T& value) {
   const auto r = std::from_chars(tok.data(), tok.data() + tok.size(), value);
   return r.ec == std::errc() && r.ptr == tok.data() + tok.size();
 }
 
+bool parse_real(std::string_view& rest, double& value, ParseCache* cache) {
+  std::string_view tok;
+  if (!next_token(rest, tok)) return false;
+  return cache ? cache->parse(tok, value) : parse_whole(tok, value);
+}
+
+bool parse_line(std::string_view line, double* xyz, int& type, ParseCache* cache) {
+  std::string_view tok;
+  return parse_real(line, xyz[0], cache) && parse_real(line, xyz[1], cache) && parse_real(line, xyz[2], cache) &&
+         next_token(line, tok) && parse_whole(tok, type);
+}
+
 }  // namespace
 
-bool parse_atom_line(std::string_view line, double* xyz, int& type) {
-  return parse_token(line, xyz[0]) && parse_token(line, xyz[1]) && parse_token(line, xyz[2]) &&
-         parse_token(line, type);
+bool ParseCache::parse(std::string_view tok, double& value) {
+  if (tok.size() > kLongest) return parse_whole(tok, value);
+  // The token as three words (first, middle and last eight bytes, overlapping
+  // or zero-padded when shorter): together with its length they are its text
+  // for tokens of up to 24 bytes; longer ones are compared in full.
+  std::uint64_t w[3] = {0, 0, 0};
+  const size_t n = tok.size();
+  std::memcpy(&w[0], tok.data(), std::min<size_t>(n, 8));
+  if (n > 8) std::memcpy(&w[1], tok.data() + 8, std::min<size_t>(n - 8, 8));
+  if (n > 16) std::memcpy(&w[2], tok.data() + n - 8, 8);
+  const std::uint64_t h = (w[0] * 0x9E3779B97F4A7C15ull) ^ (w[1] * 0xC2B2AE3D27D4EB4Full) ^ (w[2] + n);
+  Slot& s = slots_[(h * 0xFF51AFD7ED558CCDull) >> (64 - kBits)];
+  if (s.len == n && s.words[0] == w[0] && s.words[1] == w[1] && s.words[2] == w[2] &&
+      (n <= 24 || std::memcmp(s.text, tok.data(), n) == 0)) {
+    value = s.value;
+    return true;
+  }
+  if (!parse_whole(tok, value)) return false;
+  s.len = static_cast<std::uint8_t>(n);
+  for (int k = 0; k < 3; ++k) s.words[k] = w[k];
+  std::memcpy(s.text, tok.data(), n);
+  s.value = value;
+  return true;
 }
+
+bool parse_atom_line(std::string_view line, double* xyz, int& type) { return parse_line(line, xyz, type, nullptr); }
 
 namespace {
 
@@ -60,10 +112,11 @@ InsideAtoms read_inside_atoms(const Variables& v, size_t n_in) {
   at.atomi.resize(3 * n_in);
   at.oldtipo.resize(n_in);
   FreeReader in(v.path(kInsideFile), kInsideFile);
+  ParseCache cache;
   std::string_view line;
   for (size_t i = 0; i < n_in; ++i) {
     if (!in.next_line(line)) in.fail("expected an atom (x, y, z, type), found the end of the file");
-    if (!parse_atom_line(line, &at.atomi[3 * i], at.oldtipo[i]))
+    if (!parse_line(line, &at.atomi[3 * i], at.oldtipo[i], &cache))
       in.fail("expected an atom (x, y, z, type), found " + quote_token(line));
   }
   return at;
@@ -91,6 +144,27 @@ class F20_10Text {
   OutFile scratch_;
 };
 
+// The i4 field of the atom lines, remembered for the last type number.
+class I4Text {
+ public:
+  PaddedText text(int type) {
+    if (len_ == 0 || type != type_) {
+      put_i(scratch_, type, 4);
+      const std::string s = scratch_.take_memory();
+      len_ = std::min(s.size(), kPaddedTextMax);
+      std::memcpy(text_, s.data(), len_);
+      type_ = type;
+    }
+    return {text_, len_};
+  }
+
+ private:
+  OutFile scratch_;
+  int type_ = 0;
+  size_t len_ = 0;
+  char text_[kRealChars] = {};
+};
+
 // order empty: file order.
 void write_cell_file(const Variables& v, const InsideAtoms& at, const std::vector<std::uint32_t>& order) {
   static const Format head("(i5,2i2)");
@@ -103,6 +177,7 @@ void write_cell_file(const Variables& v, const InsideAtoms& at, const std::vecto
   free_line(out, "(3f20.10,i4)");
   // The atom lines in that format, field by field, with the fields' texts cached.
   TextCache<F20_10Text> text[3];
+  I4Text type_text;
   constexpr size_t kAhead = 16;
   for (size_t r = 0; r < n; ++r) {
     const size_t i = order.empty() ? r : order[r];
@@ -112,8 +187,8 @@ void write_cell_file(const Variables& v, const InsideAtoms& at, const std::vecto
       prefetch(&at.oldtipo[order[r + kAhead]]);
     }
     const double* p = &at.atomi[3 * i];
-    for (int k = 0; k < 3; ++k) out.put(text[k].text(p[k]));
-    put_i(out, at.oldtipo[i], 4);
+    for (int k = 0; k < 3; ++k) put_padded(out, text[k].text(p[k]));
+    put_padded(out, type_text.text(at.oldtipo[i]));
     out.newline();
   }
   out.close();

@@ -37,6 +37,7 @@ class InsidePlanes {
   explicit InsidePlanes(const Variables& v);
   bool operator()(const double* p) {
     if (tests_.empty()) return true;
+    if (p[0] * p[0] + p[1] * p[1] + p[2] * p[2] < inner_r2_) return true;
     if (tests_[last_].rejects(p)) return false;
     for (size_t i = 0; i < tests_.size(); ++i) {
       if (i != last_ && tests_[i].rejects(p)) {
@@ -50,16 +51,20 @@ class InsidePlanes {
  private:
   std::vector<PlaneTest> tests_;  // the tested planes, in label order
   size_t last_ = 0;
+  // Points closer to the origin than every tested plane pass every test; the
+  // square of that radius, or 0 when it does not apply (see the constructor).
+  double inner_r2_ = 0.0;
 };
 
 // The text of recently formatted reals, keyed by their bit pattern: along the
 // filling loop each coordinate takes few distinct values, and formatting them is
-// what writing the atom files costs. Format(p, x) writes at most kRealChars.
+// what writing the atom files costs. Format(p, x) writes at most kRealChars and
+// keeps at most kPaddedTextMax of them.
 template <class Format>
 class TextCache {
  public:
   explicit TextCache(Format f = Format()) : format_(std::move(f)), slots_(kSlots) {}
-  std::string_view text(double x) {
+  PaddedText text(double x) {
     const auto bits = std::bit_cast<std::uint64_t>(x);
     Slot& s = slots_[(bits * 0x9E3779B97F4A7C15ull) >> (64 - kBits)];
     if (s.len == 0 || s.bits != bits) {
@@ -75,9 +80,30 @@ class TextCache {
   struct Slot {
     std::uint64_t bits = 0;
     std::uint8_t len = 0;  // 0: empty
-    char text[kRealChars];
+    char text[kRealChars] = {};
   };
   Format format_;
+  std::vector<Slot> slots_;
+};
+
+// The value of recently read real tokens, keyed by their text: the inside-atom
+// file holds few distinct coordinates, and parsing is what reading it back costs.
+// Gives exactly what std::from_chars gives for the whole token.
+class ParseCache {
+ public:
+  ParseCache() : slots_(kSlots) {}
+  bool parse(std::string_view tok, double& value);
+
+ private:
+  static constexpr int kBits = 12;
+  static constexpr size_t kSlots = size_t{1} << kBits;
+  static constexpr size_t kLongest = 31;  // longer tokens are parsed every time
+  struct Slot {
+    double value = 0.0;
+    std::uint64_t words[3] = {0, 0, 0};
+    std::uint8_t len = 0;  // 0: empty
+    char text[kLongest] = {};
+  };
   std::vector<Slot> slots_;
 };
 

@@ -23,8 +23,13 @@ inline double minor2(const double A[3][3], int r, int c) {
 // 4 * 2^-53 * 6 * 1000^3 < 3e-6 of the identity: the check cannot fail.
 inline bool small_whole_numbers(const double A[3][3]) {
   bool small = true;
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c) small = small && std::fabs(A[r][c]) <= 1000.0 && A[r][c] == std::trunc(A[r][c]);
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) {
+      const double x = A[r][c];
+      // The conversion is defined: |x| <= 1000 is tested first (and fails for NaN).
+      small = small && std::fabs(x) <= 1000.0 && static_cast<double>(static_cast<int>(x)) == x;
+    }
+  }
   return small;
 }
 

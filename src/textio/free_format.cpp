@@ -104,42 +104,100 @@ constexpr auto kPow10 = make_pow10();
 // floor(e * log10(2)) for |e| <= 1100.
 constexpr int floor_log10_pow2(int e) { return (e * 78913) >> 18; }
 
+constexpr int kMinE2 = -1074;  // binary exponents of finite non-zero doubles
+constexpr int kMaxE2 = 1023;
+
+// Per binade [2^e2, 2^(e2+1)): the smallest 53-bit mantissa at which
+// floor(log10) steps from floor_log10_pow2(e2) to one more, or 2^53 when the
+// binade holds no power of ten. Only the bits dropped by the table can make it
+// one too high, and then the scaled value shows the wrong exponent and the exact
+// conversion takes over.
+constexpr std::array<uint64_t, kMaxE2 - kMinE2 + 1> make_thresholds() {
+  std::array<uint64_t, kMaxE2 - kMinE2 + 1> t{};
+  for (int e2 = kMinE2; e2 <= kMaxE2; ++e2) {
+    const int k = floor_log10_pow2(e2) + 1;
+    uint64_t thr = uint64_t{1} << 53;
+    if (k >= kMinK && k <= kMaxK) {
+      const Pow10& p = kPow10[static_cast<size_t>(k - kMinK)];
+      // 10^k / 2^(e2 - 52) = (hi 2^64 + lo) 2^(e2p - e2 + 52)
+      const int shift = -(p.e2 - e2 + 52);  // bits of the mantissa below the unit
+      if (shift > 64 && shift < 128) {
+        const u128 m = (static_cast<u128>(p.hi) << 64) | p.lo;
+        const u128 whole = m >> shift;
+        const bool exact = (m & ((static_cast<u128>(1) << shift) - 1)) == 0 && k >= 0 && k <= 55;
+        const u128 ceil = exact ? whole : whole + 1;
+        if (ceil < (static_cast<u128>(1) << 53)) thr = static_cast<uint64_t>(ceil);
+      }
+    }
+    t[static_cast<size_t>(e2 - kMinE2)] = thr;
+  }
+  return t;
+}
+
+constexpr auto kThresholds = make_thresholds();
+
 constexpr uint64_t kTen16 = 10000000000000000ull;
 constexpr uint64_t kTen17 = 100000000000000000ull;
+
+// Per binade e2 and per candidate exponent (j = 0: floor_log10_pow2(e2), j = 1:
+// one more), 10^(16 - exp10) 2^(e2 + 68) truncated to 128 bits: with m53 the
+// 53-bit mantissa, x = m53 P / 2^120 lies in [10^16, 10^18) and the binary point
+// of the product sits at a fixed bit, so no variable shift is needed.
+struct Scale {
+  uint64_t hi = 0, lo = 0;
+};
+
+constexpr std::array<Scale, 2 * (kMaxE2 - kMinE2 + 1)> make_scales() {
+  std::array<Scale, 2 * (kMaxE2 - kMinE2 + 1)> t{};
+  for (int e2 = kMinE2; e2 <= kMaxE2; ++e2) {
+    for (int j = 0; j < 2; ++j) {
+      const int k = 16 - (floor_log10_pow2(e2) + j);
+      Scale sc;  // stays 0 (no digits fit) if the shift is out of range
+      if (k >= kMinK && k <= kMaxK) {
+        const Pow10& p = kPow10[static_cast<size_t>(k - kMinK)];
+        const int shift = -(p.e2 + e2 + 68);  // floor(floor(x) / 2^s) = floor(x / 2^s)
+        if (shift >= 0 && shift < 128) {
+          const u128 m = ((static_cast<u128>(p.hi) << 64) | p.lo) >> shift;
+          sc = {static_cast<uint64_t>(m >> 64), static_cast<uint64_t>(m)};
+        }
+      }
+      t[static_cast<size_t>(2 * (e2 - kMinE2) + j)] = sc;
+    }
+  }
+  return t;
+}
+
+constexpr auto kScales = make_scales();
 
 struct Decimal {
   uint64_t digits;  // 17 digits: 10^16 <= digits < 10^17
   int exp10;        // of the first digit
 };
 
-// Decimal of m 2^q (m > 0); false when the scaled fraction is too close to one half.
-bool decimal_17(uint64_t m, int q, Decimal& d) {
-  const int e2 = 63 - std::countl_zero(m) + q;
-  const int est = floor_log10_pow2(e2);
-  for (int exp10 = est; exp10 <= est + 1; ++exp10) {
-    const Pow10& p = kPow10[static_cast<size_t>(16 - exp10 - kMinK)];
-    const u128 lo = static_cast<u128>(m) * p.lo;
-    const u128 hi = static_cast<u128>(m) * p.hi + (lo >> 64);
-    const int t = -(q + p.e2);  // fraction bits of m p; 68 <= t <= 128
-    if (t < 68 || t > 128) return false;
-    const int s = t - 64;
-    const u128 integer = hi >> s;
-    if (integer >= kTen17) continue;  // 10^exp10 was one too small
-    if (integer < kTen16) return false;
-    const u128 frac = ((hi & ((static_cast<u128>(1) << s) - 1)) << 64) | static_cast<uint64_t>(lo);
-    const u128 half = static_cast<u128>(1) << (t - 1);
-    const u128 off = frac > half ? frac - half : half - frac;
-    if (off <= (static_cast<u128>(1) << (t - 66))) return false;
-    uint64_t n = static_cast<uint64_t>(integer) + (frac > half ? 1 : 0);
-    int e = exp10;
-    if (n == kTen17) {
-      n = kTen16;
-      ++e;
-    }
-    d = {n, e};
-    return true;
+// Decimal of m53 2^(e2-52), m53 a 53-bit mantissa. The scale is 10^k truncated
+// (relative error below 2^-120) and the product loses its lowest 56 bits, so the
+// computed x is below the true one by less than 2^-59.9: with the top 64 fraction
+// bits f, rounding is settled unless f is within 32 of one half. False then, and
+// when the exponent taken from the thresholds was off by one.
+bool decimal_17(uint64_t m53, int e2, Decimal& d) {
+  const auto binade = static_cast<size_t>(e2 - kMinE2);
+  const int j = m53 >= kThresholds[binade] ? 1 : 0;
+  const Scale& p = kScales[2 * binade + static_cast<size_t>(j)];
+  const u128 lo = static_cast<u128>(m53) * p.lo;
+  const u128 hi = static_cast<u128>(m53) * p.hi + (lo >> 64);  // product bits 64 and up
+  const u128 integer = hi >> 56;
+  const uint64_t frac = (static_cast<uint64_t>(hi) << 8) | (static_cast<uint64_t>(lo) >> 56);
+  if (integer >= kTen17 || integer < kTen16) return false;
+  constexpr uint64_t kHalf = uint64_t{1} << 63;
+  if (frac - (kHalf - 32) <= 64) return false;
+  uint64_t n = static_cast<uint64_t>(integer) + (frac >> 63);
+  int exp10 = floor_log10_pow2(e2) + j;
+  if (n == kTen17) {
+    n = kTen16;
+    ++exp10;
   }
-  return false;
+  d = {n, exp10};
+  return true;
 }
 
 constexpr std::array<char, 200> make_pairs() {
@@ -152,55 +210,77 @@ constexpr std::array<char, 200> make_pairs() {
 }
 constexpr auto kPairs = make_pairs();
 
-void put_8_digits(char* p, uint32_t v) {
-  const uint32_t a = v / 10000, b = v % 10000;
-  std::memcpy(p, &kPairs[2 * (a / 100)], 2);
-  std::memcpy(p + 2, &kPairs[2 * (a % 100)], 2);
-  std::memcpy(p + 4, &kPairs[2 * (b / 100)], 2);
-  std::memcpy(p + 6, &kPairs[2 * (b % 100)], 2);
+// The eight digits of n < 10^8 as ASCII in one word, the first digit in the
+// lowest byte: split into two halves of four digits (one per 32-bit lane), each
+// into two pairs (16-bit lanes), each into two digits (bytes). The reciprocal
+// multipliers are exact for these ranges and no lane carries into the next.
+inline uint64_t eight_digits(uint32_t n) {
+  const uint64_t halves = (n / 10000) | (static_cast<uint64_t>(n % 10000) << 32);
+  const uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007Full;
+  const uint64_t pairs = hundreds | ((halves - hundreds * 100) << 16);
+  const uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000Full;
+  const uint64_t digits = tens | ((pairs - tens * 10) << 8);
+  return digits + 0x3030303030303030ull;
 }
 
-void put_17_digits(char* p, uint64_t n) {
-  const auto top = static_cast<uint32_t>(n / 100000000);  // 9 digits
-  const auto low = static_cast<uint32_t>(n % 100000000);
-  p[0] = static_cast<char>('0' + top / 100000000);
-  put_8_digits(p + 1, top % 100000000);
-  put_8_digits(p + 9, low);
+inline void store(char* p, uint64_t w) { std::memcpy(p, &w, 8); }
+
+// The text of a real from its sign, 17 digits (the first one, then two words of
+// eight) and decimal exponent: exponent notation (d.dddddddddddddddde+XX, at
+// least two exponent digits) outside 1e-4 <= |v| < 1e17, else the same digits
+// with the point moved, as %#.17g. Writes whole words, so bytes past the end of
+// the text (within kRealChars) are scratch. No digit is read back from memory.
+char* lay_out(char* p, bool negative, char first, uint64_t a, uint64_t b, int exp10) {
+  *p = '-';
+  p += negative ? 1 : 0;
+  if (exp10 >= 0 && exp10 < 17) {
+    const int lead = exp10 + 1;  // digits before the point
+    p[0] = first;
+    store(p + 1, a);
+    if (lead <= 8) {
+      store(p + lead + 1, a >> (8 * (lead - 1)));  // digits of a after the point
+      p[lead] = '.';
+      store(p + 10, b);
+    } else {
+      store(p + 9, b);
+      if (lead < 17) store(p + lead + 1, b >> (8 * (lead - 9)));  // digits of b after it
+      p[lead] = '.';
+    }
+    return p + 18;
+  }
+  if (exp10 < 0 && exp10 >= -4) {
+    const int zeros = -exp10 - 1;
+    store(p, 0x0000003030302E30ull);  // "0.000"
+    p += 2 + zeros;
+    p[0] = first;
+    store(p + 1, a);
+    store(p + 9, b);
+    return p + 17;
+  }
+  p[0] = first;
+  p[1] = '.';
+  store(p + 2, a);
+  store(p + 10, b);
+  p += 18;
+  *p++ = 'e';
+  *p++ = exp10 < 0 ? '-' : '+';
+  const int e = exp10 < 0 ? -exp10 : exp10;
+  if (e >= 100) *p++ = static_cast<char>('0' + e / 100);
+  std::memcpy(p, &kPairs[static_cast<size_t>(2 * (e % 100))], 2);
+  return p + 2;
 }
 
-// The text of a real from its sign, 17 digits and decimal exponent: exponent
-// notation (d.dddddddddddddddde+XX, at least two exponent digits) outside
-// 1e-4 <= |v| < 1e17, else the same digits with the point moved, as %#.17g.
-char* lay_out(char* p, bool negative, const char d[17], int exp10) {
-  if (negative) *p++ = '-';
-  if (exp10 < -4 || exp10 >= 17) {
-    *p++ = d[0];
-    *p++ = '.';
-    std::memcpy(p, d + 1, 16);
-    p += 16;
-    *p++ = 'e';
-    *p++ = exp10 < 0 ? '-' : '+';
-    const int a = exp10 < 0 ? -exp10 : exp10;
-    if (a >= 100) *p++ = static_cast<char>('0' + a / 100);
-    std::memcpy(p, &kPairs[static_cast<size_t>(2 * (a % 100))], 2);
-    return p + 2;
-  }
-  if (exp10 >= 0) {
-    const size_t lead = static_cast<size_t>(exp10) + 1;
-    std::memcpy(p, d, lead);
-    p += lead;
-    *p++ = '.';
-    std::memcpy(p, d + lead, 17 - lead);
-    return p + (17 - lead);
-  }
-  *p++ = '0';
-  *p++ = '.';
-  for (int z = -1; z > exp10; --z) *p++ = '0';
-  std::memcpy(p, d, 17);
-  return p + 17;
+// From 17 digits given as text.
+char* lay_out(char* p, bool negative, const char* d, int exp10) {
+  uint64_t a, b;
+  std::memcpy(&a, d + 1, 8);
+  std::memcpy(&b, d + 9, 8);
+  return lay_out(p, negative, d[0], a, b, exp10);
 }
 
 }  // namespace
+
+void put_8_digits(char* p, uint32_t n) { store(p, eight_digits(n)); }
 
 char* format_real_exact(char* p, double v) {
   if (std::isnan(v)) return put_text(p, "NaN");
@@ -227,17 +307,22 @@ char* format_real(char* p, double v) {
   const auto biased = static_cast<int>((bits >> 52) & 0x7ff);
   const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
   if (biased == 0x7ff) return format_real_exact(p, v);
-  char d[17];
-  if (biased == 0 && fraction == 0) {
-    std::memset(d, '0', 17);
-    return lay_out(p, negative, d, 0);
+  constexpr uint64_t kZeros = 0x3030303030303030ull;
+  if (biased == 0 && fraction == 0) return lay_out(p, negative, '0', kZeros, kZeros, 0);
+  uint64_t m53 = fraction | (uint64_t{1} << 52);
+  int e2 = biased - 1023;
+  if (biased == 0) {  // subnormal: normalise the mantissa
+    const int len = 64 - std::countl_zero(fraction);
+    m53 = fraction << (53 - len);
+    e2 = len - 1 - 1074;
   }
-  const uint64_t m = biased == 0 ? fraction : fraction | (uint64_t{1} << 52);
-  const int q = (biased == 0 ? 1 : biased) - 1075;
   Decimal dec;
-  if (!decimal_17(m, q, dec)) return format_real_exact(p, v);
-  put_17_digits(d, dec.digits);
-  return lay_out(p, negative, d, dec.exp10);
+  if (!decimal_17(m53, e2, dec)) return format_real_exact(p, v);
+  const uint64_t top = dec.digits / 100000000;  // the first nine digits
+  const auto first = static_cast<uint32_t>(top) / 100000000;
+  const auto a = static_cast<uint32_t>(top) - first * 100000000;
+  const auto b = static_cast<uint32_t>(dec.digits - top * 100000000);
+  return lay_out(p, negative, static_cast<char>('0' + first), eight_digits(a), eight_digits(b), dec.exp10);
 }
 
 }  // namespace tavex

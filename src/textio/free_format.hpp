@@ -4,6 +4,8 @@
 // with a decimal point or an exponent), booleans as T or F. No items: an empty line.
 #include <charconv>
 #include <concepts>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -11,8 +13,9 @@
 
 namespace tavex {
 
-// Room a formatted real can take.
-inline constexpr size_t kRealChars = 32;
+// Room format_real needs at its pointer: the text takes at most 25 characters,
+// the bytes after it up to this size are scratch.
+inline constexpr size_t kRealChars = 48;
 
 // Writes v with 17 significant digits at p; returns the end. Non-finite values are
 // written as Infinity, -Infinity or NaN.
@@ -22,6 +25,9 @@ char* format_real(char* p, double v);
 // for format_real and its fallback for values it cannot settle fast.
 char* format_real_exact(char* p, double v);
 
+// Writes n < 10^8 as exactly 8 digits at p.
+void put_8_digits(char* p, uint32_t n);
+
 inline void put_real(OutFile& out, double v) { out.advance(format_real(out.room(kRealChars), v)); }
 
 template <std::integral T>
@@ -30,7 +36,22 @@ inline void put_int(OutFile& out, T v) {
   out.advance(std::to_chars(p, p + 24, v).ptr);
 }
 
+// A text kept for reuse in a buffer of kRealChars bytes (a cached real or field):
+// written with one fixed-size copy. size is at most kPaddedTextMax.
+inline constexpr size_t kPaddedTextMax = 32;
+struct PaddedText {
+  const char* data;  // kRealChars readable bytes
+  size_t size;
+};
+
+inline void put_padded(OutFile& out, PaddedText t) {
+  char* p = out.room(kPaddedTextMax);
+  std::memcpy(p, t.data, kPaddedTextMax);
+  out.advance(p + t.size);
+}
+
 namespace detail {
+inline void put_item(OutFile& out, PaddedText t) { put_padded(out, t); }
 inline void put_item(OutFile& out, std::string_view s) { out.put(s); }
 inline void put_item(OutFile& out, const char* s) { out.put(std::string_view(s)); }
 inline void put_item(OutFile& out, const std::string& s) { out.put(std::string_view(s)); }

@@ -13,7 +13,7 @@
 namespace tavex {
 
 namespace {
-constexpr size_t kChunk = size_t{1} << 20;
+constexpr size_t kChunk = size_t{1} << 20;  // the largest read from a file
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 bool is_separator(char c) { return is_blank(c) || c == ','; }
@@ -99,6 +99,7 @@ FreeReader::FreeReader(FreeReader&& o) noexcept
       eof_(o.eof_),
       name_(std::move(o.name_)),
       data_(std::move(o.data_)),
+      chunk_(o.chunk_),
       pos_(o.pos_),
       line_no_(o.line_no_) {}
 
@@ -118,10 +119,12 @@ bool FreeReader::fill() {
   }
   const size_t old = data_.size();
   if (!owns_) return fill_line(old);
-  data_.resize(old + kChunk);
-  const size_t n = std::fread(data_.data() + old, 1, kChunk, file_);
+  const size_t chunk = chunk_;
+  chunk_ = std::min(2 * chunk_, kChunk);
+  data_.resize(old + chunk);
+  const size_t n = std::fread(data_.data() + old, 1, chunk, file_);
   data_.resize(old + n);
-  if (n < kChunk) {
+  if (n < chunk) {
     if (std::ferror(file_)) throw FileError(name_ + ": read failed: " + std::strerror(errno));
     eof_ = true;
   }

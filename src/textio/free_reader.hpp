@@ -76,6 +76,9 @@ class FreeReader {
   bool eof_ = false;
   std::string name_;
   std::string data_;
+  // The size of the next read from the file: it doubles from a small first one,
+  // as most files read back are short and a chunk is zero-filled before the read.
+  size_t chunk_ = size_t{1} << 14;
   size_t pos_ = 0;          // start of the unread text in data_
   std::string_view rest_;   // unread part of the current line during a read
   bool ended_ = false;      // a slash has ended the current read

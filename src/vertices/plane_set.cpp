@@ -26,10 +26,16 @@ bool PlaneSet::intersect(int i, int j, int k, double point[3]) const {
 bool PlaneSet::inside(Variables& v, const double point[3]) {
   ++v.volte_dentro;
   const size_t M = tests_.size();
-  if (last_ < M && tests_[last_].rejects(point)) return false;
+  if (M == 0) return true;
+  // The recent rejecting planes, all four tested at once: one branch, and the
+  // divisions overlap.
+  bool out = false;
+  for (size_t r = 0; r < kRecent; ++r) out = out | tests_[recent_[r] % M].rejects(point);
+  if (out) return false;
   for (size_t i = 0; i < M; ++i) {
-    if (i != last_ && tests_[i].rejects(point)) {
-      last_ = i;
+    if (tests_[i].rejects(point)) {
+      recent_[next_] = i;
+      next_ = (next_ + 1) % kRecent;
       return false;
     }
   }

@@ -22,15 +22,17 @@ class PlaneSet {
  public:
   explicit PlaneSet(const Variables& v);
   bool intersect(int i, int j, int k, double point[3]) const;
-  // The plane that rejected the previous point is tried first: neighbouring
-  // triples tend to fail on the same plane, and the verdict is a conjunction.
+  // The planes that rejected recent points are tried first: neighbouring
+  // triples tend to fail on the same few planes, and the verdict is a conjunction.
   bool inside(Variables& v, const double point[3]);
 
  private:
+  static constexpr size_t kRecent = 4;
   std::vector<std::array<double, 3>> normals_;
   std::vector<double> rhs_;
   std::vector<planes::HalfSpace> tests_;
-  size_t last_ = static_cast<size_t>(-1);
+  size_t recent_[kRecent] = {0, 1, 2, 3};  // taken modulo the plane count
+  size_t next_ = 0;                        // the entry replaced next
 };
 
 // Merges the `inside_count` records of temp.vertices-in.dat into vertices,

@@ -1,0 +1,216 @@
+#!/usr/bin/env python3
+"""TAVEX benchmark driver: runs the cases of cases.py and prints, per case, the
+wall time, the peak memory, the bytes written, the copy floor (cp of the same
+output files into a fresh directory, timed in the same run) and the ratio
+run/floor, then checks them against the targets.
+
+    python3 bench/bench.py --bin build/tavex [--cases typical,many,big]
+                           [--repeat 3] [--growth] [--work DIR] [--no-pymatgen]
+
+Each repetition runs in a fresh directory (as a first run in a new folder) and
+is followed by its copy; the best of the repetitions is reported for both.
+"""
+import argparse
+import math
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cases  # noqa: E402
+
+MiB = 1024 * 1024
+INPUTS = {"Input_TAVEX.input", "fcc.facets", "many.facets", "to.facets"}
+
+
+def timed_child(argv, cwd, stdout, peak=False):
+    """Runs argv; returns (wall seconds, peak RSS in bytes or None). The peak
+    comes from /usr/bin/time: a child forked from this interpreter would count
+    the interpreter's own pages as its peak."""
+    rss_file = None
+    if peak:
+        fd, rss_file = tempfile.mkstemp(prefix="rss-")
+        os.close(fd)
+        argv = ["/usr/bin/time", "-f", "%M", "-o", rss_file, *argv]
+    t0 = time.perf_counter()
+    r = subprocess.run(argv, cwd=cwd, stdout=stdout, stderr=subprocess.PIPE, stdin=subprocess.DEVNULL)
+    wall = time.perf_counter() - t0
+    if r.returncode != 0:
+        raise RuntimeError(f"{argv} failed with status {r.returncode}: {r.stderr.decode(errors='replace')}")
+    rss = None
+    if rss_file:
+        with open(rss_file) as f:
+            rss = int(f.read().split()[-1]) * 1024
+        os.unlink(rss_file)
+    return wall, rss
+
+
+def outputs_of(run_dir):
+    return sorted(f for f in os.listdir(run_dir) if f not in INPUTS)
+
+
+def one_repetition(tavex, name, work, scale, peak):
+    run_dir = tempfile.mkdtemp(prefix=f"{name}-run-", dir=work)
+    copy_dir = tempfile.mkdtemp(prefix=f"{name}-copy-", dir=work)
+    try:
+        cases.write_case(name, run_dir, scale)
+        with open(os.path.join(work, f"{name}.stdout"), "wb") as out:
+            wall, rss = timed_child([tavex], run_dir, out, peak)
+        files = outputs_of(run_dir)
+        written = sum(os.path.getsize(os.path.join(run_dir, f)) for f in files)
+        floor, _ = timed_child(["cp", *files, copy_dir], run_dir, subprocess.DEVNULL)
+        lines = None
+        if name == "big":
+            lines = int(subprocess.run(["wc", "-l", "temp.all-atoms.xyz"], cwd=run_dir, capture_output=True,
+                                       text=True, check=True).stdout.split()[0])
+        with open(os.path.join(work, f"{name}.stdout"), "rb") as f:
+            stdout = f.read().decode(errors="replace")
+        return {"wall": wall, "rss": rss, "written": written, "floor": floor, "files": len(files),
+                "tried": lines, "stdout": stdout}
+    finally:
+        shutil.rmtree(run_dir, ignore_errors=True)
+        shutil.rmtree(copy_dir, ignore_errors=True)
+
+
+def measure(tavex, name, work, repeat, scale=1.0):
+    # The peak through /usr/bin/time costs a millisecond of process start: the
+    # short typical case takes it in one extra run, the long ones in every run.
+    short = name == "typical"
+    reps = [one_repetition(tavex, name, work, scale, not short) for _ in range(repeat)]
+    if short:
+        reps.append(one_repetition(tavex, name, work, scale, True))
+        walls = [r["wall"] for r in reps[:-1]]
+    else:
+        walls = [r["wall"] for r in reps]
+    best = dict(reps[0])
+    best["wall"] = min(walls)
+    best["floor"] = min(r["floor"] for r in reps)
+    best["rss"] = max(r["rss"] for r in reps if r["rss"] is not None)
+    best["median_wall"] = sorted(walls)[len(walls) // 2]
+    return best
+
+
+def inside_atoms(stdout):
+    for line in stdout.splitlines():
+        if "out.atomistic-cell.cls" in line and "{" in line:
+            return int(line.split("{")[1].split()[0])
+    return 0
+
+
+def plane_count(stdout):
+    for line in stdout.splitlines():
+        if "FINISHED FACET:" in line:
+            return int(line.split("/")[1].split()[0])
+    return 0
+
+
+def pymatgen_time(repeat):
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pymatgen_wulff.py")
+    if not os.path.exists("/usr/bin/python3"):
+        return None, "no /usr/bin/python3"
+    env = dict(os.environ)
+    env.pop("OPENBLAS_CORETYPE", None)
+    env.pop("OPENBLAS_L2_SIZE", None)
+    r = subprocess.run(["/usr/bin/python3", script, str(repeat)], capture_output=True, text=True, env=env)
+    if r.returncode != 0:
+        last = (r.stderr.strip().splitlines() or ["?"])[-1]
+        return None, f"pymatgen not usable: {last}"
+    best, median, triangles, volume = r.stdout.split()
+    return float(best), f"median {float(median) * 1e3:.2f} ms, volume {float(volume):.6f}"
+
+
+def fmt_bytes(n):
+    return f"{n / MiB:.1f} MiB"
+
+
+def verdict(ok):
+    return "met" if ok else "MISSED"
+
+
+def report_case(name, r):
+    ratio = r["wall"] / r["floor"] if r["floor"] > 0 else float("inf")
+    print(f"{name:8s} wall {r['wall']:8.3f} s (median {r['median_wall']:.3f})  peak {fmt_bytes(r['rss']):>10s}  "
+          f"written {fmt_bytes(r['written']):>11s} in {r['files']} files  floor {r['floor']:.3f} s  "
+          f"run/floor {ratio:5.2f}")
+    return ratio
+
+
+def growth(tavex, work):
+    print("\nGrowth")
+    print("  many planes (triple search and the rest of the run):")
+    prev = None
+    for fams in (4, 8, 16):
+        scale = fams / len(cases.HIGH_INDEX)
+        r = measure(tavex, "many", work, 1, scale)
+        m = plane_count(r["stdout"])
+        triples = m * (m - 1) * (m - 2) / 6
+        note = ""
+        if prev:
+            note = f"  exponent in M since the last row {math.log(r['wall'] / prev[1]) / math.log(m / prev[0]):.2f}"
+        print(f"    M = {m:4d}: {r['wall']:7.3f} s, {r['wall'] / triples * 1e9:6.1f} ns per triple{note}")
+        prev = (m, r["wall"])
+    print("  big filling (fill, write, read back, sort, cell file):")
+    for scale in (0.25, 0.5, 1.0):
+        r = measure(tavex, "big", work, 1, scale)
+        n = inside_atoms(r["stdout"])
+        print(f"    {r['tried']:9d} tried, {n:8d} inside: {r['wall']:7.3f} s, "
+              f"{r['wall'] / r['tried'] * 1e9:6.1f} ns per tried point, peak {fmt_bytes(r['rss'])} "
+              f"= {(r['rss'] - 16 * MiB) / max(n, 1):.1f} B per inside atom + 16 MiB")
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--bin", required=True)
+    ap.add_argument("--cases", default="typical,many,big")
+    ap.add_argument("--repeat", type=int, default=3)
+    ap.add_argument("--typical-repeat", type=int, default=30)
+    ap.add_argument("--growth", action="store_true")
+    ap.add_argument("--work", default=None, help="scratch directory (default: a new one under /tmp)")
+    ap.add_argument("--no-pymatgen", action="store_true")
+    a = ap.parse_args()
+    tavex = os.path.abspath(a.bin)
+    work = a.work or tempfile.mkdtemp(prefix="tavex-bench-")
+    os.makedirs(work, exist_ok=True)
+    names = [c for c in a.cases.split(",") if c]
+    print(f"tavex: {tavex}\nscratch: {work}\n")
+    results = {}
+    targets = []
+    for name in names:
+        rep = a.typical_repeat if name == "typical" else a.repeat
+        r = measure(tavex, name, work, rep)
+        results[name] = r
+        ratio = report_case(name, r)
+        if name == "many":
+            m = plane_count(r["stdout"])
+            targets.append((f"many planes (M = {m}): run/floor {ratio:.2f} <= 3", ratio <= 3.0))
+            targets.append((f"many planes: peak {fmt_bytes(r['rss'])} < 64 MiB", r["rss"] < 64 * MiB))
+        if name == "big":
+            n = inside_atoms(r["stdout"])
+            limit = 48 * n + 16 * MiB
+            targets.append((f"big filling ({n} inside of {r['tried']} tried): run/floor {ratio:.2f} <= 3",
+                            ratio <= 3.0))
+            targets.append((f"big filling: peak {fmt_bytes(r['rss'])} < 48 B x {n} + 16 MiB = {fmt_bytes(limit)} "
+                            f"({(r['rss'] - 16 * MiB) / max(n, 1):.1f} B per atom over 16 MiB)", r["rss"] < limit))
+    if "typical" in results and not a.no_pymatgen:
+        t, note = pymatgen_time(a.typical_repeat)
+        tv = results["typical"]["wall"]
+        if t is None:
+            targets.append((f"typical: {tv * 1e3:.2f} ms; pymatgen comparison not run ({note})", False))
+        else:
+            print(f"pymatgen WulffShape construction, same shape: best {t * 1e3:.2f} ms ({note})")
+            targets.append((f"typical whole run {tv * 1e3:.2f} ms < pymatgen WulffShape {t * 1e3:.2f} ms "
+                            f"(x{t / tv:.2f})", tv < t))
+    print("\nTargets")
+    for text, ok in targets:
+        print(f"  [{verdict(ok)}] {text}")
+    if a.growth:
+        growth(tavex, work)
+    if not a.work:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
