@@ -8,26 +8,14 @@
 
 #include "atomistic/atomistic.hpp"
 #include "textio/free_format.hpp"
+#include "vertices/plane_tests.hpp"
 
 namespace tavex {
 
-// One plane of the inside test, prepared: the axis c along which the point is
-// compared, the two other axes and the side that is kept.
-struct PlaneTest {
-  int c = 0, c1 = 0, c2 = 0;  // 0-based axes
-  double n_c = 0.0, n_c1 = 0.0, n_c2 = 0.0;
-  double prod = 0.0;
-  bool keeps_below = true;  // outside when p(c) > zc + t; else when p(c) < zc - t
-  bool tested = true;       // false for a letter other than S and B
-
-  bool rejects(const double* p) const {
-    constexpr double t = 1e-5;
-    const double zc = (prod - n_c1 * p[c1] - n_c2 * p[c2]) / n_c;
-    return keeps_below ? p[c] > zc + t : p[c] < zc - t;
-  }
-};
-
-PlaneTest plane_test(const Variables& v, size_t i);
+// The half-space test of a plane, as in the vertex search; planes whose letter is
+// neither S nor B are not tested.
+bool plane_is_tested(const Variables& v, size_t i);
+planes::HalfSpace plane_test(const Variables& v, size_t i);
 
 // The inside test over all planes for many points. The verdict is a conjunction,
 // so trying first the plane that rejected the previous point changes nothing but
@@ -49,7 +37,7 @@ class InsidePlanes {
   }
 
  private:
-  std::vector<PlaneTest> tests_;  // the tested planes, in label order
+  std::vector<planes::HalfSpace> tests_;  // the tested planes, in label order
   size_t last_ = 0;
   // Points closer to the origin than every tested plane pass every test; the
   // square of that radius, or 0 when it does not apply (see the constructor).
