@@ -65,6 +65,21 @@ inline void put_item(OutFile& out, T v) {
 }
 }  // namespace detail
 
+// The items of a free-format line without ending it, for lines whose length is
+// only known at run time; free_ints_end adds a run of integers and ends the line.
+template <class... Items>
+void free_items(OutFile& out, const Items&... items) {
+  ((out.put(' '), detail::put_item(out, items)), ...);
+}
+
+inline void free_ints_end(OutFile& out, const int* first, size_t n) {
+  for (size_t k = 0; k < n; ++k) {
+    out.put(' ');
+    put_int(out, first[k]);
+  }
+  out.put('\n');
+}
+
 // One free-format line.
 template <class... Items>
 void free_line(OutFile& out, const Items&... items) {

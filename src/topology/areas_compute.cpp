@@ -10,15 +10,12 @@
 #include "textio/fixed_format.hpp"
 #include "textio/free_format.hpp"
 #include "textio/free_reader.hpp"
-#include "topology/free_items.hpp"
 #include "topology/topology.hpp"
 
 namespace tavex {
 
 namespace {
 
-using topology::free_ints_end;
-using topology::free_items;
 
 const char* const kBound = "out.bound-vertices.dat";
 const char* const kValore = "temp.valore.txt";
