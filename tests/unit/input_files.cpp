@@ -270,3 +270,23 @@ TEST(FacetFile, NoFamilies) {
     EXPECT_EQ(r.file_after, std::string(" ") + count + "\n");
   }
 }
+
+TEST(FacetFile, PlaneListReadsBackAsCodeOneFamilies) {
+  TempDir d;
+  d.write("f.txt", "3\nB 0 0 1 w 0.5 x 1\nS 1 1 1 w 1.25 x -1\nS 2 1 0 b 3 x 0\n");
+  Variables v = test::variables_in(d.path());
+  v.name_file_facet = padded("f.txt");
+  read_input(v);
+  std::filesystem::copy_file(d / "out.normals-multiplicity.txt", d / "planes.txt");
+  Variables w = test::variables_in(d.path());
+  w.name_file_facet = padded("planes.txt");
+  read_input(w);
+  ASSERT_EQ(w.normali.rows(), v.normali.rows());
+  ASSERT_EQ(w.gruppi.size(), v.normali.rows());
+  for (size_t p = 1; p <= v.normali.rows(); ++p) {
+    for (size_t c = 1; c <= 3; ++c) EXPECT_EQ(w.normali(p, c), v.normali(p, c)) << p;
+    EXPECT_EQ(w.type_surf(p), v.type_surf(p));
+    EXPECT_NEAR(w.esup(p), v.esup(p), 5e-6);  // the list carries five decimals
+    EXPECT_EQ(w.gruppi(p), 1);
+  }
+}
