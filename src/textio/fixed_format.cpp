@@ -200,7 +200,7 @@ void put_a(OutFile& out, std::string_view s, int width) {
   }
 }
 
-Format::Format(std::string_view spec) : items_(Parser(spec).parse_all()) {}
+Format::Format(std::string_view descriptors) : items_(Parser(descriptors).parse_all()) {}
 
 void Format::write(OutFile& out, std::initializer_list<Value> values, bool end_line) const {
   const Value* v = values.begin();

@@ -34,7 +34,7 @@ struct Value {
 class Format {
  public:
   // Throws std::invalid_argument on a malformed format.
-  explicit Format(std::string_view spec);
+  explicit Format(std::string_view descriptors);
 
   // Writes the values through the descriptors, then ends the line (unless
   // end_line is false). Output stops at the first data descriptor left without

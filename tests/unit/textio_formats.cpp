@@ -15,9 +15,9 @@ using namespace tavex;
 
 namespace {
 
-std::string fixed(const char* spec, std::initializer_list<Value> values) {
+std::string fixed(const char* descriptors, std::initializer_list<Value> values) {
   OutFile o;
-  Format(spec).write(o, values);
+  Format(descriptors).write(o, values);
   return o.take_memory();
 }
 
@@ -87,7 +87,7 @@ TEST(FixedWriter, IntegersRightAlignedOrAsterisks) {
 
 TEST(FixedWriter, RealsRoundAndAlign) {
   struct Case {
-    const char* spec;
+    const char* descriptors;
     double v;
     const char* out;
   } cases[] = {
@@ -108,7 +108,7 @@ TEST(FixedWriter, RealsRoundAndAlign) {
       {"(f10.5)", std::nan(""), "       NaN"},
       {"(f5.2)", std::numeric_limits<double>::infinity(), "*****"},
   };
-  for (const auto& c : cases) EXPECT_EQ(fixed(c.spec, {c.v}), std::string(c.out) + "\n") << c.spec << " " << c.v;
+  for (const auto& c : cases) EXPECT_EQ(fixed(c.descriptors, {c.v}), std::string(c.out) + "\n") << c.descriptors << " " << c.v;
 }
 
 TEST(FixedWriter, TextsBlanksGroupsAndPartialWrites) {
