@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -121,6 +122,34 @@ Variables variables_in(const fs::path& dir) {
   v.dir = dir;
   v.console = OutFile();
   return v;
+}
+
+void set_planes(Variables& v, const std::vector<PlaneSpec>& planes) {
+  const size_t M = planes.size();
+  v.normali.reserve_rows(M, 3);
+  v.esup.reserve_rows(M);
+  v.prod.reserve_rows(M);
+  v.type_surf.reserve_rows(M);
+  v.modulus_nor.reserve_rows(M);
+  v.plane_is_copy.reserve_rows(M);
+  v.label_base = 0;
+  for (size_t i = 1; i <= M; ++i) {
+    const PlaneSpec& p = planes[i - 1];
+    v.normali(i, 1) = p.h;
+    v.normali(i, 2) = p.k;
+    v.normali(i, 3) = p.l;
+    v.modulus_nor(i) = std::sqrt(static_cast<double>(p.h * p.h + p.k * p.k + p.l * p.l));
+    v.esup(i) = p.w;
+    v.prod(i) = p.w * v.modulus_nor(i);
+    v.type_surf(i) = p.letter;
+    if (p.letter == 'B' && v.label_base == 0) v.label_base = static_cast<int>(i);
+  }
+}
+
+void set_s_planes(Variables& v, const std::vector<std::array<int, 3>>& normals, double w) {
+  std::vector<PlaneSpec> planes;
+  for (const auto& n : normals) planes.push_back({n[0], n[1], n[2], w, 'S'});
+  set_planes(v, planes);
 }
 
 }  // namespace tavex::test

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the tests: scratch directories, input files, running the
 // program (as a process or in-process) and reading what it wrote.
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -49,5 +50,18 @@ RunResult run_tavex(const std::filesystem::path& dir, const std::string& input =
 
 // A model record working in dir, with its console in memory.
 Variables variables_in(const std::filesystem::path& dir);
+
+// A plane set up by hand: normal, distance w from the origin, letter.
+struct PlaneSpec {
+  int h, k, l;
+  double w;
+  char letter = 'S';
+};
+
+// Fills the plane arrays as the expansion and the driver leave them: normali,
+// esup, prod = w |n|, type_surf, modulus_nor, label_base; no plane is a copy.
+void set_planes(Variables& v, const std::vector<PlaneSpec>& planes);
+// The same for S planes that all lie at distance w.
+void set_s_planes(Variables& v, const std::vector<std::array<int, 3>>& normals, double w = 1.0);
 
 }  // namespace tavex::test

@@ -15,25 +15,7 @@ using namespace tavex::test;
 
 namespace {
 
-struct Plane {
-  int h, k, l;
-  double w;  // distance from the origin: prod = w |n|
-  char letter;
-};
-
-void set_planes(Variables& v, const std::vector<Plane>& planes) {
-  v.normali.reserve_rows(planes.size(), 3);
-  v.prod.reserve_rows(planes.size());
-  v.type_surf.reserve_rows(planes.size());
-  for (size_t i = 0; i < planes.size(); ++i) {
-    const Plane& p = planes[i];
-    v.normali(i + 1, 1) = p.h;
-    v.normali(i + 1, 2) = p.k;
-    v.normali(i + 1, 3) = p.l;
-    v.prod(i + 1) = p.w * std::sqrt(static_cast<double>(p.h * p.h + p.k * p.k + p.l * p.l));
-    v.type_surf(i + 1) = p.letter;
-  }
-}
+using Plane = PlaneSpec;
 
 // Points on rays from the origin, at radii right around each plane's distance
 // (within a few parts in 1e9 and a few ulps of it) and at random.

@@ -16,6 +16,7 @@
 using namespace tavex;
 using tavex::test::lines_of;
 using tavex::test::TempDir;
+using tavex::test::set_s_planes;
 using tavex::test::variables_in;
 
 namespace {
@@ -38,18 +39,6 @@ std::string vertex_file(const std::vector<VertexLine>& lines) {
     o.put('\n');
   }
   return o.take_memory();
-}
-
-void set_planes(Variables& v, const std::vector<std::array<int, 3>>& normals) {
-  const size_t M = normals.size();
-  v.normali.reserve_rows(M, 3);
-  v.esup.reserve_rows(M);
-  v.type_surf.reserve_rows(M);
-  for (size_t i = 1; i <= M; ++i) {
-    for (size_t c = 1; c <= 3; ++c) v.normali(i, c) = normals[i - 1][c - 1];
-    v.esup(i) = 1.0;
-    v.type_surf(i) = 'S';
-  }
 }
 
 void run_edges(Variables& v, int V, int P) {
@@ -96,7 +85,7 @@ std::string console_lines(int edges) {
 TEST(DetermineEdges, SharedPlanesRuleAndAllThreeFiles) {
   TempDir dir;
   auto v = variables_in(dir.path());
-  set_planes(v, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}});
+  set_s_planes(v, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}});
   dir.write("out.vertices.dat", vertex_file({
                                     {7, {0, 0, 0}, {1, 2, 3}},
                                     {7, {0.33333, 0, 0}, {1, 4}},
@@ -134,7 +123,7 @@ TEST(DetermineEdges, SharedPlanesRuleAndAllThreeFiles) {
 TEST(DetermineEdges, CubeHasTwelveAxisEdges) {
   TempDir dir;
   auto v = variables_in(dir.path());
-  set_planes(v, kCubeNormals);
+  set_s_planes(v, kCubeNormals);
   dir.write("out.vertices.dat", vertex_file(cube_vertices()));
   run_edges(v, 8, 3);
 
@@ -161,7 +150,7 @@ TEST(DetermineEdges, NoEdgesLeavesHeaderOnly) {
   for (int V : {0, 1}) {
     TempDir dir;
     auto v = variables_in(dir.path());
-    set_planes(v, kCubeNormals);
+    set_s_planes(v, kCubeNormals);
     auto corners = cube_vertices();
     corners.resize(static_cast<size_t>(V));
     dir.write("out.vertices.dat", vertex_file(corners));
@@ -198,7 +187,7 @@ TEST(DetermineEdges, MalformedVertexListIsAReadError) {
   for (const auto& c : cases) {
     TempDir dir;
     auto v = variables_in(dir.path());
-    set_planes(v, kCubeNormals);
+    set_s_planes(v, kCubeNormals);
     dir.write("out.vertices.dat", c.content);
     std::string message = "(no error)";
     try {

@@ -17,23 +17,12 @@
 using namespace tavex;
 using tavex::test::lines_of;
 using tavex::test::TempDir;
+using tavex::test::set_s_planes;
 using tavex::test::variables_in;
 
 namespace {
 
 using Normals = std::vector<std::array<int, 3>>;
-
-void set_planes(Variables& v, const Normals& normals, double w = 1.0) {
-  const size_t M = normals.size();
-  v.normali.reserve_rows(M, 3);
-  v.esup.reserve_rows(M);
-  v.type_surf.reserve_rows(M);
-  for (size_t i = 1; i <= M; ++i) {
-    for (size_t c = 1; c <= 3; ++c) v.normali(i, c) = normals[i - 1][c - 1];
-    v.esup(i) = w;
-    v.type_surf(i) = 'S';
-  }
-}
 
 struct Corner {
   std::array<double, 3> x;
@@ -149,7 +138,7 @@ TEST(AreasCompute, PolygonWalk) {
   for (const auto& c : cases) {
     TempDir dir;
     auto v = variables_in(dir.path());
-    set_planes(v, {{0, 0, 1}});
+    set_s_planes(v, {{0, 0, 1}});
     set_solid(v, dir, square_with_outsider(), 1, c.edges);
     run_areas(v);
     EXPECT_EQ(polygon_line(dir, 1), c.polygon) << c.what;
@@ -160,7 +149,7 @@ TEST(AreasCompute, SquareEntryColumnByColumn) {
   for (const char* edges : {" 2 3\n 2 5\n 3 4\n 4 5\n", " 2 5\n 2 3\n 3 4\n 4 5\n"}) {
     TempDir dir;
     auto v = variables_in(dir.path());
-    set_planes(v, {{0, 0, 1}}, 0.5);
+    set_s_planes(v, {{0, 0, 1}}, 0.5);
     v.type_surf(1) = 'B';
     v.label_base = 1;
     set_solid(v, dir, square_with_outsider(), 1, edges);
@@ -192,7 +181,7 @@ TEST(AreasCompute, SquareEntryColumnByColumn) {
 TEST(AreasCompute, PlanesThatAreNoFacets) {
   TempDir dir;
   auto v = variables_in(dir.path());
-  set_planes(v, {{1, 1, 1}, {0, 1, 0}, {0, 0, 1}}, 2.0);
+  set_s_planes(v, {{1, 1, 1}, {0, 1, 0}, {0, 0, 1}}, 2.0);
   v.type_surf(3) = 'B';
   v.label_base = 3;
   v.area_base = 7.0;
@@ -260,7 +249,7 @@ TEST(AreasCompute, PlanesThatAreNoFacets) {
 TEST(AreasCompute, UnclosedChain) {
   TempDir dir;
   auto v = variables_in(dir.path());
-  set_planes(v, {{0, 0, 1}});
+  set_s_planes(v, {{0, 0, 1}});
   auto corners = square_with_outsider();
   corners[2].x = {3, 0, 0};
   set_solid(v, dir, corners, 1, " 2 3\n 4 5\n");
@@ -309,7 +298,7 @@ void expect_closed_solid(const Variables& v, const TempDir& dir, int F, int E, i
 TEST(Solids, Cube) {
   TempDir dir;
   auto v = variables_in(dir.path());
-  set_planes(v, {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}});
+  set_s_planes(v, {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}});
   v.label_base = 5;
   std::vector<Corner> corners;
   for (int i : {1, 2})
@@ -340,7 +329,7 @@ TEST(Solids, TruncatedOctahedron) {
   for (int a : {1, -1})
     for (int b : {1, -1})
       for (int c : {1, -1}) normals.push_back({a, b, c});
-  set_planes(v, normals);
+  set_s_planes(v, normals);
   std::vector<Corner> corners;
   const int perms[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
   for (const auto& p : perms) {

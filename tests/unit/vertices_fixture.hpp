@@ -5,40 +5,11 @@
 #include <vector>
 
 #include "model/variables.hpp"
+#include "test_support.hpp"
 #include "textio/free_format.hpp"
 #include "vertices/vertices.hpp"
 
 namespace tavex::test {
-
-struct PlaneSpec {
-  int h, k, l;
-  double w;
-  char letter = 'S';
-};
-
-// Fills the plane arrays, the norms and the base label; no plane is a copy.
-inline void set_planes(Variables& v, const std::vector<PlaneSpec>& planes) {
-  const size_t M = planes.size();
-  v.normali.reserve_rows(M, 3);
-  v.esup.reserve_rows(M);
-  v.prod.reserve_rows(M);
-  v.type_surf.reserve_rows(M);
-  v.modulus_nor.reserve_rows(M);
-  v.plane_is_copy.reserve_rows(M);
-  v.label_base = 0;
-  size_t i = 0;
-  for (const auto& p : planes) {
-    ++i;
-    v.normali(i, 1) = p.h;
-    v.normali(i, 2) = p.k;
-    v.normali(i, 3) = p.l;
-    v.modulus_nor(i) = std::sqrt(static_cast<double>(p.h * p.h + p.k * p.k + p.l * p.l));
-    v.esup(i) = p.w;
-    v.prod(i) = p.w * v.modulus_nor(i);
-    v.type_surf(i) = p.letter;
-    if (p.letter == 'B' && v.label_base == 0) v.label_base = static_cast<int>(i);
-  }
-}
 
 // n planes that play no part in the geometry of a test, only in its labels.
 inline void set_plain_planes(Variables& v, int n) {
