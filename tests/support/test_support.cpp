@@ -124,6 +124,13 @@ Variables variables_in(const fs::path& dir) {
   return v;
 }
 
+StandardInput::StandardInput(std::string text) : text_(std::move(text)) {
+  f_ = text_.empty() ? std::tmpfile() : fmemopen(text_.data(), text_.size(), "r");
+  if (!f_) throw std::runtime_error("cannot make a standard input stream");
+}
+
+StandardInput::~StandardInput() { std::fclose(f_); }
+
 void set_planes(Variables& v, const std::vector<PlaneSpec>& planes) {
   const size_t M = planes.size();
   v.normali.reserve_rows(M, 3);

@@ -2,6 +2,7 @@
 // Helpers shared by the tests: scratch directories, input files, running the
 // program (as a process or in-process) and reading what it wrote.
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -50,6 +51,20 @@ RunResult run_tavex(const std::filesystem::path& dir, const std::string& input =
 
 // A model record working in dir, with its console in memory.
 Variables variables_in(const std::filesystem::path& dir);
+
+// A stream holding `text`, for code that reads standard input; closed at the end.
+class StandardInput {
+ public:
+  explicit StandardInput(std::string text);
+  ~StandardInput();
+  StandardInput(const StandardInput&) = delete;
+  StandardInput& operator=(const StandardInput&) = delete;
+  std::FILE* get() const { return f_; }
+
+ private:
+  std::string text_;
+  std::FILE* f_;
+};
 
 // A plane set up by hand: normal, distance w from the origin, letter.
 struct PlaneSpec {

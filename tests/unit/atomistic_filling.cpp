@@ -18,6 +18,7 @@
 
 using namespace tavex;
 using tavex::test::lines_of;
+using tavex::test::StandardInput;
 using tavex::test::TempDir;
 using tavex::test::variables_in;
 
@@ -98,20 +99,6 @@ std::string console_line(const T&... items) {
   free_line(o, items...);
   return o.take_memory();
 }
-
-// Standard input holding `text`.
-class StandardInput {
- public:
-  explicit StandardInput(std::string text) : text_(std::move(text)) {
-    f_ = text_.empty() ? std::tmpfile() : fmemopen(text_.data(), text_.size(), "r");
-  }
-  ~StandardInput() { std::fclose(f_); }
-  std::FILE* get() const { return f_; }
-
- private:
-  std::string text_;
-  std::FILE* f_;
-};
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "textio/errors.hpp"
 
 using namespace tavex;
+using tavex::test::StandardInput;
 using tavex::test::TempDir;
 using tavex::test::variables_in;
 
@@ -43,20 +44,6 @@ std::vector<Vec3> basis_rows(const Variables& v) {
     rows.push_back({v.posizbase(b, 1), v.posizbase(b, 2), v.posizbase(b, 3)});
   return rows;
 }
-
-// Standard input holding `text`, closed at the end of the test.
-class StandardInput {
- public:
-  explicit StandardInput(const std::string& text) : text_(text) {
-    f_ = text_.empty() ? std::tmpfile() : fmemopen(text_.data(), text_.size(), "r");
-  }
-  ~StandardInput() { std::fclose(f_); }
-  std::FILE* get() const { return f_; }
-
- private:
-  std::string text_;
-  std::FILE* f_;
-};
 
 }  // namespace
 
