@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "atomistic/atomistic_parts.hpp"
 #include "textio/errors.hpp"
@@ -86,16 +87,32 @@ CellRanges oblique_ranges(const Box& box, const Lattice& lat) {
   return r;
 }
 
+// Room for as many inside atoms as points will be tried, capped: reserved memory
+// is only taken as it is written, so this avoids the copies of a growing vector
+// without raising the peak.
+void reserve_inside(InsideAtoms& atoms, const CellRanges& r, size_t K) {
+  double tried = static_cast<double>(K);
+  for (int k = 0; k < 3; ++k) tried *= static_cast<double>(std::max(0LL, r.hi[k] - r.lo[k] + 1));
+  const size_t n = static_cast<size_t>(std::min(tried, static_cast<double>(size_t{1} << 25)));
+  try {
+    atoms.atomi.reserve(3 * n);
+    atoms.oldtipo.reserve(n);
+  } catch (const std::bad_alloc&) {
+    // Grow as needed instead.
+  }
+}
+
 // Every tried point goes to temp.all-atoms.xyz, the inside ones also to
-// out.atomistic-inside-gnuplot.xyz. Returns their number.
-long long fill_atoms(Variables& v, const Lattice& lat, const Array<int>& tipo_basi, const CellRanges& r) {
+// out.atomistic-inside-gnuplot.xyz and to `atoms`.
+void fill_atoms(Variables& v, const Lattice& lat, const Array<int>& tipo_basi, const CellRanges& r,
+                InsideAtoms& atoms) {
   OutFile all = OutFile::open(v.path("temp.all-atoms.xyz"));
   OutFile inside_file = OutFile::open(v.path("out.atomistic-inside-gnuplot.xyz"));
   InsidePlanes inside(v);
   RealTextCache text[3];
   const Table<double>& pos = v.posizbase;
   const size_t K = static_cast<size_t>(lat.num_basi_cella);
-  long long n_in = 0;
+  reserve_inside(atoms, r, K);
   for (long long i1 = r.lo[0]; i1 <= r.hi[0]; ++i1) {
     for (long long i2 = r.lo[1]; i2 <= r.hi[1]; ++i2) {
       for (long long i3 = r.lo[2]; i3 <= r.hi[2]; ++i3) {
@@ -113,7 +130,7 @@ long long fill_atoms(Variables& v, const Lattice& lat, const Array<int>& tipo_ba
           free_line(all, x, y, z, tipo_basi(b));
           if (inside(punto)) {
             free_line(inside_file, x, y, z, tipo_basi(b));
-            ++n_in;
+            atoms.add(punto, tipo_basi(b));
           }
         }
       }
@@ -121,7 +138,6 @@ long long fill_atoms(Variables& v, const Lattice& lat, const Array<int>& tipo_ba
   }
   inside_file.close();
   all.close();
-  return n_in;
 }
 
 void write_atomistic_plot(const Variables& v) {
@@ -166,7 +182,9 @@ void atomistic(Variables& v) {
   for (size_t b = 1; b <= tipo_basi.size(); ++b) tipo_basi(b) = 1;
 
   const CellRanges ranges = cell_ranges(v, lat, v.type_lattice, a);
-  const long long n_in = fill_atoms(v, lat, tipo_basi, ranges);
+  InsideAtoms atoms;
+  fill_atoms(v, lat, tipo_basi, ranges, atoms);
+  const size_t n_in = atoms.size();
   free_line(o,
             " >>>>> out.atomistic-inside-gnuplot.xyz  :: file for gnuplot atomistic (used by "
             "out.atomistic-plot.plt) {",
@@ -174,7 +192,7 @@ void atomistic(Variables& v) {
   write_atomistic_plot(v);
   free_line(o, " >>>>> out.atomistic-plot.plt  :: to plot in gnuplot the atomistic cell");
 
-  atomistic_cell(v, n_in);
+  atomistic_cell(v, atoms);
   tipo_basi.release();
 }
 

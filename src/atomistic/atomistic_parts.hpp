@@ -74,27 +74,6 @@ class TextCache {
   std::vector<Slot> slots_;
 };
 
-// The value of recently read real tokens, keyed by their text: the inside-atom
-// file holds few distinct coordinates, and parsing is what reading it back costs.
-// Gives exactly what std::from_chars gives for the whole token.
-class ParseCache {
- public:
-  ParseCache() : slots_(kSlots) {}
-  bool parse(std::string_view tok, double& value);
-
- private:
-  static constexpr int kBits = 12;
-  static constexpr size_t kSlots = size_t{1} << kBits;
-  static constexpr size_t kLongest = 31;  // longer tokens are parsed every time
-  struct Slot {
-    double value = 0.0;
-    std::uint64_t words[3] = {0, 0, 0};
-    std::uint8_t len = 0;  // 0: empty
-    char text[kLongest] = {};
-  };
-  std::vector<Slot> slots_;
-};
-
 // A free-format real.
 struct FreeRealText {
   char* operator()(char* p, double x) const { return format_real(p, x); }
@@ -117,9 +96,18 @@ struct CellRanges {
 // nothing when there are no vertices.
 CellRanges cell_ranges(const Variables& v, const Lattice& lat, int type_lattice, double a);
 
-// A point line as the filling writes it: three reals and an integer, the rest of
-// the line ignored. Parsed directly, as there are millions.
-bool parse_atom_line(std::string_view line, double* xyz, int& type);
+// The inside atoms in file order, handed from the filling to the cell file. They
+// are the values the point file holds: its 17-digit reals read back to the same
+// doubles, so they need not be read back from it.
+struct InsideAtoms {
+  std::vector<double> atomi;  // x, y, z of atom i at [3i .. 3i+2]
+  std::vector<int> oldtipo;
+  size_t size() const { return oldtipo.size(); }
+  void add(const double* xyz, int type) {
+    atomi.insert(atomi.end(), xyz, xyz + 3);
+    oldtipo.push_back(type);
+  }
+};
 
 // The atoms in output order by falling z, as indices i < n of the keys
 // z[i * stride]. Equal keys (0 and -0 alike) keep their file order; a NaN counts
@@ -129,8 +117,8 @@ inline constexpr size_t kMaxZLayers = size_t{1} << 16;
 std::vector<std::uint32_t> falling_z_order(const double* z, size_t stride, size_t n,
                                            size_t max_layers = kMaxZLayers);
 
-// The closing steps: read the n_in inside atoms back, order them, write the cell
-// file, print its line, release posizbase.
-void atomistic_cell(Variables& v, long long n_in);
+// The closing steps: order the inside atoms, write the cell file, print its line,
+// release posizbase.
+void atomistic_cell(Variables& v, const InsideAtoms& atoms);
 
 }  // namespace tavex

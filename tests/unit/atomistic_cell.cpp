@@ -1,5 +1,5 @@
-// The closing steps of the filling: reading the inside atoms back, ordering them
-// by falling z, and the cell file.
+// The closing steps of the filling: ordering the inside atoms by falling z, and
+// the cell file.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -28,17 +28,15 @@ struct Atom {
   int type;
 };
 
-void write_inside_file(const TempDir& dir, const std::vector<Atom>& atoms) {
-  OutFile out = OutFile::open(dir / "out.atomistic-inside-gnuplot.xyz");
-  for (const Atom& a : atoms) free_line(out, a.x, a.y, a.z, a.type);
-  out.close();
-}
-
 // Runs the closing steps on the given atoms; returns the cell file.
 std::string cell_of(const TempDir& dir, Variables& v, const std::vector<Atom>& atoms) {
-  write_inside_file(dir, atoms);
+  InsideAtoms inside;
+  for (const Atom& a : atoms) {
+    const double xyz[3] = {a.x, a.y, a.z};
+    inside.add(xyz, a.type);
+  }
   v.posizbase.reserve_rows(1, 3);
-  atomistic_cell(v, static_cast<long long>(atoms.size()));
+  atomistic_cell(v, inside);
   EXPECT_TRUE(v.posizbase.empty());
   return dir.read("out.atomistic-cell.cls");
 }
@@ -101,17 +99,6 @@ TEST(AtomisticCell, FixedColumnsAndAStarredCount) {
   EXPECT_EQ(lines.back(), "        0.5000000000        0.5000000000        0.5000000000   1");
 }
 
-TEST(AtomisticCell, MissingOrShortInsideFileIsAReadError) {
-  TempDir dir;
-  Variables v = variables_in(dir.path());
-  v.posizbase.reserve_rows(1, 3);
-  EXPECT_THROW(atomistic_cell(v, 1), FileError);
-  write_inside_file(dir, {{1, 2, 3, 1}});
-  EXPECT_THROW(atomistic_cell(v, 2), FileError);
-  dir.write("out.atomistic-inside-gnuplot.xyz", " 1.0 2.0 x 1\n");
-  EXPECT_THROW(atomistic_cell(v, 1), FileError);
-}
-
 TEST(AtomisticCell, AtomLinesMatchTheFixedFormat) {
   const std::vector<Atom> atoms = {
       {-1e-12, 0.00000000005, 0.00000000015, 1},  // -0.0000000000 and the rounding of halves
@@ -128,29 +115,6 @@ TEST(AtomisticCell, AtomLinesMatchTheFixedFormat) {
     atom_line.write(o, {atoms[r].x, atoms[r].y, atoms[r].z, atoms[r].type}, false);
     EXPECT_EQ(lines[4 + r], o.take_memory()) << r;
   }
-}
-
-TEST(AtomisticCell, ReadBackTakesEveryRealTheFreeFormatWrites) {
-  const double values[] = {0.1,   1.0 / 3.0, 1e-5,  -2.5e-300, 12345678901234567.0, 1e17, -0.0, 5e-324,
-                           -1e9 * 3, std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
-  for (double x : values) {
-    OutFile o;
-    free_line(o, x, -x, x, 42);
-    std::string line = o.take_memory();
-    line.pop_back();
-    double xyz[3] = {};
-    int type = 0;
-    ASSERT_TRUE(parse_atom_line(line, xyz, type)) << line;
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(xyz[0]), std::bit_cast<std::uint64_t>(x)) << line;
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(xyz[1]), std::bit_cast<std::uint64_t>(-x)) << line;
-    EXPECT_EQ(type, 42);
-  }
-  double xyz[3];
-  int type;
-  EXPECT_TRUE(parse_atom_line(" NaN 1.0 2.0 1", xyz, type));
-  EXPECT_TRUE(std::isnan(xyz[0]));
-  for (const char* bad : {" 1.0 2.0 3.0", " 1.0 2.0 x 1", " 1.0 2.0 3.0 1.5", "", " 1.0 2.0 3.0q 1"})
-    EXPECT_FALSE(parse_atom_line(bad, xyz, type)) << bad;
 }
 
 namespace {
