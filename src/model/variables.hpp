@@ -63,9 +63,6 @@ struct Variables {
   // Vertex search.
   double altezza = 0.0;
   int numero_vertice = 0;
-  // The plane that rejected the last point outside: tested first next time, as
-  // neighbouring triples tend to fail on the same plane (the verdict is the same).
-  int last_rejecting_plane = 0;
 
   // Later stages.
   Array<double> area_facet;  // M

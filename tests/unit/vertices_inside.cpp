@@ -107,8 +107,8 @@ TEST(PointInside, SlackAlongTheChosenAxis) {
   }
 }
 
-// Testing the last rejecting plane first must not change any verdict, and every
-// call counts, whatever the verdict.
+// The triple search's prepared test tries recently rejecting planes first: that
+// must not change any verdict, and every call counts, whatever the verdict.
 TEST(PointInside, VerdictIndependentOfTheRejectingPlaneShortcut) {
   Variables v;
   set_cube(v);
@@ -124,9 +124,12 @@ TEST(PointInside, VerdictIndependentOfTheRejectingPlaneShortcut) {
       {{0, 0, -1.5}, false},
       {{0.5, 0.5, 0.5}, true},
   };
+  PlaneSet prepared(v);
   long long calls = 0;
   for (const auto& s : seq) {
     EXPECT_EQ(point_inside(v, s.p), s.inside) << s.p[0] << " " << s.p[1] << " " << s.p[2];
+    EXPECT_EQ(v.volte_dentro, ++calls);
+    EXPECT_EQ(prepared.inside(v, s.p), s.inside) << s.p[0] << " " << s.p[1] << " " << s.p[2];
     EXPECT_EQ(v.volte_dentro, ++calls);
   }
 }
