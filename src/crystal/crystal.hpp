@@ -97,10 +97,11 @@ struct PointGroup {
   std::vector<IntMat3> miller;   // the same operations on Miller indices, miller_action(direct[i])
 };
 
-// The 32 crystallographic point-group symbols this module knows, in table order
-// (triclinic to cubic; trigonal and hexagonal groups in the hexagonal basis, monoclinic with
-// unique axis b, -3m and 3m in the 1 setting (mirrors normal to a1, a2, a3 ... as -3m1, 3m1),
-// 32 as 321, -42m and -6m2 as written).
+// The point-group symbols this module knows, in table order (triclinic to cubic): the 32
+// crystallographic groups, trigonal and hexagonal ones in the hexagonal basis, monoclinic ones with
+// unique axis b. 32, 3m and -3m are the 321, 3m1 and -3m1 settings (2-fold axes along a1, mirrors
+// normal to a1 + a2; as in R-3m on hexagonal axes); 312, 31m and -31m name the other setting
+// (pymatgen's -3m is -31m).
 std::vector<std::string> point_group_symbols();
 
 // The point group of that symbol, generated from its generators.

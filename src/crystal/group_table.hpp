@@ -1,5 +1,6 @@
 #pragma once
-// The generators of the 32 point groups (International Tables settings), shared by
+// The generators of the 32 point groups and the second settings of the trigonal 32, 3m and -3m
+// (International Tables), shared by
 // point_group and point_group_symbols.
 #include <initializer_list>
 #include <string_view>
@@ -23,6 +24,8 @@ inline constexpr IntMat3 k3z{Hkl{0, -1, 0}, Hkl{1, -1, 0}, Hkl{0, 0, 1}};       
 inline constexpr IntMat3 k6z{Hkl{1, -1, 0}, Hkl{1, 0, 0}, Hkl{0, 0, 1}};        // x-y,x,z
 inline constexpr IntMat3 k2a1{Hkl{1, -1, 0}, Hkl{0, -1, 0}, Hkl{0, 0, -1}};     // x-y,-y,-z: 2 along a1
 inline constexpr IntMat3 kma3{Hkl{0, -1, 0}, Hkl{-1, 0, 0}, Hkl{0, 0, 1}};      // -y,-x,z: mirror normal to a1+a2
+inline constexpr IntMat3 k2d{Hkl{0, -1, 0}, Hkl{-1, 0, 0}, Hkl{0, 0, -1}};      // -y,-x,-z: 2 along a1-a2
+inline constexpr IntMat3 kmd{Hkl{0, 1, 0}, Hkl{1, 0, 0}, Hkl{0, 0, 1}};         // y,x,z: mirror normal to a1-a2
 
 enum class Needs { none, monoclinic, orthorhombic, tetragonal, hexagonal, cubic };
 
@@ -53,6 +56,9 @@ inline const Entry kGroups[] = {
     {"32", Needs::hexagonal, {k3z, k2a1}},
     {"3m", Needs::hexagonal, {k3z, kma3}},
     {"-3m", Needs::hexagonal, {k3z, k2a1, kInv}},
+    {"312", Needs::hexagonal, {k3z, k2d}},
+    {"31m", Needs::hexagonal, {k3z, kmd}},
+    {"-31m", Needs::hexagonal, {k3z, k2d, kInv}},
     {"6", Needs::hexagonal, {k6z}},
     {"-6", Needs::hexagonal, {k3z, kmz}},
     {"6/m", Needs::hexagonal, {k6z, kInv}},
