@@ -80,6 +80,12 @@ std::array<int, 4> four_index(const Hkl& hkl);
 // "(h k l)", or "(h k i l)" on a hexagonal lattice; indices separated by one space.
 std::string miller_label(const Lattice& lat, const Hkl& hkl);
 
+// The product x y of two integer matrices (y acts first).
+IntMat3 compose(const IntMat3& x, const IntMat3& y);
+
+// m v, an integer matrix on an index triple (an operation's Miller action on (h k l)).
+Hkl transform(const IntMat3& m, const Hkl& v);
+
 // The Miller-index action of a direct-space operation: (R^-1)^T. If R maps fractional
 // coordinates x to R x, the plane (h k l) goes to (R^-1)^T (h k l). Error (std::logic_error):
 // det R is not +-1.

@@ -23,20 +23,6 @@ std::string own_lattice(const std::string& needs) {
   return "5.1,6.2,7.3,80,95.5,103";
 }
 
-Hkl apply(const IntMat3& m, const Hkl& v) {
-  Hkl r{};
-  for (int i = 0; i < 3; ++i) r[i] = m[i][0] * v[0] + m[i][1] * v[1] + m[i][2] * v[2];
-  return r;
-}
-
-IntMat3 product(const IntMat3& x, const IntMat3& y) {
-  IntMat3 p{};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      for (int k = 0; k < 3; ++k) p[i][j] += x[i][k] * y[k][j];
-  return p;
-}
-
 // The Cartesian matrix of a fractional-coordinate operation: Q = D^T R B (D rows a_i, B rows b_i).
 Mat3 cartesian(const IntMat3& r, const Lattice& lat) {
   Mat3 q{};
@@ -114,7 +100,7 @@ TEST(PointGroups, OrdersAndOrbitSizes) {
       EXPECT_EQ(o.front(), hkl);
       // Orbit-stabiliser: every image is reached by order / size operations.
       std::map<Hkl, size_t> hits;
-      for (const IntMat3& n : g.miller) ++hits[apply(n, hkl)];
+      for (const IntMat3& n : g.miller) ++hits[transform(n, hkl)];
       EXPECT_EQ(hits.size(), o.size());
       for (const auto& [img, count] : hits) EXPECT_EQ(count * o.size(), c.order);
     }
@@ -129,7 +115,7 @@ TEST(PointGroups, ClosedAndActingOnMillerIndicesAsPlaneNormals) {
     check_group_fits(g, lat);
     const auto in_group = [&](const IntMat3& m) { return std::find(g.direct.begin(), g.direct.end(), m) != g.direct.end(); };
     for (const IntMat3& x : g.direct)
-      for (const IntMat3& y : g.direct) ASSERT_TRUE(in_group(product(x, y)));
+      for (const IntMat3& y : g.direct) ASSERT_TRUE(in_group(compose(x, y)));
     for (size_t e = 0; e < g.direct.size(); ++e) {
       // Q is a rotation or rotoinversion of space, and it carries the normal of (h k l) to the
       // normal of the image indices: u(N hkl) = Q u(hkl).
@@ -142,9 +128,9 @@ TEST(PointGroups, ClosedAndActingOnMillerIndicesAsPlaneNormals) {
         }
       for (const Hkl& hkl : {Hkl{1, 0, 0}, Hkl{0, 1, 0}, Hkl{1, 0, 1}, Hkl{1, 2, 3}, Hkl{-2, 1, 1}}) {
         const Vec3 u = unit_normal(lat, hkl);
-        const Vec3 v = unit_normal(lat, apply(g.miller[e], hkl));
+        const Vec3 v = unit_normal(lat, transform(g.miller[e], hkl));
         for (int i = 0; i < 3; ++i) EXPECT_NEAR(v[i], q[i][0] * u[0] + q[i][1] * u[1] + q[i][2] * u[2], 1e-12);
-        EXPECT_NEAR(d_spacing(lat, apply(g.miller[e], hkl)), d_spacing(lat, hkl), 1e-12);
+        EXPECT_NEAR(d_spacing(lat, transform(g.miller[e], hkl)), d_spacing(lat, hkl), 1e-12);
       }
     }
   }
@@ -152,8 +138,8 @@ TEST(PointGroups, ClosedAndActingOnMillerIndicesAsPlaneNormals) {
   // (1 0 0) to (1 1 0), a plane of another spacing.
   const Lattice hex = parse_lattice("hexagonal:2.507,4.069");
   const PointGroup g6 = point_group("6");
-  EXPECT_NE(d_spacing(hex, apply(g6.direct[1], {1, 0, 0})), d_spacing(hex, {1, 0, 0}));
-  EXPECT_EQ(d_spacing(hex, apply(g6.miller[1], {1, 0, 0})), d_spacing(hex, {1, 0, 0}));
+  EXPECT_NE(d_spacing(hex, transform(g6.direct[1], {1, 0, 0})), d_spacing(hex, {1, 0, 0}));
+  EXPECT_EQ(d_spacing(hex, transform(g6.miller[1], {1, 0, 0})), d_spacing(hex, {1, 0, 0}));
 }
 
 TEST(PointGroups, OrbitOrderIsTheGroupOrderWithDuplicatesDropped) {
@@ -161,7 +147,7 @@ TEST(PointGroups, OrbitOrderIsTheGroupOrderWithDuplicatesDropped) {
   const PointGroup g = point_group("m-3m");
   std::vector<Hkl> expected;
   for (const IntMat3& n : g.miller) {
-    const Hkl img = apply(n, {1, 0, 0});
+    const Hkl img = transform(n, {1, 0, 0});
     if (std::find(expected.begin(), expected.end(), img) == expected.end()) expected.push_back(img);
   }
   EXPECT_EQ(orbit(g, {1, 0, 0}), expected);
@@ -170,7 +156,7 @@ TEST(PointGroups, OrbitOrderIsTheGroupOrderWithDuplicatesDropped) {
   const std::vector<IntMat3> c4 = close_group(gens);
   ASSERT_EQ(c4.size(), 4u);
   EXPECT_EQ(c4[1], gens[0]);
-  EXPECT_EQ(c4[2], product(gens[0], gens[0]));
+  EXPECT_EQ(c4[2], compose(gens[0], gens[0]));
   EXPECT_EQ(orbit(point_group("4"), {1, 0, 0}), (std::vector<Hkl>{{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}}));
 }
 
