@@ -82,7 +82,15 @@ void cut_solid(std::vector<Face>& faces, const Cut& cut, double eps) {
   if (highest <= eps) return;  // nothing beyond the plane
   std::vector<Face> kept;
   std::vector<Vec> on_plane;
-  for (const Face& f : faces) {
+  for (Face& f : faces) {
+    bool beyond = false;
+    for (const Vec& p : f) beyond = beyond || dot(cut.u, p) - cut.d > eps;
+    if (!beyond) {  // untouched: kept as it is, its corners on the plane join the cap
+      for (const Vec& p : f)
+        if (dot(cut.u, p) - cut.d >= -eps) on_plane.push_back(p);
+      kept.push_back(std::move(f));
+      continue;
+    }
     Face g;
     const size_t n = f.size();
     for (size_t t = 0; t < n; ++t) {
