@@ -23,7 +23,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cases  # noqa: E402
 
 MiB = 1024 * 1024
-INPUTS = {"Input_TAVEX.input", "fcc.facets", "many.facets", "to.facets"}
+INPUTS = {"Input_TAVEX.input", "fcc.facets", "many.facets", "thousand.facets", "to.facets"}
 
 
 def timed_child(argv, cwd, stdout, peak=False):

@@ -2,11 +2,13 @@
 """Benchmark cases for TAVEX: each writes a control file and a facet file into a
 directory. Nothing here is committed as data; the cases are made on each run.
 
-    python3 bench/cases.py typical|many|big DIR [--scale S]
+    python3 bench/cases.py typical|many|thousand|big DIR [--scale S]
 
 typical: an fcc particle with {111}, {100}, {110} (26 planes).
 many:    high-index families of code -1 (16 planes each) around {111}, {100},
          {110}: 270 planes (fewer with --scale below 1).
+thousand: every family (h, k, l) of indices up to 6 with h >= k, 1 <= l <= h
+         (code -1) and {100}: 1156 planes, no scratch-free run needs more.
 big:     a truncated octahedron ({111}, {100}) filled with fcc, sorted by z;
          about 5 million atoms inside at scale 1 (the count grows as scale^3).
 """
@@ -97,7 +99,24 @@ def big(scale=1.0):
     return ctl, "to.facets", facet_lines(fams)
 
 
-CASES = {"typical": typical, "many": many, "big": big}
+def thousand_families():
+    fams = []
+    for h in range(0, 7):
+        for k in range(0, h + 1):
+            for l in range(1, h + 1):
+                if math.gcd(math.gcd(h, k), l) == 1:
+                    fams.append(("S", (h, k, l), high_index_w((h, k, l)), -1))
+    fams.append(("S", (1, 0, 0), high_index_w((1, 0, 0)), 0))
+    return fams
+
+
+def thousand(scale=1.0):
+    fams = thousand_families()
+    return (control("thousand.facets", f"bench thousand planes: {planes_of(fams)} planes"), "thousand.facets",
+            facet_lines(fams))
+
+
+CASES = {"typical": typical, "many": many, "thousand": thousand, "big": big}
 
 
 def write_case(name, directory, scale=1.0):

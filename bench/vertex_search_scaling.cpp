@@ -1,0 +1,71 @@
+// In-process timing of the vertex searches on the plane set of a case
+// directory: the full triple search in memory and the output-sensitive one,
+// for 1, 2, 4, 8 and all threads, best of R, with a check that both agree.
+//   vertex_search_scaling DIR [R]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "driver/driver.hpp"
+#include "input/input.hpp"
+#include "parallel/default_thread_count.hpp"
+#include "vertices/inside_search.hpp"
+
+namespace {
+
+template <class F>
+double best_seconds(int repeat, F f) {
+  double best = 1e300;
+  for (int r = 0; r < repeat; ++r) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  }
+  return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace tavex;
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: vertex_search_scaling DIR [REPEAT]\n");
+    return 2;
+  }
+  const int repeat = argc > 2 ? std::atoi(argv[2]) : 3;
+  Variables v;
+  v.dir = argv[1];
+  v.console = OutFile();
+  read_file_input(v);
+  read_input(v);
+  prepare_planes(v);
+  std::vector<std::array<int, 3>> hkl;
+  std::vector<double> rhs, prod;
+  std::vector<char> letter;
+  for (size_t i = 1; i <= v.normali.rows(); ++i) {
+    const int* n = v.normali.row(i);
+    hkl.push_back({n[0], n[1], n[2]});
+    rhs.push_back(v.esup(i) * v.modulus_nor(i));
+    prod.push_back(v.prod(i));
+    letter.push_back(v.type_surf(i));
+  }
+  const TriplePlanes planes(hkl, rhs, prod, letter);
+  const unsigned all = default_thread_count();
+  std::printf("M = %d planes, %u cores usable\n", planes.size(), all);
+  const InsideSearch want = triple_search_records(planes, all);
+  const InsideSearch got = inside_records(planes, all);
+  std::printf("records: %zu, agree: %s\n", want.records.size(),
+              want.records == got.records && want.inside_calls == got.inside_calls ? "yes" : "NO");
+  std::printf("threads  full search  output-sensitive  (counts only)  (cut only)\n");
+  for (unsigned t : {1u, 2u, 4u, 8u, all}) {
+    if (t > all && t != all) continue;
+    const double full = best_seconds(repeat, [&] { (void)triple_search_records(planes, t); });
+    const double fast = best_seconds(repeat, [&] { (void)inside_records(planes, t); });
+    const double counts = best_seconds(repeat, [&] { (void)inside_test_counts(planes, t); });
+    const double cut = best_seconds(repeat, [&] { (void)relaxed_solid_vertices(planes); });
+    std::printf("%7u  %9.4f s  %14.5f s  %11.5f s  %9.5f s\n", t, full, fast, counts, cut);
+  }
+  return 0;
+}

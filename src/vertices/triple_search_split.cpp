@@ -1,0 +1,85 @@
+#include <string>
+
+#include "parallel/ordered_chunks.hpp"
+#include "textio/free_format.hpp"
+#include "vertices/inside_search.hpp"
+
+namespace tavex {
+
+namespace {
+
+// The triples (i, j, k) with j in [j_begin, j_end): a piece of first plane i.
+struct Piece {
+  int i, j_begin, j_end;
+  bool ends_plane;
+};
+
+// Triples per piece: the text of one piece stays a few megabytes.
+constexpr long long kPieceTriples = 1 << 15;
+
+std::vector<Piece> pieces(int M) {
+  std::vector<Piece> out;
+  for (int i = 1; i <= M; ++i) {
+    int begin = i + 1;
+    long long work = 0;
+    for (int j = i + 1; j <= M; ++j) {
+      work += M - j;
+      if (work >= kPieceTriples && j < M) {
+        out.push_back({i, begin, j + 1, false});
+        begin = j + 1;
+        work = 0;
+      }
+    }
+    out.push_back({i, begin, M + 1, true});
+  }
+  return out;
+}
+
+struct PieceText {
+  std::string in, out;
+  std::vector<InsideRecord> records;
+  long long calls = 0;
+  long long inside = 0;
+};
+
+PieceText search_piece(const TriplePlanes& planes, const Piece& piece, bool keep_records) {
+  const int M = planes.size();
+  OutFile in, out;  // memory sinks
+  PieceText t;
+  size_t hint = 0;
+  double p[3];
+  const int i = piece.i;
+  for (int j = piece.j_begin; j < piece.j_end; ++j)
+    for (int k = j + 1; k <= M; ++k) {
+      if (!planes.intersect(i, j, k, p)) continue;
+      ++t.calls;
+      const bool inside = planes.inside(p, hint);
+      t.inside += inside;
+      free_line(inside ? in : out, p[0], p[1], p[2], i, j, k, true, inside);
+      if (inside && keep_records) t.records.push_back({{p[0], p[1], p[2]}, {i, j, k}});
+    }
+  t.in = in.take_memory();
+  t.out = out.take_memory();
+  return t;
+}
+
+}  // namespace
+
+long long triple_search_split(const TriplePlanes& planes, unsigned threads, OutFile& in, OutFile& out,
+                              const std::function<void(int, long long)>& progress, std::vector<InsideRecord>* records) {
+  const std::vector<Piece> list = pieces(planes.size());
+  long long calls = 0, inside = 0;
+  ordered_chunks(
+      list.size(), threads, [&](size_t c) { return search_piece(planes, list[c], records != nullptr); },
+      [&](size_t c, PieceText t) {
+        in.put(t.in);
+        out.put(t.out);
+        calls += t.calls;
+        inside += t.inside;
+        if (records) records->insert(records->end(), t.records.begin(), t.records.end());
+        if (list[c].ends_plane && progress) progress(list[c].i, calls);
+      });
+  return inside;
+}
+
+}  // namespace tavex

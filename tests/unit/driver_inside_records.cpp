@@ -1,0 +1,233 @@
+// The inside records of the triple search, found without trying every triple,
+// equal the full search's byte for byte; the search split by first plane gives
+// the run's scratch files and progress lines for any thread count.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "driver/driver.hpp"
+#include "input/input.hpp"
+#include "test_support.hpp"
+#include "textio/free_format.hpp"
+#include "vertices/inside_search.hpp"
+#include "vertices/vertices.hpp"
+
+namespace tavex {
+namespace {
+
+using test::PlaneSpec;
+
+TriplePlanes triple_planes_of(const Variables& v) {
+  std::vector<std::array<int, 3>> hkl;
+  std::vector<double> rhs, prod;
+  std::vector<char> letter;
+  for (size_t i = 1; i <= v.normali.rows(); ++i) {
+    const int* n = v.normali.row(i);
+    hkl.push_back({n[0], n[1], n[2]});
+    rhs.push_back(v.esup(i) * v.modulus_nor(i));
+    prod.push_back(v.prod(i));
+    letter.push_back(v.type_surf(i));
+  }
+  return TriplePlanes(hkl, rhs, prod, letter);
+}
+
+// The triple search as the run makes it, through the model's PlaneSet.
+InsideSearch brute_force(Variables& v) {
+  const int M = static_cast<int>(v.normali.rows());
+  PlaneSet set(v);
+  InsideSearch s;
+  double p[3];
+  for (int i = 1; i <= M; ++i) {
+    const long long before = v.volte_dentro;
+    for (int j = i + 1; j <= M; ++j)
+      for (int k = j + 1; k <= M; ++k)
+        if (set.intersect(i, j, k, p) && set.inside(v, p)) s.records.push_back({{p[0], p[1], p[2]}, {i, j, k}});
+    s.inside_calls.push_back(v.volte_dentro - before);
+  }
+  return s;
+}
+
+std::string bits(const InsideRecord& r) {
+  std::string s;
+  for (double x : r.x) s += std::to_string(std::bit_cast<uint64_t>(x)) + " ";
+  for (int q : r.planes) s += std::to_string(q) + " ";
+  return s;
+}
+
+void expect_same_search(Variables& v, const std::string& what) {
+  const InsideSearch want = brute_force(v);
+  const TriplePlanes planes = triple_planes_of(v);
+  for (unsigned threads : {1u, 2u, 15u}) {
+    for (bool sensitive : {true, false}) {
+      const InsideSearch got = sensitive ? inside_records(planes, threads) : triple_search_records(planes, threads);
+      ASSERT_EQ(got.records.size(), want.records.size()) << what << " threads " << threads << " " << sensitive;
+      for (size_t r = 0; r < want.records.size(); ++r)
+        ASSERT_EQ(bits(got.records[r]), bits(want.records[r])) << what << " record " << r;
+      ASSERT_EQ(got.inside_calls, want.inside_calls) << what << " threads " << threads;
+    }
+  }
+}
+
+Variables planes_in(const std::filesystem::path& dir, const std::vector<PlaneSpec>& specs) {
+  Variables v = test::variables_in(dir);
+  test::set_planes(v, specs);
+  return v;
+}
+
+// Integer normals with components in [-m, m], not all zero.
+std::array<int, 3> random_normal(std::mt19937& g, int m) {
+  std::uniform_int_distribution<int> d(-m, m);
+  for (;;) {
+    std::array<int, 3> n{d(g), d(g), d(g)};
+    if (n[0] || n[1] || n[2]) return n;
+  }
+}
+
+double norm_of(const std::array<int, 3>& n) { return std::sqrt(double(n[0] * n[0] + n[1] * n[1] + n[2] * n[2])); }
+
+TEST(InsideRecords, HandMadeSolids) {
+  test::TempDir dir;
+  const std::vector<std::pair<std::string, std::vector<PlaneSpec>>> cases = {
+      {"cube", {{1, 0, 0, 1}, {-1, 0, 0, 1}, {0, 1, 0, 1}, {0, -1, 0, 1}, {0, 0, 1, 1}, {0, 0, -1, 1}}},
+      // every corner also on a {111} plane: eight vertices on four planes each
+      {"cube and octahedron through its corners",
+       {{1, 0, 0, 1}, {-1, 0, 0, 1}, {0, 1, 0, 1}, {0, -1, 0, 1}, {0, 0, 1, 1}, {0, 0, -1, 1},
+        {1, 1, 1, std::sqrt(3.0)}, {-1, 1, 1, std::sqrt(3.0)}, {1, -1, 1, std::sqrt(3.0)}, {1, 1, -1, std::sqrt(3.0)},
+        {-1, -1, 1, std::sqrt(3.0)}, {-1, 1, -1, std::sqrt(3.0)}, {1, -1, -1, std::sqrt(3.0)},
+        {-1, -1, -1, std::sqrt(3.0)}}},
+      // exact copies, a multiple of a normal, the same plane as S and B
+      {"copies", {{1, 0, 0, 1}, {1, 0, 0, 1}, {2, 0, 0, 1}, {-1, 0, 0, 1}, {0, 1, 0, 1}, {0, -1, 0, 1},
+                  {0, 0, 1, 1}, {0, 0, -1, 1}, {0, 0, 1, 1, 'B'}, {0, 1, 0, 1}}},
+      {"open: three planes", {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}}},
+      {"open: a wedge", {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1.2}, {-1, -1, -1, 1}}},
+      {"two planes", {{1, 0, 0, 1}, {0, 1, 0, 1}}},
+      {"empty", {{1, 0, 0, 1}, {-1, 0, 0, 1}, {0, 1, 0, 1}, {0, -1, 0, 1}, {0, 0, 1, 1}, {0, 0, 1, 1.5, 'B'}}},
+      // empty, but within the inside test's slack: a slab thinner than 1e-5
+      {"slab within the slack",
+       {{1, 0, 0, 1}, {-1, 0, 0, 1}, {0, 1, 0, 1}, {0, -1, 0, 1}, {0, 0, 1, 1}, {0, 0, 1, 1 + 4e-6, 'B'}}},
+      {"flat: base and top coincide",
+       {{1, 0, 0, 1}, {-1, 0, 0, 1}, {0, 1, 0, 1}, {0, -1, 0, 1}, {0, 0, 1, 0.5}, {0, 0, 1, 0.5, 'B'}}},
+      // a plane just beyond a corner: inside within the slack, but not on it
+      {"a plane grazing a corner",
+       {{1, 0, 0, 1}, {-1, 0, 0, 1}, {0, 1, 0, 1}, {0, -1, 0, 1}, {0, 0, 1, 1}, {0, 0, -1, 1},
+        {1, 1, 1, std::sqrt(3.0) - 3e-6}, {1, 1, 1, std::sqrt(3.0) + 3e-6}, {3, 2, 1, 6 / std::sqrt(14.0) - 1e-7}}},
+  };
+  for (const auto& [name, specs] : cases) {
+    Variables v = planes_in(dir.path(), specs);
+    expect_same_search(v, name);
+  }
+}
+
+TEST(InsideRecords, RandomPlaneSets) {
+  test::TempDir dir;
+  std::mt19937 g(17);
+  for (int trial = 0; trial < 40; ++trial) {
+    const int m = 1 + trial % 4;
+    const int M = 4 + static_cast<int>(g() % 40);
+    std::vector<PlaneSpec> specs;
+    std::uniform_real_distribution<double> w(0.5, 2.0);
+    // a vertex many planes pass through, exactly as far as rounding allows
+    const std::array<double, 3> q{0.3, -0.2, 0.5};
+    for (int r = 0; r < M; ++r) {
+      const auto n = random_normal(g, m);
+      const int kind = static_cast<int>(g() % 10);
+      if (kind == 0 && !specs.empty()) {
+        specs.push_back(specs[g() % specs.size()]);  // an exact copy
+      } else if (kind == 1) {
+        const double through = (n[0] * q[0] + n[1] * q[1] + n[2] * q[2]) / norm_of(n);
+        if (through > 0) specs.push_back({n[0], n[1], n[2], through});
+      } else if (kind == 2 && trial % 5 == 0) {
+        specs.push_back({n[0], n[1], n[2], -w(g), 'B'});
+      } else {
+        specs.push_back({n[0], n[1], n[2], w(g)});
+      }
+    }
+    Variables v = planes_in(dir.path(), specs);
+    expect_same_search(v, "trial " + std::to_string(trial));
+  }
+}
+
+// The plane sets the input stage makes from the golden fixtures' files.
+TEST(InsideRecords, GoldenFixtureInputs) {
+  const std::filesystem::path root = std::filesystem::path(TAVEX_SOURCE_DIR) / "tests/fixtures/golden";
+  int seen = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(root)) {
+    if (!std::filesystem::exists(entry.path() / "Input_TAVEX.input")) continue;
+    Variables v = test::variables_in(entry.path());
+    test::StandardInput stdin_text("1.0\n");
+    v.standard_input = stdin_text.get();
+    try {
+      read_file_input(v);
+      read_input(v);
+    } catch (const std::exception&) {
+      continue;  // a fixture of a failing input
+    }
+    prepare_planes(v);
+    expect_same_search(v, entry.path().filename().string());
+    ++seen;
+  }
+  EXPECT_GE(seen, 5);
+}
+
+// The 282-plane bench case: its families written as the bench writes them.
+TEST(InsideRecords, ManyPlaneBenchCase) {
+  test::TempDir dir;
+  const int high[16][3] = {{2, 1, 1}, {2, 1, 2}, {3, 1, 1}, {3, 2, 1}, {2, 1, 3}, {3, 1, 2}, {3, 2, 2}, {3, 1, 3},
+                           {4, 1, 1}, {4, 2, 1}, {4, 3, 1}, {3, 2, 3}, {4, 1, 2}, {4, 3, 2}, {2, 1, 4}, {5, 3, 1}};
+  std::string facets = "21\nS 1 1 1 w 1.0 x -1\nS 1 0 0 w 1.15 x 0\nS 0 0 1 w 1.15 x -1\nS 1 1 0 w 1.22 x 0\n"
+                       "S 1 0 1 w 1.22 x -1\n";
+  for (const auto& n : high) {
+    const double w = 1.0 + 0.004 * std::sqrt(double(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]));
+    char line[96];
+    std::snprintf(line, sizeof line, "S %d %d %d w %.17g x -1\n", n[0], n[1], n[2], w);
+    facets += line;
+  }
+  dir.write("many.facets", facets);
+  dir.write("Input_TAVEX.input", test::control_file("many.facets"));
+  Variables v = test::variables_in(dir.path());
+  read_file_input(v);
+  read_input(v);
+  prepare_planes(v);
+  ASSERT_EQ(v.normali.rows(), 282u);
+  expect_same_search(v, "many");
+}
+
+// triple_search_split writes the run's own scratch files and progress lines.
+TEST(InsideRecords, SplitSearchWritesTheRunsScratchFiles) {
+  test::TempDir dir;
+  std::mt19937 g(5);
+  std::vector<PlaneSpec> specs;
+  for (int r = 0; r < 60; ++r) {
+    const auto n = random_normal(g, 3);
+    specs.push_back({n[0], n[1], n[2], 1.0 + 0.01 * (r % 7)});
+  }
+  Variables v = planes_in(dir.path(), specs);
+  const long long want_count = triple_search(v);
+  const std::string want_in = dir.read("temp.vertices-in.dat"), want_out = dir.read("temp.vertices-out.dat");
+  const std::string want_console = v.console.take_memory();
+  const TriplePlanes planes = triple_planes_of(v);
+  const InsideSearch records = triple_search_records(planes, 1);
+  for (unsigned threads : {1u, 2u, 15u}) {
+    OutFile in, out, console;
+    std::vector<InsideRecord> kept;
+    const int M = planes.size();
+    const long long count = triple_search_split(
+        planes, threads, in, out,
+        [&](int i, long long calls) {
+          free_line(console, "FINISHED FACET: ", i, " / ", M, "  {times_inside = ", calls, "}");
+        },
+        &kept);
+    EXPECT_EQ(count, want_count);
+    EXPECT_EQ(in.take_memory(), want_in) << threads;
+    EXPECT_EQ(out.take_memory(), want_out) << threads;
+    EXPECT_EQ(console.take_memory(), want_console) << threads;
+    EXPECT_EQ(kept, records.records);
+  }
+}
+
+}  // namespace
+}  // namespace tavex
