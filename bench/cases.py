@@ -6,7 +6,7 @@ directory. Nothing here is committed as data; the cases are made on each run.
 
 typical: an fcc particle with {111}, {100}, {110} (26 planes).
 many:    high-index families of code -1 (16 planes each) around {111}, {100},
-         {110}: 270 planes (fewer with --scale below 1).
+         {110}: 282 planes (fewer with --scale below 1).
 big:     a truncated octahedron ({111}, {100}) filled with fcc, sorted by z;
          about 5 million atoms inside at scale 1 (the count grows as scale^3).
 """

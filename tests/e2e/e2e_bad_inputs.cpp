@@ -697,3 +697,72 @@ TEST(BadInputs, StandardOutputClosedOrFull) {
   EXPECT_EQ(read_file(err), "tavex: standard output: write failed: No space left on device\n");
   fs::remove(err);
 }
+
+// The mode-1 rewrite keeps the facet file's permission bits, and a facet file
+// that is a symbolic link stays one: the file it points to is rewritten.
+TEST(BadInputs, Mode1RewriteKeepsPermissionBitsAndLinks) {
+  const std::vector<std::array<int, 3>> families = {{1, 0, 0},  {0, 1, 0},  {0, 0, 1},
+                                                    {-1, 0, 0}, {0, -1, 0}, {0, 0, -1}};
+  const std::string complete = rewritten(families, 0.7);
+  const auto bits = [](const fs::path& p) { return fs::symlink_status(p).permissions(); };
+  const fs::perms mine = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  {
+    TempDir d;
+    d.write("Input_TAVEX.input", control_file("f.txt", 1, 0.7));
+    d.write("f.txt", facet_file(families));
+    fs::permissions(d / "f.txt", mine);
+    const RunResult r = run_tavex(d.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(d.read("f.txt"), complete);
+    EXPECT_EQ(bits(d / "f.txt"), mine);
+  }
+  {
+    TempDir d;
+    fs::create_directory(d / "real");
+    d.write("real/facets.txt", facet_file(families));
+    fs::permissions(d / "real/facets.txt", mine);
+    fs::create_symlink("real/facets.txt", d / "f.txt");
+    d.write("Input_TAVEX.input", control_file("f.txt", 1, 0.7));
+    const RunResult r = run_tavex(d.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_TRUE(fs::is_symlink(d / "f.txt"));
+    EXPECT_EQ(fs::read_symlink(d / "f.txt"), "real/facets.txt");
+    EXPECT_EQ(d.read("real/facets.txt"), complete);
+    EXPECT_EQ(bits(d / "real/facets.txt"), mine);
+    for (const auto& name : names_in(d / "real")) EXPECT_EQ(name, "facets.txt") << "left behind";
+  }
+}
+
+// While one run waits for its kind-5 c, a second run in the same directory stops
+// at once and touches nothing; the first then ends normally.
+TEST(BadInputs, SecondRunInTheSameDirectoryStopsAtOnce) {
+  TempDir d;
+  d.write("Input_TAVEX.input", control(0, 1, 5));
+  d.write("f.txt", kCube);
+  const fs::path out = d.path().string() + ".out", err = d.path().string() + ".err";
+  int in = -1;
+  const pid_t first = spawn(d.path(), 'p', in, out, err);
+  ASSERT_GT(first, 0);
+  bool prompted = false;
+  for (int k = 0; k < 6000 && !prompted; ++k) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    prompted = contains(read_file(out), "Dammi spostamento c:");
+  }
+  ASSERT_TRUE(prompted);
+  const std::string areas = d.read("out.AREAS.dat");
+
+  const RunResult second = run_tavex(d.path());
+  EXPECT_EQ(second.status, 2);
+  EXPECT_EQ(second.err,
+            "tavex: Input_TAVEX.input: another run in this directory holds it; start again when that run has "
+            "ended\n");
+  EXPECT_EQ(second.out, "");
+  EXPECT_EQ(d.read("out.AREAS.dat"), areas);
+
+  ASSERT_EQ(::write(in, "1.0\n", 4), 4);
+  ::close(in);
+  EXPECT_EQ(wait_status(first), 0) << read_file(err);
+  EXPECT_TRUE(contains(read_file(out), "NORMAL END"));
+  fs::remove(out);
+  fs::remove(err);
+}
