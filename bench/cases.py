@@ -6,7 +6,7 @@ directory. Nothing here is committed as data; the cases are made on each run.
 
 typical: an fcc particle with {111}, {100}, {110} (26 planes).
 many:    high-index families of code -1 (16 planes each) around {111}, {100},
-         {110}: 270 planes (fewer with --scale below 1).
+         {110}: 282 planes (fewer with --scale below 1).
 thousand: every family (h, k, l) of indices up to 6 with h >= k, 1 <= l <= h
          (code -1) and {100}: 1156 planes, no scratch-free run needs more.
 big:     a truncated octahedron ({111}, {100}) filled with fcc, sorted by z;

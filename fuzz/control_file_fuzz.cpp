@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::check_message(e.what());
   }
   const std::string console = v.console.take_memory();
-  if (v.name_file_facet.size() != kNameLength) broken("name_file_facet is not 50 characters");
+  // The whole name, blank-padded to at least 50 characters (the echo's width).
+  if (v.name_file_facet.size() < kNameLength) broken("name_file_facet is shorter than 50 characters");
   if (stopped) {
     // Both stops come after the four echo lines and print no mode line.
     size_t lines = 0;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds TAVEX and runs every test, then runs the whole suite again in a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/), where any finding
-# fails the test that met it.
+# AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/), with assertions on
+# (NDEBUG off, the standard library's checks on), where any finding fails the test
+# that met it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)

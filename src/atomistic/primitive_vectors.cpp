@@ -34,7 +34,7 @@ double read_displacement_c(Variables& v) {
   v.console.flush();
   FreeReader in(v.standard_input, "standard input");
   double c = 0.0;
-  in.read({FreeReader::finite_real(c, "c")});
+  if (in.read({FreeReader::finite_real(c, "c")}) == 0) in.fail("expected a finite real for c, found '/'");
   if (c == 0.0) {
     free_line(v.console, "ERROR: c MUST NOT be 0 for type_lattice 5");
     throw Stop();

@@ -9,6 +9,7 @@
 #include "measures/measures.hpp"
 #include "textio/errors.hpp"
 #include "textio/free_format.hpp"
+#include "textio/safe_files.hpp"
 #include "topology/topology.hpp"
 #include "vertices/vertices.hpp"
 
@@ -38,6 +39,7 @@ void welcome(Variables& v) {
 }
 
 void run(Variables& v) {
+  const RunLock lock(v.path("Input_TAVEX.input"), "Input_TAVEX.input");
   welcome(v);
   read_file_input(v);
   read_input(v);

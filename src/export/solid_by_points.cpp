@@ -10,6 +10,7 @@
 #include "textio/fixed_format.hpp"
 #include "textio/free_format.hpp"
 #include "textio/free_reader.hpp"
+#include "textio/safe_files.hpp"
 
 namespace tavex {
 
@@ -78,12 +79,7 @@ void copy_barycentres(const Variables& v, OutFile& o) {
   }
 }
 
-void copy_cloud(const Variables& v) {
-  std::error_code ec;
-  std::filesystem::copy_file(v.path(kCloud), v.path(kCopy), std::filesystem::copy_options::overwrite_existing,
-                             ec);
-  if (ec) throw FileError(std::string(kCopy) + ": cannot copy " + kCloud + " to it: " + ec.message());
-}
+void copy_cloud(const Variables& v) { copy_result(v.path(kCloud), v.path(kCopy)); }
 
 }  // namespace
 

@@ -10,7 +10,7 @@ void read_file_input(Variables& v) {
   {
     FreeReader r(v.path("Input_TAVEX.input"), "Input_TAVEX.input");
     r.read({});
-    r.read({F::text(v.name_file_facet, kNameLength, "the facet file name")});
+    r.read({F::file_name(v.name_file_facet, kNameLength, "the facet file name")});
     r.read({F::integer(v.l_modulus_normals, "l_modulus_normals"), F::finite_real(v.factor_modulus, "factor_modulus")});
     r.read({F::integer(v.l_do_atomistic, "l_do_atomistic")});
     r.read({F::integer(v.type_lattice, "type_lattice")});

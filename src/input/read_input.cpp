@@ -1,7 +1,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 
 #include "input/input.hpp"
@@ -10,6 +9,7 @@
 #include "textio/fixed_format.hpp"
 #include "textio/free_format.hpp"
 #include "textio/free_reader.hpp"
+#include "textio/safe_files.hpp"
 
 namespace tavex {
 
@@ -112,37 +112,23 @@ void settle_family(Variables& v, int i, FamilyLine& f, int& num_base_letto) {
   v.esup_letti(i) = value;
 }
 
-// Replaces the facet file atomically: the new content goes to a temporary file
-// in the same directory, which is then renamed over the original, so a failed or
-// killed run never leaves a half-written facet file.
+// Replaces the facet file atomically, as every result is written: a new file
+// beside it (exclusive, unpredictable name, the original's permission bits) is
+// renamed over it, so a failed or killed run never leaves a half-written facet
+// file. A symbolic link is kept: the file it points to is the one rewritten.
 void rewrite_facet_file(Variables& v, const std::filesystem::path& path, int num_letti) {
-  namespace fs = std::filesystem;
-  std::string tmp_name = ".";
-  tmp_name += path.filename().string();
-  tmp_name += ".tavex-";
-  tmp_name += std::to_string(std::random_device{}());
-  const fs::path tmp = path.parent_path() / tmp_name;
+  const std::string display = trimmed_name(v.name_file_facet);
   try {
-    try {
-      OutFile out = OutFile::open(tmp);
-      free_line(out, num_letti);
-      for (int i = 1; i <= num_letti; ++i) {
-        free_line(out, v.type_surf_letti(i), v.normali_letti(i, 1), v.normali_letti(i, 2), v.normali_letti(i, 3),
-                  " w ", v.esup_letti(i), " x ", v.volte(i));
-      }
-      out.close();
-    } catch (const FileError& e) {
-      // Name the file the user knows, not the hidden temporary one.
-      const std::string m = e.what();
-      throw FileError(trimmed_name(v.name_file_facet) + ": cannot be rewritten: " + m.substr(m.rfind(": ") + 2));
+    OutFile out = OutFile::open(link_target(path, display));
+    free_line(out, num_letti);
+    for (int i = 1; i <= num_letti; ++i) {
+      free_line(out, v.type_surf_letti(i), v.normali_letti(i, 1), v.normali_letti(i, 2), v.normali_letti(i, 3),
+                " w ", v.esup_letti(i), " x ", v.volte(i));
     }
-    std::error_code ec;
-    fs::rename(tmp, path, ec);
-    if (ec) throw FileError(trimmed_name(v.name_file_facet) + ": cannot replace the file: " + ec.message());
-  } catch (...) {
-    std::error_code ec;
-    fs::remove(tmp, ec);
-    throw;
+    out.close();
+  } catch (const FileError& e) {
+    // Name the file the user knows, not the hidden temporary one.
+    throw FileError(display + ": cannot be rewritten: " + e.reason());
   }
   free_line(v.console, "  ---> ATTENTION: file '", v.name_file_facet, "' has been overwritten with the new w's !!");
 }

@@ -27,6 +27,13 @@ class Stop : public std::exception {
 class FileError : public std::runtime_error {
  public:
   explicit FileError(const std::string& message) : std::runtime_error("tavex: " + message) {}
+  // The last part of the message: the system's reason ("No space left on device"),
+  // for a caller that names the file differently.
+  std::string reason() const {
+    const std::string m = what();
+    const size_t at = m.rfind(": ");
+    return at == std::string::npos ? m : m.substr(at + 2);
+  }
 };
 
 }  // namespace tavex

@@ -138,7 +138,7 @@ bool FreeReader::fill_line(size_t old) {
   int c = 0;
   while ((c = std::getc(file_)) != EOF) {
     data_.push_back(static_cast<char>(c));
-    if (c == '\n') break;
+    if (c == '\n' || data_.size() - old > kMaxLine) break;  // next_line refuses the long one
   }
   if (c == EOF) {
     if (std::ferror(file_)) throw FileError(name_ + ": read failed: " + std::strerror(errno));
@@ -159,6 +159,10 @@ bool FreeReader::next_line(std::string_view& line) {
       return true;
     }
     const size_t offset = data_.size() - pos_;  // already scanned, relative to pos_
+    if (offset > kMaxLine) {
+      ++line_no_;
+      fail("the line is longer than " + std::to_string(kMaxLine) + " bytes (16 MiB): is this a text file?");
+    }
     if (!fill()) break;
     scanned = pos_ + offset;
   }
@@ -231,9 +235,15 @@ bool FreeReader::take(const Field& f) {
     return false;
   }
   bool range = false;
+  const bool number = f.kind == Field::Kind::integer || f.kind == Field::Kind::real ||
+                      f.kind == Field::Kind::finite_real;
+  // A number in quotes is a text: say so, or '2.0' would look like a number refused.
+  if (number && quoted)
+    fail("expected " + std::string(article(f.kind)) + " for " + std::string(f.name) + ", found the quoted text " +
+         quote_token(tok) + " (a number is written without quotes)");
   switch (f.kind) {
     case Field::Kind::integer:
-      if (quoted || !parse_int(tok, *static_cast<int*>(f.target), range))
+      if (!parse_int(tok, *static_cast<int*>(f.target), range))
         fail("expected an integer for " + std::string(f.name) + ", found " + quote_token(tok) +
              (range ? " (out of range)" : ""));
       break;
@@ -241,11 +251,24 @@ bool FreeReader::take(const Field& f) {
     case Field::Kind::finite_real: {
       double& d = *static_cast<double*>(f.target);
       const double old = d;
-      if (quoted || !parse_real(tok, d, range) || (f.kind == Field::Kind::finite_real && !std::isfinite(d))) {
+      if (!parse_real(tok, d, range) || (f.kind == Field::Kind::finite_real && !std::isfinite(d))) {
         d = old;
         fail("expected " + std::string(article(f.kind)) + " for " + std::string(f.name) + ", found " +
              quote_token(tok) + (range ? " (out of range)" : ""));
       }
+      break;
+    }
+    case Field::Kind::name: {
+      if (!quoted && !rest_.empty() && rest_[0] == '/' && rest_.size() > 1 && !is_separator(rest_[1])) {
+        size_t n = 1;
+        while (n < rest_.size() && !is_separator(rest_[n])) ++n;
+        const std::string whole = std::string(tok) + std::string(rest_.substr(0, n));
+        fail("expected " + std::string(f.name) + ", found " + quote_token(whole) +
+             " without quotes: a name with a slash must be quoted");
+      }
+      auto& s = *static_cast<std::string*>(f.target);
+      s.assign(tok);
+      if (s.size() < f.width) s.resize(f.width, ' ');
       break;
     }
     case Field::Kind::text: {

@@ -5,7 +5,9 @@
 // text is a bare token (ending at a blank, comma or slash) or a string between
 // apostrophes or double quotes. A slash outside quotes ends the read, leaving the
 // fields not yet filled as they were. Reals accept the exponent letters e, E, d, D.
-// Failures throw FileError naming the file, the line and what was expected.
+// Failures throw FileError naming the file, the line and what was expected. A
+// line longer than kMaxLine bytes is a read error (an endless line, such as
+// /dev/zero, would otherwise take all memory).
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
@@ -14,10 +16,13 @@
 
 namespace tavex {
 
+// Generous: a 3 MiB line of blanks before a value and a 1 MiB comment are read.
+inline constexpr size_t kMaxLine = size_t{16} << 20;
+
 class FreeReader {
  public:
   struct Field {
-    enum class Kind { integer, real, finite_real, text, letter };
+    enum class Kind { integer, real, finite_real, text, letter, name };
     Kind kind;
     void* target;
     size_t width;           // text fields: cut or blank-padded to this length
@@ -31,6 +36,12 @@ class FreeReader {
     return {Field::Kind::text, &v, width, name};
   }
   static Field letter(char& v, std::string_view name) { return {Field::Kind::letter, &v, 1, name}; }
+  // A file name: the whole text, however long, blank-padded to at least width.
+  // A bare name with a slash inside ("sub/f.txt") is refused: the slash would
+  // end the read, and the name must be quoted.
+  static Field file_name(std::string& v, size_t width, std::string_view name) {
+    return {Field::Kind::name, &v, width, name};
+  }
 
   // Opens a file for reading; display_name is the name used in messages.
   FreeReader(const std::filesystem::path& path, std::string display_name);

@@ -1,10 +1,16 @@
 #include "textio/out_file.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <utility>
 
 #include "textio/errors.hpp"
+#include "textio/safe_files.hpp"
 
 namespace tavex {
 
@@ -13,15 +19,42 @@ constexpr size_t kFileBuffer = size_t{1} << 20;
 constexpr size_t kMemoryBuffer = size_t{1} << 12;
 
 std::string reason() { return std::strerror(errno); }
+
+std::FILE* open_stream(int fd, const char* mode) {
+  std::FILE* f = fd >= 0 ? ::fdopen(fd, mode) : nullptr;
+  if (!f && fd >= 0) {
+    const int e = errno;
+    ::close(fd);
+    errno = e;
+  }
+  return f;
+}
 }  // namespace
 
 OutFile::OutFile() : memory_(true), name_("memory") { init_buffer(kMemoryBuffer); }
 
 OutFile::~OutFile() {
+  if (std::uncaught_exceptions() > unwinding_) {
+    discard();  // a run that failed leaves the old file, not a part of the new one
+    return;
+  }
   try {
     close();
   } catch (...) {
     // A destructor must not throw; an explicit close() reports the failure.
+  }
+}
+
+void OutFile::discard() {
+  if (file_ && owns_file_) std::fclose(std::exchange(file_, nullptr));
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  temporary_.clear();
+  file_ = nullptr;
+  sink_ = false;
+  if (!memory_) {
+    buf_.reset();
+    cap_ = 0;
+    cur_ = end_ = nullptr;
   }
 }
 
@@ -33,6 +66,10 @@ OutFile& OutFile::operator=(OutFile&& other) noexcept {
     close();
   } catch (...) {
   }
+  temporary_ = std::exchange(other.temporary_, {});
+  target_ = std::move(other.target_);
+  unwinding_ = other.unwinding_;
+  sink_ = std::exchange(other.sink_, false);
   file_ = std::exchange(other.file_, nullptr);
   owns_file_ = std::exchange(other.owns_file_, false);
   memory_ = std::exchange(other.memory_, false);
@@ -58,19 +95,54 @@ OutFile OutFile::open(const std::filesystem::path& path, Mode mode) {
   OutFile out;
   out.memory_ = false;
   out.name_ = path.filename().string();
+  out.unwinding_ = std::uncaught_exceptions();
+  auto fail = [&out] { throw FileError(out.name_ + ": cannot open for writing: " + reason()); };
+  struct stat st {};
+  const bool taken = ::lstat(path.c_str(), &st) == 0;
+  if (taken && S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+    fail();
+  }
   std::FILE* f = nullptr;
   switch (mode) {
-    case Mode::replace:
-      f = std::fopen(path.c_str(), "wb");
+    case Mode::replace: {
+      const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
+      const int fd = create_temporary(dir, out.name_, out.temporary_);
+      if (fd < 0) fail();
+      // The old file's permission bits, as writing it in place would have kept them.
+      if (taken && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
+      f = open_stream(fd, "wb");
+      if (!f) fail();  // the temporary goes with `out`
+      out.target_ = path;
       break;
-    case Mode::append:
-      f = std::fopen(path.c_str(), "ab");
+    }
+    case Mode::append: {
+      // O_NONBLOCK: a FIFO at the name must not hang the open; it is refused below.
+      const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+      if (fd < 0) fail();
+      if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw FileError(out.name_ + ": cannot open for writing: it is no regular file");
+      }
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      f = open_stream(fd, "ab");
+      if (!f) fail();
       break;
-    case Mode::keep:
-      f = std::fopen(path.c_str(), "ab");  // creates when absent, never truncates
+    }
+    case Mode::keep: {
+      // O_EXCL never follows a link: a planted one stays as it is, as does any file.
+      const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      if (fd < 0 && errno != EEXIST) fail();
+      if (fd < 0) {
+        out.sink_ = true;
+        out.init_buffer(size_t{1} << 12);
+        return out;
+      }
+      f = open_stream(fd, "wb");
+      if (!f) fail();
       break;
+    }
   }
-  if (!f) throw FileError(out.name_ + ": cannot open for writing: " + reason());
   std::setvbuf(f, nullptr, _IONBF, 0);  // our own buffer does the buffering
   out.file_ = f;
   out.owns_file_ = true;
@@ -121,11 +193,20 @@ void OutFile::flush() {
 
 void OutFile::close() {
   if (!buf_) return;
-  flush();
-  if (file_ && owns_file_) {
-    std::FILE* f = std::exchange(file_, nullptr);
-    if (std::fclose(f) != 0) throw FileError(name_ + ": close failed: " + reason());
+  try {
+    flush();
+    if (file_ && owns_file_) {
+      std::FILE* f = std::exchange(file_, nullptr);
+      if (std::fclose(f) != 0) throw FileError(name_ + ": close failed: " + reason());
+    }
+    if (!temporary_.empty() && ::rename(temporary_.c_str(), target_.c_str()) != 0)
+      throw FileError(name_ + ": cannot replace it: " + reason());
+  } catch (...) {
+    discard();
+    throw;
   }
+  temporary_.clear();
+  sink_ = false;
   file_ = nullptr;
   if (!memory_) {
     buf_.reset();

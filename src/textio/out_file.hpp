@@ -1,5 +1,8 @@
 #pragma once
 // Buffered output: a file (replaced, appended to, or kept), standard output, or memory.
+// A replaced file is written to a new temporary file beside it and renamed over
+// its name when closed: a reader never sees half a file, and whatever sat at the
+// name (a symbolic link, a FIFO) is replaced, never followed or opened.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -12,9 +15,10 @@ namespace tavex {
 class OutFile {
  public:
   enum class Mode {
-    replace,  // create, or truncate an existing file
-    append,   // create, or add to the end
-    keep      // create when absent, leave existing content as it is
+    replace,  // a new file renamed over the name at close (an existing regular file's permission bits kept)
+    append,   // create, or add to the end of a regular file (never through a link, never a FIFO)
+    keep      // create an empty file when the name is free (exclusively); anything already there stays as
+              // it is, and what is written then goes nowhere
   };
 
   OutFile();  // a memory sink; memory() returns what was written
@@ -24,7 +28,8 @@ class OutFile {
   OutFile(const OutFile&) = delete;
   OutFile& operator=(const OutFile&) = delete;
 
-  // Throws FileError naming the file when it cannot be opened.
+  // Throws FileError naming the file when it cannot be opened (a directory at the
+  // name: "Is a directory").
   static OutFile open(const std::filesystem::path& path, Mode mode = Mode::replace);
   static OutFile standard_output();
 
@@ -51,8 +56,11 @@ class OutFile {
   void advance(char* p) { cur_ = p; }
 
   void flush();  // throws FileError on a write failure
-  void close();  // flush and close; the object then holds nothing
-  bool is_open() const { return file_ != nullptr || memory_; }
+  // Flush and close (a replaced file: rename it over its name); the object then
+  // holds nothing. The destructor closes the same way, except while an exception
+  // unwinds: then a replaced file's temporary is removed and the old file stays.
+  void close();
+  bool is_open() const { return file_ != nullptr || memory_ || sink_; }
 
   const std::string& memory() const { return mem_; }  // memory sink only (after flush)
   std::string take_memory();                          // flushes, returns and clears
@@ -62,8 +70,13 @@ class OutFile {
   void put_slow(std::string_view s);
   void make_room(size_t n);
   void init_buffer(size_t size);
+  void discard();
 
   std::FILE* file_ = nullptr;
+  std::filesystem::path temporary_;  // replace mode: renamed over target_ at close
+  std::filesystem::path target_;
+  int unwinding_ = 0;                // exceptions in flight when opened
+  bool sink_ = false;                // keep mode on a taken name: writes go nowhere
   bool owns_file_ = false;
   bool memory_ = false;
   std::string name_;

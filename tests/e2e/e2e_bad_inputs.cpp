@@ -4,7 +4,9 @@
 // leaves the facet file either as it was or completely rewritten.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,11 +37,12 @@ const std::string kName = "f.txt" + std::string(45, ' ');  // as the messages sh
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// Every regular file in dir with its content (the directory's inputs before a run).
+// Every regular file in dir with its content (the directory's inputs before a
+// run); a symbolic link is no input of its own (its target in dir is one).
 std::map<std::string, std::string> snapshot(const fs::path& dir) {
   std::map<std::string, std::string> files;
   for (const auto& e : fs::directory_iterator(dir))
-    if (e.is_regular_file()) files[e.path().filename().string()] = read_file(e.path());
+    if (e.is_regular_file() && !e.is_symlink()) files[e.path().filename().string()] = read_file(e.path());
   return files;
 }
 
@@ -52,7 +55,7 @@ std::vector<std::string> names_in(const fs::path& dir) {
 
 // Starts the binary in dir with stdout and stderr to files (an empty path for
 // stdout: closed). stdin_mode: 'p' a pipe whose write end is returned in stdin_fd
-// (held open by the caller), 'c' closed, 'n' /dev/null.
+// (held open by the caller), 'c' closed, 'n' /dev/null, 'z' /dev/zero.
 pid_t spawn(const fs::path& dir, char stdin_mode, int& stdin_fd, const fs::path& out, const fs::path& err) {
   int fds[2] = {-1, -1};
   if (stdin_mode == 'p' && ::pipe(fds) != 0) return -1;
@@ -66,7 +69,7 @@ pid_t spawn(const fs::path& dir, char stdin_mode, int& stdin_fd, const fs::path&
     } else if (stdin_mode == 'c') {
       ::close(0);
     } else {
-      const int n = ::open("/dev/null", O_RDONLY);
+      const int n = ::open(stdin_mode == 'z' ? "/dev/zero" : "/dev/null", O_RDONLY);
       ::dup2(n, 0);
       ::close(n);
     }
@@ -96,11 +99,12 @@ int wait_status(pid_t pid) {
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
 }
 
-// A run with standard input closed; the outputs go to scratch files beside dir.
-RunResult run_with_stdin_closed(const fs::path& dir) {
+// A run with standard input closed ('c') or /dev/zero ('z'); the outputs go to
+// scratch files beside dir.
+RunResult run_with_stdin(const fs::path& dir, char stdin_mode) {
   const fs::path out = dir.string() + ".out", err = dir.string() + ".err";
   int unused = -1;
-  const pid_t pid = spawn(dir, 'c', unused, out, err);
+  const pid_t pid = spawn(dir, stdin_mode, unused, out, err);
   RunResult r;
   r.status = wait_status(pid);
   r.out = read_file(out);
@@ -128,7 +132,7 @@ struct Row {
   std::optional<std::string> control = {};  // no value: no control file
   std::optional<std::string> facets = {};   // no value: no facet file
   std::function<void(const TempDir&)> setup = {};
-  char stdin_mode = 't';  // 't' the text below, 'c' closed
+  char stdin_mode = 't';  // 't' the text below, 'c' closed, 'z' /dev/zero
   std::string stdin_text = {};
   int status = 0;
   std::string err = {};                   // all of standard error
@@ -139,7 +143,14 @@ struct Row {
   std::vector<std::string> absent = {};
   std::optional<std::string> facets_after = {};  // the complete mode-1 rewrite
   bool needs_permission_bits = false;
+  int tmpfs_kib = 0;  // run in a file system of this size (a full disk)
 };
+
+// Mounts made by this test process stay in its own mount namespace (root only).
+bool private_mounts() {
+  static const bool ok = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+  return ok;
+}
 
 const std::string kEulerEmpty = " HERE:\n 0  -  0  +  0   ==  0\n\n ***** ATTENTION ***** \n";
 const std::string kEchoEnd = "open module -> search name_file_facet -> change length -> recompile";
@@ -205,6 +216,24 @@ std::vector<Row> rows() {
                .facets = "2\nS 1 0 0 w 1.0 x 0 " + mb + "\nS 0 0 1 w 1.0 x -1\n",
                .status = 0,
                .out_has = {"EULER WINS"}});
+  r.push_back({.what = "a facet file name of 60 characters (its first 50 name another file)",
+               .control = control_file(std::string(60, 'n')),
+               .facets = {},
+               .setup =
+                   [](const TempDir& d) {
+                     d.write(std::string(60, 'n'), kCube);
+                     d.write(std::string(50, 'n'), "1\nS 1 0 0 w 1 x 1\n");
+                   },
+               .status = 0,
+               .out_has = {" HERE:\n 6  -  12  +  8   ==  2\n"}});
+  r.push_back({.what = "an unquoted facet file name with a slash",
+               .control = "t\nsub/f.txt\n0 1.0\n0\n1\n1\n0\n1\n",
+               .facets = {},
+               .setup = [](const TempDir& d) { fs::create_directory(d / "sub"); d.write("sub/f.txt", kCube); },
+               .status = 2,
+               .err = "tavex: Input_TAVEX.input, line 2: expected the facet file name, found 'sub/f.txt' without "
+                      "quotes: a name with a slash must be quoted\n",
+               .only_inputs = true});
   r.push_back({.what = "a latin-1 facet file name",
                .control = control_file("f\xe9.txt"),
                .facets = {},
@@ -226,6 +255,13 @@ std::vector<Row> rows() {
                .setup = [](const TempDir& d) { fs::create_directory(d / "f.txt"); },
                .status = 2,
                .err = "tavex: f.txt: cannot open for reading: it is a directory\n",
+               .only_inputs = true});
+  r.push_back({.what = "an endless line: /dev/zero as the facet file",
+               .control = control(1),
+               .facets = {},
+               .setup = [](const TempDir& d) { fs::create_symlink("/dev/zero", d / "f.txt"); },
+               .status = 2,
+               .err = "tavex: f.txt, line 1: the line is longer than 16777216 bytes (16 MiB): is this a text file?\n",
                .only_inputs = true});
   r.push_back({.what = "empty facet file",
                .control = control(1),
@@ -341,6 +377,44 @@ std::vector<Row> rows() {
                .err = "tavex: out.volume.dat: cannot open for writing: Is a directory\n",
                .present = {"out.AREAS.dat", "out.solid_by_points.xyz"},
                .absent = {"out.AR.dat"}});
+  r.push_back({.what = "ordinato.txt is a directory",
+               .control = control(),
+               .facets = kCube,
+               .setup = [](const TempDir& d) { fs::create_directory(d / "ordinato.txt"); },
+               .status = 2,
+               .err = "tavex: ordinato.txt: cannot copy out.solid_by_points.xyz to it: Is a directory\n",
+               .present = {"out.solid_by_points.xyz"}});
+  r.push_back({.what = "the disk full at the copy to ordinato.txt",
+               .control = control_file("f.txt", 0, 1.0, 0, 1, 1.0, 0, 3000),  // a 2.1 MB point cloud
+               .facets = kCube,
+               .status = 2,
+               .err = "tavex: ordinato.txt: cannot copy out.solid_by_points.xyz to it: No space left on device\n",
+               .present = {"out.solid_by_points.xyz"},
+               .absent = {"ordinato.txt"},
+               .tmpfs_kib = 3072});
+  // Whatever sits at an output name is replaced, never followed or opened.
+  r.push_back({.what = "a link planted at an output name",
+               .control = control(),
+               .facets = kCube,
+               .setup =
+                   [](const TempDir& d) {
+                     d.write("victim.txt", "not a result\n");
+                     fs::create_symlink("victim.txt", d / "out.AREAS.dat");
+                   },
+               .status = 0,
+               .out_has = {"NORMAL END"}});
+  r.push_back({.what = "a FIFO at an output name",
+               .control = control(),
+               .facets = kCube,
+               .setup = [](const TempDir& d) { ASSERT_EQ(::mkfifo((d / "temp.vertices-in.dat").c_str(), 0644), 0); },
+               .status = 0,
+               .out_has = {"NORMAL END"}});
+  r.push_back({.what = "a dangling link at out.vertici_per_comsol.dat",
+               .control = control(),
+               .facets = kCube,
+               .setup = [](const TempDir& d) { fs::create_symlink("planted.txt", d / "out.vertici_per_comsol.dat"); },
+               .status = 0,
+               .absent = {"planted.txt"}});
   r.push_back(
       {.what = "read-only directory",
        .control = control(),
@@ -389,6 +463,32 @@ std::vector<Row> rows() {
                .err = "tavex: standard input, line 1: expected a finite real for c, found 'abc'\n",
                .present = solid,
                .absent = kAtomFiles});
+  r.push_back({.what = "kind 5, a quoted number for c",
+               .control = k5,
+               .facets = kCube,
+               .stdin_text = "'2.0'\n",
+               .status = 2,
+               .err = "tavex: standard input, line 1: expected a finite real for c, found the quoted text '2.0' (a "
+                      "number is written without quotes)\n",
+               .present = solid,
+               .absent = kAtomFiles});
+  r.push_back({.what = "kind 5, a slash for c",
+               .control = k5,
+               .facets = kCube,
+               .stdin_text = "/\n",
+               .status = 2,
+               .err = "tavex: standard input, line 1: expected a finite real for c, found '/'\n",
+               .present = solid,
+               .absent = kAtomFiles});
+  r.push_back({.what = "kind 5, an endless line for c",
+               .control = k5,
+               .facets = kCube,
+               .stdin_mode = 'z',
+               .status = 2,
+               .err = "tavex: standard input, line 1: the line is longer than 16777216 bytes (16 MiB): is this a "
+                      "text file?\n",
+               .present = solid,
+               .absent = kAtomFiles});
   r.push_back({.what = "lattice kind 7",
                .control = control(0, 1, 7),
                .facets = kCube,
@@ -416,14 +516,19 @@ TEST(BadInputs, EachEndsWithItsMessageStatusAndFiles) {
   for (const Row& row : rows()) {
     SCOPED_TRACE(row.what);
     if (row.needs_permission_bits && !permission_bits) continue;  // root: see "an output path is a directory"
+    if (row.tmpfs_kib > 0 && !private_mounts()) continue;          // needs root
     TempDir d;
+    if (row.tmpfs_kib > 0) {
+      const std::string size = "size=" + std::to_string(row.tmpfs_kib) + "k";
+      ASSERT_EQ(::mount("tavex-test", d.path().c_str(), "tmpfs", 0, size.c_str()), 0);
+    }
     if (row.control) d.write("Input_TAVEX.input", *row.control);
     if (row.facets) d.write("f.txt", *row.facets);
     if (row.setup) row.setup(d);
     const std::map<std::string, std::string> inputs = snapshot(d.path());
     const std::vector<std::string> all_before = names_in(d.path());
 
-    const RunResult r = row.stdin_mode == 'c' ? run_with_stdin_closed(d.path()) : run_tavex(d.path(), row.stdin_text);
+    const RunResult r = row.stdin_mode == 't' ? run_tavex(d.path(), row.stdin_text) : run_with_stdin(d.path(), row.stdin_mode);
     fs::permissions(d.path(), fs::perms::owner_all);
 
     EXPECT_EQ(r.status, row.status) << r.err;
@@ -449,6 +554,7 @@ TEST(BadInputs, EachEndsWithItsMessageStatusAndFiles) {
     for (const auto& f : row.present) EXPECT_TRUE(d.exists(f)) << f;
     for (const auto& f : row.absent) EXPECT_FALSE(d.exists(f)) << f;
     for (const auto& name : names_in(d.path())) EXPECT_NE(name[0], '.') << "left behind: " << name;
+    if (row.tmpfs_kib > 0) ::umount2(d.path().c_str(), MNT_DETACH);
   }
 }
 
@@ -563,10 +669,12 @@ TEST(BadInputs, KillAtAnyMomentLeavesTheOriginalOrTheCompleteRewrite) {
     const std::string now = d.read("f.txt");
     EXPECT_TRUE(now == original || now == complete) << "a partial facet file of " << now.size() << " bytes";
     originals += now == original;
-    // A killed rewrite may leave its hidden temporary file, never a visible one.
+    // A killed run may leave hidden temporary files (of the rewrite or of any
+    // result), never a visible one.
     for (const auto& name : names_in(d.path()))
       EXPECT_TRUE(name == "Input_TAVEX.input" || name == "f.txt" || name.starts_with("out.") ||
-                  name.starts_with("temp.") || name.starts_with(".f.txt.tavex-"))
+                  name.starts_with("temp.") ||
+                  (name.starts_with(".") && name.find(".tavex-") != std::string::npos))
           << "left behind: " << name;
   }
   EXPECT_GT(originals, 0);
@@ -587,5 +695,74 @@ TEST(BadInputs, StandardOutputClosedOrFull) {
 
   EXPECT_EQ(wait_status(spawn(d.path(), 'n', unused, "/dev/full", err)), 2);
   EXPECT_EQ(read_file(err), "tavex: standard output: write failed: No space left on device\n");
+  fs::remove(err);
+}
+
+// The mode-1 rewrite keeps the facet file's permission bits, and a facet file
+// that is a symbolic link stays one: the file it points to is rewritten.
+TEST(BadInputs, Mode1RewriteKeepsPermissionBitsAndLinks) {
+  const std::vector<std::array<int, 3>> families = {{1, 0, 0},  {0, 1, 0},  {0, 0, 1},
+                                                    {-1, 0, 0}, {0, -1, 0}, {0, 0, -1}};
+  const std::string complete = rewritten(families, 0.7);
+  const auto bits = [](const fs::path& p) { return fs::symlink_status(p).permissions(); };
+  const fs::perms mine = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  {
+    TempDir d;
+    d.write("Input_TAVEX.input", control_file("f.txt", 1, 0.7));
+    d.write("f.txt", facet_file(families));
+    fs::permissions(d / "f.txt", mine);
+    const RunResult r = run_tavex(d.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(d.read("f.txt"), complete);
+    EXPECT_EQ(bits(d / "f.txt"), mine);
+  }
+  {
+    TempDir d;
+    fs::create_directory(d / "real");
+    d.write("real/facets.txt", facet_file(families));
+    fs::permissions(d / "real/facets.txt", mine);
+    fs::create_symlink("real/facets.txt", d / "f.txt");
+    d.write("Input_TAVEX.input", control_file("f.txt", 1, 0.7));
+    const RunResult r = run_tavex(d.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_TRUE(fs::is_symlink(d / "f.txt"));
+    EXPECT_EQ(fs::read_symlink(d / "f.txt"), "real/facets.txt");
+    EXPECT_EQ(d.read("real/facets.txt"), complete);
+    EXPECT_EQ(bits(d / "real/facets.txt"), mine);
+    for (const auto& name : names_in(d / "real")) EXPECT_EQ(name, "facets.txt") << "left behind";
+  }
+}
+
+// While one run waits for its kind-5 c, a second run in the same directory stops
+// at once and touches nothing; the first then ends normally.
+TEST(BadInputs, SecondRunInTheSameDirectoryStopsAtOnce) {
+  TempDir d;
+  d.write("Input_TAVEX.input", control(0, 1, 5));
+  d.write("f.txt", kCube);
+  const fs::path out = d.path().string() + ".out", err = d.path().string() + ".err";
+  int in = -1;
+  const pid_t first = spawn(d.path(), 'p', in, out, err);
+  ASSERT_GT(first, 0);
+  bool prompted = false;
+  for (int k = 0; k < 6000 && !prompted; ++k) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    prompted = contains(read_file(out), "Dammi spostamento c:");
+  }
+  ASSERT_TRUE(prompted);
+  const std::string areas = d.read("out.AREAS.dat");
+
+  const RunResult second = run_tavex(d.path());
+  EXPECT_EQ(second.status, 2);
+  EXPECT_EQ(second.err,
+            "tavex: Input_TAVEX.input: another run in this directory holds it; start again when that run has "
+            "ended\n");
+  EXPECT_EQ(second.out, "");
+  EXPECT_EQ(d.read("out.AREAS.dat"), areas);
+
+  ASSERT_EQ(::write(in, "1.0\n", 4), 4);
+  ::close(in);
+  EXPECT_EQ(wait_status(first), 0) << read_file(err);
+  EXPECT_TRUE(contains(read_file(out), "NORMAL END"));
+  fs::remove(out);
   fs::remove(err);
 }

@@ -84,10 +84,10 @@ TEST(ControlFile, EchoAndFreeFormatRules) {
   d.write("Input_TAVEX.input", "t\n" + long_name + "\n1 0.5\n0\n1\n1.0\n0\n1\n");
   Variables w = test::variables_in(d.path());
   read_file_input(w);
-  EXPECT_EQ(w.name_file_facet, std::string(50, 'n'));
+  EXPECT_EQ(w.name_file_facet, long_name);  // the whole name, never a cut one
   const std::string out = w.console.take_memory();
   EXPECT_NE(out.find("       ==> w = 0.50000000000000000  x  1/sqrt(h^2+k^2+l^2)  for all\n"), std::string::npos);
-  EXPECT_NE(out.find("       ==> the file ' " + std::string(50, 'n') + " ' will be OVERWRITTEN\n"), std::string::npos);
+  EXPECT_NE(out.find("       ==> the file ' " + long_name + " ' will be OVERWRITTEN\n"), std::string::npos);
 }
 
 TEST(ControlFile, SlashKeepsUnfilledValues) {

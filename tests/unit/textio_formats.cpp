@@ -191,7 +191,8 @@ TEST(FreeReader, ErrorsNameFileLineFieldAndToken) {
   EXPECT_EQ(bad("t\n1.0x\n", [&](FreeReader& r) { r.read({FreeReader::real(d, "a")}); }),
             "tavex: Input_TAVEX.input, line 2: expected a real for a, found '1.0x'");
   EXPECT_EQ(bad("t\n'1.0'\n", [&](FreeReader& r) { r.read({FreeReader::real(d, "a")}); }),
-            "tavex: Input_TAVEX.input, line 2: expected a real for a, found '1.0'");
+            "tavex: Input_TAVEX.input, line 2: expected a real for a, found the quoted text '1.0' (a number is "
+            "written without quotes)");
   EXPECT_EQ(bad("t\n1\n", [&](FreeReader& r) { r.read({FreeReader::integer(i, "a"), FreeReader::real(d, "b")}); }),
             "tavex: Input_TAVEX.input, line 3: expected a real for b, found the end of the file");
   EXPECT_EQ(bad("t\n\xff\xfe\n", [&](FreeReader& r) { r.read({FreeReader::integer(i, "n")}); }),

@@ -1,0 +1,63 @@
+#pragma once
+// File-system helpers for writing results safely: exclusive temporary files, the
+// run lock, the real target of a link, same-file and free-space checks.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace tavex {
+
+// Creates a new, empty file in dir named "." + stem + ".tavex-" + 16 hex digits
+// from random(), with O_CREAT|O_EXCL (whatever sits at a taken name, a planted
+// link included, is never opened or followed; the next name is tried) and the
+// permission bits 0666 less the umask. Returns the open descriptor (write only,
+// close-on-exec) and sets path to the file's path. random: the name source
+// (default: the kernel's random bytes; tests pass a fixed sequence).
+// Errors: returns -1 with errno set (the directory is not writable, ...).
+int create_temporary(const std::filesystem::path& dir, const std::string& stem, std::filesystem::path& path,
+                     const std::function<std::uint64_t()>& random = {});
+
+// The file a path names after every symbolic link is followed (the path itself
+// when it is no link). A link whose target does not exist resolves to that target.
+// Throws FileError naming display_name on a link loop or an unreadable link.
+std::filesystem::path link_target(const std::filesystem::path& path, const std::string& display_name);
+
+// True when both paths name the same existing file (device and inode, after
+// links); false when either does not exist.
+bool same_file(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// Bytes an unprivileged writer may still use on the file system holding dir
+// (statvfs f_bavail x f_frsize); the largest value when it cannot be asked.
+std::uint64_t free_space(const std::filesystem::path& dir);
+
+// Stops the run (Stop, exit 1) before a file of `records` records of
+// bytes_per_record bytes each is written, when the count is not finite, does not
+// fit 2^53 (the loops could no longer count it) or the bytes exceed the free
+// space of dir. The message gives the file, the count, the estimated bytes and
+// the free space. records: a count worked out in double so that it cannot wrap.
+void ensure_room(const std::filesystem::path& dir, const std::string& file, double records,
+                 double bytes_per_record);
+
+// Copies the file `from` to the result file `to`, written as every result is (a
+// temporary file renamed over `to` when complete). Throws FileError
+// "<to>: cannot copy <from> to it: <the system's reason>".
+void copy_result(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// An advisory lock (flock) on the control file held for the whole run, so that a
+// second run in the same directory stops at once instead of reading the first
+// one's files. No lock is taken when the file cannot be opened or is no regular
+// file (the reader then reports it). Throws FileError naming display_name when
+// another process holds the lock. Released at destruction; leaves no file behind.
+class RunLock {
+ public:
+  RunLock(const std::filesystem::path& control_file, const std::string& display_name);
+  ~RunLock();
+  RunLock(const RunLock&) = delete;
+  RunLock& operator=(const RunLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace tavex
