@@ -32,8 +32,9 @@ std::string version_text();
 
 // Settles the exports once the control file is known: `all` adds every format that applies
 // (xyz and lammps only with the atomistic filling on); xyz or lammps named explicitly with the
-// filling off throws UsageError.
-void resolve_exports(Options& options, const Control& control);
+// filling off throws UsageError. html_available: the viewer page can be built (false: `all` leaves html
+// out; html asked by name is the viewer's error to report).
+void resolve_exports(Options& options, const Control& control, bool html_available = true);
 
 // The standard atomic mass (u) of a chemical symbol (case as written: "Au"), 1.0 for "X";
 // nullopt for anything else. Radioactive elements: the mass of the longest-lived isotope.

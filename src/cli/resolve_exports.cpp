@@ -3,7 +3,7 @@
 
 namespace tavex {
 
-void resolve_exports(Options& options, const Control& control) {
+void resolve_exports(Options& options, const Control& control, bool html_available) {
   const bool filled = control.do_atomistic != 0;
   if (!filled) {
     for (const ExportFormat atom_format : {ExportFormat::xyz, ExportFormat::lammps}) {
@@ -16,7 +16,8 @@ void resolve_exports(Options& options, const Control& control) {
   if (!options.export_all) return;
   for (const auto& [name, format] : kFormats) {
     const bool atom_format = format == ExportFormat::xyz || format == ExportFormat::lammps;
-    if (!atom_format || filled) options.exports.insert(format);
+    if ((atom_format && !filled) || (format == ExportFormat::html && !html_available)) continue;
+    options.exports.insert(format);
   }
 }
 

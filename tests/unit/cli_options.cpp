@@ -112,6 +112,9 @@ TEST(ResolveExports, AllAndTheAtomFormatsFollowTheFilling) {
       {{"--export", "all,lammps"}, 0, {}, true},
       {{}, 0, {}, false},
   };
+  Options no_viewer = parse({"--export", "all"});
+  resolve_exports(no_viewer, Control{}, false);
+  EXPECT_EQ(no_viewer.exports, (std::set<F>{F::stl, F::obj, F::vtk, F::geo, F::json}));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.empty() ? "none" : c.args.back() + " filling " + std::to_string(c.filling));
     Options o = parse(c.args);
