@@ -12,6 +12,8 @@ enum class ExportFormat { stl, obj, vtk, geo, json, xyz, lammps, html };
 enum class LengthUnit { angstrom, nm, bohr };
 
 struct Options {
+  bool help = false;                  // -h, --help: usage on standard output, nothing read or written
+  bool version = false;               // --version: "tavex <version>" on standard output
   std::filesystem::path dir = ".";    // -C DIR: where the inputs are read and every result is written
   std::set<ExportFormat> exports;     // --export LIST (resolved: `all` expanded against the run)
   bool export_all = false;            // `all` was asked: formats that do not apply are left out silently

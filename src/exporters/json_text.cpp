@@ -1,0 +1,121 @@
+#include <cmath>
+#include <string>
+
+#include "cli/cli.hpp"
+#include "cli/version.hpp"
+#include "exporters/cat.hpp"
+#include "exporters/exporters.hpp"
+
+namespace tavex {
+
+namespace {
+
+std::string num(double x) { return std::isfinite(x) ? format_real(x) : "null"; }
+
+std::string vec(const Vec3& v) { return cat("[", num(v[0]), ", ", num(v[1]), ", ", num(v[2]), "]"); }
+
+std::string ints(const std::array<int, 3>& v) {
+  return cat("[", std::to_string(v[0]), ", ", std::to_string(v[1]), ", ", std::to_string(v[2]), "]");
+}
+
+const char* lattice_name(int kind) {
+  switch (kind) {
+    case 1:
+      return "sc";
+    case 2:
+      return "bcc";
+    case 3:
+      return "fcc";
+    case 4:
+      return "diamond";
+    case 5:
+      return "hexagonal";
+    default:
+      return "unknown";
+  }
+}
+
+}  // namespace
+
+std::string json_text(const ExactSolid& s, const Inputs& inputs, const Planes& planes, const Atoms& atoms,
+                      LengthUnit unit, bool atom_positions) {
+  std::string o = "{\n";
+  o += "  \"tavex_version\": " + json_string(kVersion) + ",\n";
+  o += "  \"length_unit\": " + json_string(length_unit_name(unit)) + ",\n";
+  o += "  \"title\": " + json_string(inputs.control.title) + ",\n";
+
+  o += "  \"families\": [";
+  for (size_t k = 0; k < inputs.families.size(); ++k) {
+    const Family& f = inputs.families[k];
+    const ExactFamily& e = s.families[k];
+    o += std::string(k ? "," : "") + "\n    {\"index\": " + std::to_string(k + 1) + ", \"type\": \"" + f.type +
+         "\", \"name\": " + json_string(family_name(inputs, static_cast<int>(k))) + ", \"hkl\": " + ints(f.hkl) +
+         ", \"w\": " + num(f.w) + ", \"code\": " + std::to_string(f.code) +
+         ", \"planes\": " + std::to_string(e.planes) + ", \"planes_on_solid\": " + std::to_string(e.planes_on_solid) +
+         ", \"area\": " + num(e.area) + ", \"area_fraction\": " + num(e.area_fraction) + ", \"beta\": " + num(e.beta) +
+         "}";
+  }
+  o += "\n  ],\n";
+
+  o += "  \"planes\": [";
+  for (size_t p = 0; p < planes.planes.size(); ++p) {
+    const Plane& pl = planes.planes[p];
+    const ExactFacet& f = s.facets[p];
+    std::string verts;
+    for (size_t i = 0; i < f.polygon.size(); ++i) verts += (i ? ", " : "") + std::to_string(f.polygon[i]);
+    o += std::string(p ? "," : "") + "\n    {\"index\": " + std::to_string(p + 1) +
+         ", \"family\": " + std::to_string(pl.family + 1) + ", \"type\": \"" + pl.type + "\", \"hkl\": " + ints(pl.hkl) +
+         ", \"normal\": " + vec(f.normal) + ", \"w\": " + num(pl.w) + ", \"area\": " + num(f.area) +
+         ", \"beta\": " + num(f.beta) + ", \"barycenter\": " + (f.polygon.empty() ? "null" : vec(f.barycentre)) +
+         ", \"vertices\": [" + verts + "]}";
+  }
+  o += "\n  ],\n";
+
+  o += "  \"vertices\": [";
+  for (size_t v = 0; v < s.vertices.size(); ++v) o += std::string(v ? "," : "") + "\n    " + vec(s.vertices[v]);
+  o += "\n  ],\n";
+
+  o += "  \"edges\": [";
+  for (size_t e = 0; e < s.edges.size(); ++e) {
+    o += std::string(e ? ", " : "") + (e % 8 == 0 ? "\n    " : "") + "[" + std::to_string(s.edges[e][0]) + ", " +
+         std::to_string(s.edges[e][1]) + "]";
+  }
+  o += "\n  ],\n";
+
+  o += "  \"solid\": {\"closed\": " + std::string(s.closed ? "true" : "false") +
+       ", \"faces\": " + std::to_string(s.faces) + ", \"edges\": " + std::to_string(s.edges.size()) +
+       ", \"vertices\": " + std::to_string(s.vertices.size()) + ",\n            \"area\": " + num(s.area) +
+       ", \"volume\": " + num(s.volume) + ", \"surface_energy\": " + num(s.surface_energy) +
+       ", \"weighted_surface_energy\": " + num(s.weighted_surface_energy) + ",\n            \"anisotropy\": " +
+       num(s.anisotropy) + ", \"shape_factor\": " + num(s.shape_factor) +
+       ", \"effective_radius\": " + num(s.effective_radius) + ", \"edge_length\": " + num(s.edge_length) + "},\n";
+
+  if (s.base) {
+    o += "  \"base\": {\"plane\": " + std::to_string(planes.base + 1) + ", \"height\": " + num(s.base->height) +
+         ", \"height_above_base\": " + num(s.base->height_above_base) + ", \"base_area\": " + num(s.base->base_area) +
+         ", \"aspect_ratio\": " + num(s.base->aspect_ratio) + "},\n";
+  } else {
+    o += "  \"base\": null,\n";
+  }
+
+  if (atoms.filled) {
+    o += "  \"atoms\": {\"lattice\": " + json_string(lattice_name(atoms.lattice_kind)) +
+         ", \"lattice_constant\": " + num(atoms.a);
+    if (atoms.lattice_kind == 5) o += ", \"c\": " + num(atoms.c);
+    o += ", \"count\": " + std::to_string(atoms.positions.size());
+    if (atom_positions) {
+      o += ", \"positions\": [";
+      for (size_t i = 0; i < atoms.positions.size(); ++i) {
+        o += std::string(i ? ", " : "") + (i % 4 == 0 ? "\n    " : "") + vec(atoms.positions[i]);
+      }
+      o += "\n  ]";
+    }
+    o += "}\n";
+  } else {
+    o += "  \"atoms\": null\n";
+  }
+  o += "}\n";
+  return o;
+}
+
+}  // namespace tavex

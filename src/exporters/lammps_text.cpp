@@ -1,0 +1,30 @@
+#include <string>
+
+#include "cli/cli.hpp"
+#include "exporters/exporters.hpp"
+
+namespace tavex {
+
+std::string lammps_text(const ExactSolid& s, const Inputs& inputs, const Atoms& atoms, const std::string& element,
+                        LengthUnit unit) {
+  const double k = angstrom_per_unit(unit);
+  const AtomBox box = atom_box(s, atoms, unit);
+  // Line 1 is a comment; read_data skips it whole, whatever it holds but a line end.
+  std::string out = "LAMMPS data file (tavex, lengths in angstrom): ";
+  for (const char c : inputs.control.title) out += c == '\n' || c == '\r' ? ' ' : c;
+  out += "\n\n" + std::to_string(atoms.positions.size()) + " atoms\n1 atom types\n\n";
+  const char* axis[3] = {"x", "y", "z"};
+  for (int d = 0; d < 3; ++d) {
+    out += format_real(box.lo[d]) + " " + format_real(box.hi[d]) + " " + axis[d] + "lo " + axis[d] + "hi\n";
+  }
+  out += "\nMasses\n\n1 " + format_real(element_mass(element).value_or(1.0)) + "  # " + element + "\n";
+  out += "\nAtoms  # atomic\n\n";
+  for (size_t i = 0; i < atoms.positions.size(); ++i) {
+    const Vec3& p = atoms.positions[i];
+    out += std::to_string(i + 1) + " 1 " + format_real(p[0] * k) + " " + format_real(p[1] * k) + " " +
+           format_real(p[2] * k) + "\n";
+  }
+  return out;
+}
+
+}  // namespace tavex

@@ -1,0 +1,45 @@
+#include "exporters/exporters.hpp"
+
+namespace tavex {
+
+void write_exports(const Options& options, const Inputs& inputs, const Planes& planes, const Solid& solid,
+                   const Atoms& atoms) {
+  if (options.exports.empty()) return;
+  const ExactSolid s = exact_solid(inputs, planes, solid);
+  const auto& dir = options.dir;
+  for (const ExportFormat f : options.exports) {
+    switch (f) {
+      case ExportFormat::stl:
+        write_atomically(dir, "out.solid.stl", stl_bytes(s, inputs.control.title));
+        break;
+      case ExportFormat::obj:
+        write_atomically(dir, "out.solid.mtl", mtl_text(inputs));
+        write_atomically(dir, "out.solid.obj", obj_text(s, inputs, planes));
+        break;
+      case ExportFormat::vtk:
+        write_atomically(dir, "out.solid.vtk", vtk_text(s, inputs, planes));
+        break;
+      case ExportFormat::geo:
+        write_atomically(dir, "out.solid.geo", geo_text(s, inputs, planes));
+        break;
+      case ExportFormat::json:
+        write_atomically(dir, "out.summary.json", json_text(s, inputs, planes, atoms, options.length_unit));
+        break;
+      case ExportFormat::xyz:
+        if (atoms.filled) {
+          write_atomically(dir, "out.atoms.xyz", xyz_text(s, inputs, atoms, options.element, options.length_unit));
+        }
+        break;
+      case ExportFormat::lammps:
+        if (atoms.filled) {
+          write_atomically(dir, "out.atoms.lmp",
+                           lammps_text(s, inputs, atoms, options.element, options.length_unit));
+        }
+        break;
+      case ExportFormat::html:  // the viewer module writes the page
+        break;
+    }
+  }
+}
+
+}  // namespace tavex

@@ -1,0 +1,30 @@
+#include <string>
+
+#include "cli/cli.hpp"
+#include "exporters/exporters.hpp"
+
+namespace tavex {
+
+std::string xyz_text(const ExactSolid& s, const Inputs& inputs, const Atoms& atoms, const std::string& element,
+                     LengthUnit unit) {
+  const double k = angstrom_per_unit(unit);
+  const AtomBox box = atom_box(s, atoms, unit);
+  // The comment line is key=value pairs: the title goes in quotes with '"' and '\' escaped, and a
+  // control character, which would break the line, as a blank.
+  std::string title;
+  for (const char c : inputs.control.title) {
+    if (c == '"' || c == '\\') title += '\\';
+    title += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? ' ' : c;
+  }
+  std::string out = std::to_string(atoms.positions.size()) + "\n";
+  out += "Lattice=\"" + format_real(box.hi[0] - box.lo[0]) + " 0 0 0 " + format_real(box.hi[1] - box.lo[1]) +
+         " 0 0 0 " + format_real(box.hi[2] - box.lo[2]) + "\" Origin=\"" + format_real(box.lo[0]) + " " +
+         format_real(box.lo[1]) + " " + format_real(box.lo[2]) +
+         "\" Properties=species:S:1:pos:R:3 pbc=\"F F F\" title=\"" + title + "\"\n";
+  for (const Vec3& p : atoms.positions) {
+    out += element + " " + format_real(p[0] * k) + " " + format_real(p[1] * k) + " " + format_real(p[2] * k) + "\n";
+  }
+  return out;
+}
+
+}  // namespace tavex

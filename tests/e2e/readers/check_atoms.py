@@ -1,0 +1,56 @@
+"""out.atoms.xyz and out.atoms.lmp through ASE (and LAMMPS read_data when installed): the atoms as expected."""
+import os
+import subprocess
+import sys
+import tempfile
+
+from common import check, close, done, need_module, summary
+
+d, element, expected_file = sys.argv[1], sys.argv[2], sys.argv[3]
+js = summary(d)
+ase_io = need_module("ase.io")
+ase_data = need_module("ase.data")
+np = need_module("numpy")
+angstrom = {"angstrom": 1.0, "nm": 10.0, "bohr": 0.529177210903}[js["length_unit"]]
+want = np.loadtxt(expected_file, ndmin=2) * angstrom
+check(js["atoms"]["count"] == len(want), "json count")
+
+xyz = ase_io.read(os.path.join(d, "out.atoms.xyz"), format="extxyz")
+check(len(xyz) == len(want), "extxyz count %d" % len(xyz))
+check(np.array_equal(xyz.get_positions(), want), "extxyz positions")
+check(set(xyz.get_chemical_symbols()) == {element}, "extxyz species")
+check(not xyz.pbc.any(), "pbc F F F")
+box = xyz.cell.lengths()
+origin = np.array(xyz.info.get("Origin", [0, 0, 0]), dtype=float)
+check(bool(np.all(want >= origin)) and bool(np.all(want <= origin + box)), "the box holds the atoms")
+
+lmp = ase_io.read(os.path.join(d, "out.atoms.lmp"), format="lammps-data", style="atomic", units="metal")
+check(len(lmp) == len(want), "lammps-data count")
+check(np.array_equal(lmp.get_positions(), want), "lammps-data positions")
+mass = ase_data.atomic_masses_iupac2016[ase_data.atomic_numbers[element]] if element != "X" else 1.0
+# ASE converts g/mol to its mass unit through Avogadro's number: equal to a few parts in 1e9.
+check(np.allclose(lmp.get_masses(), mass, rtol=1e-8, atol=0), "mass %r, ase %r" % (mass, lmp.get_masses()[0]))
+
+lammps = None
+for name in ("lmp", "lmp_serial", "lammps"):
+    import shutil
+    lammps = lammps or shutil.which(name)
+if lammps:
+    with tempfile.TemporaryDirectory() as t:
+        script = os.path.join(t, "in.read")
+        dump = os.path.join(t, "atoms.dump")
+        with open(script, "w") as f:
+            f.write("units metal\natom_style atomic\nboundary f f f\nread_data %s\n"
+                    "write_dump all custom %s id x y z modify sort id format float %%.17g\n"
+                    % (os.path.join(os.path.abspath(d), "out.atoms.lmp"), dump))
+        p = subprocess.run([lammps, "-in", script, "-log", "none", "-echo", "none"], cwd=t, capture_output=True, text=True)
+        check(p.returncode == 0, "lammps read_data exit %d: %s" % (p.returncode, (p.stdout + p.stderr)[-400:]))
+        if p.returncode == 0:
+            got = np.loadtxt(dump, skiprows=9, ndmin=2)
+            check(len(got) == len(want), "lammps atoms %d" % len(got))
+            check(np.allclose(got[:, 1:4], want, rtol=0, atol=1e-9), "lammps positions")
+            print("lammps read_data: %d atoms" % len(got))
+else:
+    print("lammps: not installed, read_data not tried")
+print("ase: extxyz %d atoms (%s), lammps-data %d atoms" % (len(xyz), element, len(lmp)))
+done()
