@@ -157,7 +157,11 @@ TEST(InsideRecords, GoldenFixtureInputs) {
   int seen = 0;
   for (const auto& entry : std::filesystem::directory_iterator(root)) {
     if (!std::filesystem::exists(entry.path() / "Input_TAVEX.input")) continue;
-    Variables v = test::variables_in(entry.path());
+    // A copy: the input stage rewrites a mode-1 facet file.
+    test::TempDir copy;
+    for (const auto& f : std::filesystem::directory_iterator(entry.path()))
+      if (f.is_regular_file()) std::filesystem::copy_file(f.path(), copy.path() / f.path().filename());
+    Variables v = test::variables_in(copy.path());
     test::StandardInput stdin_text("1.0\n");
     v.standard_input = stdin_text.get();
     try {
