@@ -133,7 +133,7 @@ def facing_plane(data, direction):
     return dots[0][1] if dots[0][0] - dots[1][0] > 0.05 else None
 
 
-def interact(dev, data, page_url, out, name):
+def interact(dev, data, out, name):
     atoms_n = len(data["atoms"]["positions"]) if data["atoms"] else 0
     # Views: along [001] the middle of the picture is the facet that faces +z.
     button(dev, "[001]")
@@ -194,7 +194,8 @@ def interact(dev, data, page_url, out, name):
         shot = analyse(saved)
         ok = list(shot["size"]) == canvas and shot["solid"] > 0.05
     check(ok, f"{name}: Save PNG downloads tavex-view.png, the canvas with the solid ({names}, {files})")
-    downloads.rmdir() if downloads.exists() and not any(downloads.iterdir()) else None
+    if downloads.exists() and not any(downloads.iterdir()):
+        downloads.rmdir()
 
 
 def main():
@@ -232,7 +233,7 @@ def main():
     check("data-pwned" not in dom.body, f"{name}: nothing in the title ran as a script")
 
     # (b) Screenshots.
-    shot = analyse(chromium.screenshot(url, out / f"{name}.png") or out / f"{name}.png")
+    shot = analyse(chromium.screenshot(url, out / f"{name}.png"))
     print(f"{name}: screenshot {shot}")
     check(0.08 < shot["solid"] < 0.8, f"{name}: the solid covers {shot['solid']:.1%} of the picture")
     check(shot["bottom_covered"] > 0.99, f"{name}: the canvas fills the resized window to its bottom edge "
@@ -245,8 +246,8 @@ def main():
                         if f["type"] != "B" and f["planes_on_solid"]})
         check(shot["clusters"] == distinct, f"{name}: {shot['clusters']} form colours seen, {distinct} forms"
               f" ({forms} families)")
-    if name == "supported" or name == "fcc":
-        below = analyse(chromium.screenshot(url + "#view=0,0,-1", out / f"{name}-below.png") or out / f"{name}-below.png")
+    if name in ("supported", "fcc"):  # fcc: the same check must fail without a base
+        below = analyse(chromium.screenshot(url + "#view=0,0,-1", out / f"{name}-below.png"))
         has_base = any(f["type"] == "B" for f in data["families"])
         check((below["grey"] > 0.05) == has_base, f"{name}: seen from below, the base colour covers "
               f"{below['grey']:.1%} (base facet: {has_base})")
@@ -261,7 +262,7 @@ def main():
         dev.call("Page.navigate", {"url": url})
         dev.wait_for("document.body && document.body.dataset.ready === '1'", timeout=60)
         check(dev.evaluate("document.title") == data["title"], f"{name}: document.title over DevTools")
-        interact(dev, data, url, out, name)
+        interact(dev, data, out, name)
         dev.pump(0.5)
         errors = dev.errors()
         check(not errors, f"{name}: no exception or console error {errors}")

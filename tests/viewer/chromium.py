@@ -39,6 +39,7 @@ def screenshot(url, png, size=(1200, 800)):
     res = run(["--virtual-time-budget=5000", f"--screenshot={png}", f"--window-size={size[0]},{size[1]}", url])
     if not os.path.exists(png):
         raise RuntimeError(f"no screenshot: {res.stderr.decode('utf-8', 'replace')[-2000:]}")
+    return png
 
 
 class DevTools:

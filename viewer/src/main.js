@@ -74,7 +74,7 @@ function start() {
     // The bounding sphere fills the narrower side of the window, with a margin.
     const halfFov = THREE.MathUtils.degToRad(camera.fov / 2);
     const narrower = camera.aspect < 1 ? Math.atan(Math.tan(halfFov) * camera.aspect) : halfFov;
-    const distance = (1.1 * radius) / Math.sin(narrower);
+    const distance = (1.25 * radius) / Math.sin(narrower);
     camera.position.copy(d.multiplyScalar(distance));
     camera.lookAt(0, 0, 0);
     // OrbitControls take their up axis when made: a new view gets new controls.
