@@ -1,0 +1,31 @@
+#pragma once
+// The interactive 3D page of a run (out.view.html): one self-contained HTML file.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace tavex {
+
+// Whether this build carries the page's script (node, npm and esbuild were there when it was built).
+bool viewer_available();
+
+// Writes dir/out.view.html: the page titled `title` (HTML-escaped in <title> and the heading), the run's
+// data `data_json` (the summary object plus atoms.positions, see the JSON summary) embedded in a
+// <script type="application/json"> with every '<' written as \u003c, and the page script inline.
+// The file is written to a temporary file in dir and renamed over out.view.html.
+// Throws FileError when the build has no page script (naming what was missing) or the file cannot be
+// written.
+void write_view_html(const std::filesystem::path& dir, const std::string& title, const std::string& data_json);
+
+// Text for HTML element content and attribute values: & < > " ' as character references.
+std::string escape_html(std::string_view text);
+
+// JSON text safe inside a <script> element: every '<' becomes \u003c (JSON is otherwise unchanged:
+// '<' only ever occurs inside strings). Also U+2028 / U+2029 as \u2028 / \u2029.
+std::string escape_script_json(std::string_view json);
+
+// Writes `content` to path atomically: a temporary file in the same directory renamed over path, so
+// a failed run never leaves a half-written file. Throws FileError naming path.
+void write_file_atomically(const std::filesystem::path& path, std::string_view content);
+
+}  // namespace tavex
