@@ -9,7 +9,14 @@ namespace tavex {
 
 namespace {
 
-using Key = std::array<long long, 3>;
+// Integer cell coordinates, in lexicographic order (compared field by field: the library's array
+// comparison goes through memcmp here, which is most of the time of the search).
+struct Key {
+  long long i, j, k;
+  long long operator[](int d) const { return d == 0 ? i : d == 1 ? j : k; }
+  bool operator==(const Key&) const = default;
+  bool operator<(const Key& o) const { return i != o.i ? i < o.i : j != o.j ? j < o.j : k < o.k; }
+};
 
 // The occupied cells of edge `cutoff`, in lexicographic order of their integer coordinates, each with the
 // range of its atoms in `sorted`. Only occupied cells are kept, so far-apart atoms cost no empty cells.
@@ -35,10 +42,11 @@ Cells make_cells(const std::vector<Point3>& pos, double cutoff) {
   }
   // Held far from overflow: atoms put into one clamped cell are still compared, only more slowly.
   constexpr double kMaxCell = 4611686018427387904.0;  // 2^62
+  auto cell = [&](const Point3& p, int k) {
+    return static_cast<long long>(std::min(std::floor((p[k] - lo[k]) / cutoff), kMaxCell));
+  };
   std::vector<Key> key(pos.size());
-  for (std::size_t i = 0; i < pos.size(); ++i)
-    for (int k = 0; k < 3; ++k)
-      key[i][k] = static_cast<long long>(std::min(std::floor((pos[i][k] - lo[k]) / cutoff), kMaxCell));
+  for (std::size_t i = 0; i < pos.size(); ++i) key[i] = {cell(pos[i], 0), cell(pos[i], 1), cell(pos[i], 2)};
   Cells c;
   c.order.resize(pos.size());
   for (std::size_t i = 0; i < pos.size(); ++i) c.order[i] = i;
@@ -58,27 +66,33 @@ Cells make_cells(const std::vector<Point3>& pos, double cutoff) {
   return c;
 }
 
-// Counts for the atoms of cells [from, to).
+// Counts for the atoms of cells [from, to). The nine rows of neighbouring cells of cell (i, j, k) are
+// (i + di, j + dj, k - 1 .. k + 1); as the cells go forward in their order so do these rows, so each row's
+// place is found once by bisection and then only moves forward.
 void count_cells(const Cells& c, double c2, std::size_t from, std::size_t to, std::vector<int>& counts) {
-  std::array<std::size_t, 9> a{}, b{};  // atom ranges of the 9 rows of neighbouring cells
-  for (std::size_t cell = from; cell < to; ++cell) {
+  if (from >= to) return;
+  std::array<std::size_t, 9> lo{}, hi{};  // cell ranges of the 9 rows
+  auto row_key = [&](std::size_t cell, int r, long long dk) {
     const Key& k = c.keys[cell];
-    int rows = 0;
-    for (long long di = -1; di <= 1; ++di) {
-      for (long long dj = -1; dj <= 1; ++dj) {
-        // Cells (i, j, k-1 .. k+1) are adjacent in the order.
-        const std::size_t first = c.find({k[0] + di, k[1] + dj, k[2] - 1});
-        const std::size_t last = c.find({k[0] + di, k[1] + dj, k[2] + 2});
-        a[rows] = c.start[first];
-        b[rows] = c.start[last];
-        ++rows;
-      }
+    return Key{k[0] + r / 3 - 1, k[1] + r % 3 - 1, k[2] + dk};
+  };
+  for (int r = 0; r < 9; ++r) {
+    lo[r] = c.find(row_key(from, r, -1));
+    hi[r] = c.find(row_key(from, r, 2));
+  }
+  const std::size_t cells = c.keys.size();
+  for (std::size_t cell = from; cell < to; ++cell) {
+    for (int r = 0; r < 9; ++r) {
+      const Key first = row_key(cell, r, -1), past = row_key(cell, r, 2);
+      while (lo[r] < cells && c.keys[lo[r]] < first) ++lo[r];
+      if (hi[r] < lo[r]) hi[r] = lo[r];
+      while (hi[r] < cells && c.keys[hi[r]] < past) ++hi[r];
     }
     for (std::size_t m = c.start[cell]; m < c.start[cell + 1]; ++m) {
       const Point3& p = c.sorted[m];
       int n = 0;
-      for (int r = 0; r < rows; ++r) {
-        for (std::size_t q = a[r]; q < b[r]; ++q) {
+      for (int r = 0; r < 9; ++r) {
+        for (std::size_t q = c.start[lo[r]]; q < c.start[hi[r]]; ++q) {
           const double dx = c.sorted[q][0] - p[0];
           const double dy = c.sorted[q][1] - p[1];
           const double dz = c.sorted[q][2] - p[2];
