@@ -2,6 +2,7 @@
 // checked against the counts on either side of the factor found, and the refused targets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -14,8 +15,12 @@ using namespace tavex::test;
 
 namespace {
 
-// Atoms of the cuboctahedron of k shells: 1, 13, 55, 147, 309, ...
-long long magic(long long k) { return (10 * k * k * k + 15 * k * k + 11 * k + 3) / 3; }
+// Atoms of the cuboctahedron of k shells: 1, 13, 55, 147, 309, ... (k held below overflow: the search
+// tries factors up to 2^40)
+long long magic(long long k) {
+  k = std::min(k, 100000LL);
+  return (10 * k * k * k + 15 * k * k + 11 * k + 3) / 3;
+}
 
 // The closest of the magic counts to n, the smaller at equal distance: the answer by enumeration.
 long long closest_magic(long long n) {
