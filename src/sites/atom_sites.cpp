@@ -1,4 +1,4 @@
-#include "model/tolerances.hpp"
+#include "sites/tolerances.hpp"
 #include "sites/sites.hpp"
 
 namespace tavex {

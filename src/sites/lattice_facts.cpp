@@ -3,7 +3,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "model/tolerances.hpp"
+#include "sites/tolerances.hpp"
 #include "sites/lattice_geometry.hpp"
 
 namespace tavex {

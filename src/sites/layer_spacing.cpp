@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/tolerances.hpp"
+#include "sites/tolerances.hpp"
 #include "sites/lattice_geometry.hpp"
 
 namespace tavex {

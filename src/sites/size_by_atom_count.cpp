@@ -1,7 +1,7 @@
 #include <cmath>
 #include <string>
 
-#include "model/tolerances.hpp"
+#include "sites/tolerances.hpp"
 #include "sites/sites.hpp"
 #include "textio/errors.hpp"
 
