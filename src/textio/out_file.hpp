@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "textio/overflow_notes.hpp"
+
 namespace tavex {
 
 class OutFile {
@@ -58,6 +60,15 @@ class OutFile {
   std::string take_memory();                          // flushes, returns and clears
   const std::string& name() const { return name_; }
 
+  // The notes of a result file: with notes, a fixed-format value too wide for its field is written in full and
+  // reported under `as` (the file's own name when empty); without, the field is filled with asterisks.
+  void set_notes(OverflowNotes* notes, std::string as = {}) {
+    notes_ = notes;
+    notes_name_ = std::move(as);
+  }
+  OverflowNotes* notes() const { return notes_; }
+  const std::string& notes_name() const { return notes_name_.empty() ? name_ : notes_name_; }
+
  private:
   void put_slow(std::string_view s);
   void make_room(size_t n);
@@ -72,6 +83,8 @@ class OutFile {
   size_t cap_ = 0;
   char* cur_ = nullptr;
   char* end_ = nullptr;
+  OverflowNotes* notes_ = nullptr;
+  std::string notes_name_;
 };
 
 }  // namespace tavex
