@@ -124,7 +124,10 @@ TEST(AreasCompute, PolygonWalk) {
     const Areas r = run_areas(dir, make_s_planes({{0, 0, 1}}), square_with_outsider(), c.edges);
     EXPECT_EQ(polygon_line(dir, 1), c.polygon) << c.what;
     std::string walk = "      # ";  // the walk handed on: the placed vertices, 0-based
-    for (int k : r.solid.facet_polygons[0]) walk += " " + std::to_string(k + 1);
+    for (int k : r.solid.facet_polygons[0]) {
+      walk += ' ';
+      walk += std::to_string(k + 1);
+    }
     EXPECT_EQ(c.polygon.substr(0, walk.size()), walk) << c.what;
   }
 }
