@@ -28,12 +28,9 @@ void put_too_wide(OutFile& out, const char* s, size_t n, size_t w, std::string_v
   out.notes()->note(out.notes_name(), field.empty() ? std::string("a fixed-format field") : std::string(field));
 }
 
-// touching: the character before the field is not a blank, so a value that fills
-// the whole field would run into it; on a file with notes it is then written
-// after a blank too.
-void put_field(OutFile& out, const char* s, size_t n, int width, std::string_view field, bool touching) {
+void put_field(OutFile& out, const char* s, size_t n, int width, std::string_view field) {
   const size_t w = static_cast<size_t>(width);
-  if (n > w || (n == w && touching && out.notes() != nullptr)) {
+  if (n > w) {
     put_too_wide(out, s, n, w, field);
     return;
   }
@@ -174,16 +171,16 @@ class Parser {
 
 }  // namespace
 
-void put_i(OutFile& out, long long v, int width, std::string_view field, bool touching) {
+void put_i(OutFile& out, long long v, int width, std::string_view field) {
   char buf[24];
   auto r = std::to_chars(buf, buf + sizeof buf, v);
-  put_field(out, buf, static_cast<size_t>(r.ptr - buf), width, field, touching);
+  put_field(out, buf, static_cast<size_t>(r.ptr - buf), width, field);
 }
 
-void put_f(OutFile& out, double v, int width, int decimals, std::string_view field, bool touching) {
+void put_f(OutFile& out, double v, int width, int decimals, std::string_view field) {
   if (!std::isfinite(v)) {
     const char* s = std::isnan(v) ? "NaN" : (v < 0 ? "-Infinity" : "Infinity");
-    put_field(out, s, std::strlen(s), width, field, touching);
+    put_field(out, s, std::strlen(s), width, field);
     return;
   }
   const size_t w = static_cast<size_t>(width);
@@ -208,7 +205,7 @@ void put_f(OutFile& out, double v, int width, int decimals, std::string_view fie
       --n;
     }
   }
-  put_field(out, s, n, width, field, touching);
+  put_field(out, s, n, width, field);
 }
 
 double printed_value(double v, int decimals) {
@@ -226,7 +223,7 @@ void put_a(OutFile& out, std::string_view s, int width) {
   if (s.size() >= w) {
     out.put(s.substr(0, w));  // the leftmost W characters
   } else {
-    put_field(out, s.data(), s.size(), width, {}, false);
+    put_field(out, s.data(), s.size(), width, {});
   }
 }
 
@@ -256,18 +253,15 @@ Format::Format(std::string_view descriptors) : items_(Parser(descriptors).parse_
 void Format::write(OutFile& out, std::initializer_list<Value> values, bool end_line) const {
   const Value* v = values.begin();
   const Value* const vend = values.end();
-  bool touching = false;  // the last character this write put is not a blank
   for (const Item& it : items_) {
     switch (it.kind) {
       case Item::Kind::literal:
         out.put(std::string_view(it.literal));
-        if (!it.literal.empty()) touching = it.literal.back() != ' ';
         continue;
       case Item::Kind::blanks: {
         char* p = out.room(static_cast<size_t>(it.width));
         std::memset(p, ' ', static_cast<size_t>(it.width));
         out.advance(p + it.width);
-        if (it.width > 0) touching = false;
         continue;
       }
       default:
@@ -277,27 +271,19 @@ void Format::write(OutFile& out, std::initializer_list<Value> values, bool end_l
     switch (it.kind) {
       case Item::Kind::integer:
         if (v->kind != Value::Kind::integer) throw std::invalid_argument("format: iW needs an integer");
-        put_i(out, v->i, it.width, it.literal, touching);
-        touching = true;
+        put_i(out, v->i, it.width, it.literal);
         break;
       case Item::Kind::real:
         if (v->kind != Value::Kind::real) throw std::invalid_argument("format: fW.D needs a real");
-        put_f(out, v->d, it.width, it.decimals, it.literal, touching);
-        touching = true;
+        put_f(out, v->d, it.width, it.decimals, it.literal);
         break;
       case Item::Kind::text_w:
         if (v->kind != Value::Kind::text) throw std::invalid_argument("format: aW needs a text");
         put_a(out, v->s, it.width);
-        if (it.width > 0) {  // the leftmost W characters, or the text right-aligned in W
-          const size_t w = static_cast<size_t>(it.width);
-          const std::string_view shown = v->s.size() >= w ? v->s.substr(0, w) : v->s;
-          touching = !shown.empty() && shown.back() != ' ';
-        }
         break;
       case Item::Kind::text:
         if (v->kind != Value::Kind::text) throw std::invalid_argument("format: a needs a text");
         out.put(v->s);
-        if (!v->s.empty()) touching = v->s.back() != ' ';
         break;
       default:
         break;

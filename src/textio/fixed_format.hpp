@@ -5,9 +5,7 @@
 // the point when the width allows, and writes -0.00 for a negative value that
 // rounds to zero. A value too wide fills its field with asterisks, or, on a file
 // that carries overflow notes (a result file of the run), is written in full after
-// one blank and noted once per file and field; there a value that fills its field
-// right after a non-blank character is written after a blank too, so that every
-// field of a line stays separated by blanks. Non-finite reals print as
+// one blank and noted once per file and field. Non-finite reals print as
 // Infinity, -Infinity or NaN, right-aligned.
 #include <initializer_list>
 #include <string>
@@ -59,11 +57,9 @@ class Format {
 };
 
 // Single fields, for code that builds a line piece by piece; `field` names the
-// field in an overflow note; `touching`: the character before the field is not a
-// blank (on a file with notes a value that fills the field is then written after
-// a blank, as one too wide is).
-void put_i(OutFile& out, long long v, int width, std::string_view field = {}, bool touching = false);
-void put_f(OutFile& out, double v, int width, int decimals, std::string_view field = {}, bool touching = false);
+// field in an overflow note.
+void put_i(OutFile& out, long long v, int width, std::string_view field = {});
+void put_f(OutFile& out, double v, int width, int decimals, std::string_view field = {});
 void put_a(OutFile& out, std::string_view s, int width);
 
 // The value an fW.D field holds once read back: v rounded to `decimals` decimals

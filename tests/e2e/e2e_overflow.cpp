@@ -1,6 +1,6 @@
 // Values too wide for the fixed fields of the result files: the run goes on with
-// the values in memory, writes the wide value in full (its line grows, every field
-// stays blank-separated) and names each overflowing file and field once.
+// the values in memory, writes the wide value in full after a blank (its line
+// grows) and names each overflowing file and field once.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -41,15 +41,16 @@ TEST(Overflow, WideValuesAreWrittenInFullAndNotedOnce) {
     int mode;
     const char* euler;                   // the HERE line of the Euler check
     std::vector<std::string> noted;      // "file: field (descriptor)" parts every run of this case notes
-    std::vector<std::string> first_vertex;  // the tokens of the first vertex line, up to its plane count
-    size_t first_vertex_planes;
+    size_t line;                        // a vertex line of out.vertices.dat (1: the first vertex)
+    std::vector<std::string> vertex;    // its tokens up to the plane count
+    size_t vertex_planes;
   } cases[] = {
       {"a vertex on 105 planes", apex_facets(), 1, " 17  -  32  +  17   ==  2",
-       {"out.vertices.dat: field 5 (i2)"}, {"1", "0.00000", "0.00000", "1.00000", "x", "105"}, 105},
+       {"out.vertices.dat: field 5 (i2)"}, 1, {"1", "0.00000", "0.00000", "1.00000", "x", "105"}, 105},
       {"the cube with w = 2e6", "2\nS 1 0 0 w 2e6 x 0\nS 0 0 1 w 2e6 x -1\n", 0, " 6  -  12  +  8   ==  2",
        {"out.vertices.dat: field 2 (f13.5)", "out.AREAS.dat: field 5 (f20.10)", "out.volume.dat: field 2 (f20.10)",
         "out.normals-multiplicity.txt: field 6 (f10.5)"},
-       {"1", "2000000.00000", "2000000.00000", "2000000.00000", "x", "3"}, 3},
+       8, {"8", "-2000000.00000", "-2000000.00000", "-2000000.00000", "x", "3"}, 3},
   };
   for (const auto& c : cases) {
     TempDir d;
@@ -68,8 +69,8 @@ TEST(Overflow, WideValuesAreWrittenInFullAndNotedOnce) {
     }
     for (const std::string& part : c.noted) EXPECT_NE(r.err.find(part), std::string::npos) << c.what << ": " << part;
 
-    const std::vector<std::string> vertex = tokens(lines_of(d.read("out.vertices.dat"))[1]);
-    ASSERT_EQ(vertex.size(), 6 + c.first_vertex_planes) << c.what;
-    EXPECT_EQ(std::vector<std::string>(vertex.begin(), vertex.begin() + 6), c.first_vertex) << c.what;
+    const std::vector<std::string> vertex = tokens(lines_of(d.read("out.vertices.dat"))[c.line]);
+    ASSERT_EQ(vertex.size(), 6 + c.vertex_planes) << c.what;
+    EXPECT_EQ(std::vector<std::string>(vertex.begin(), vertex.begin() + 6), c.vertex) << c.what;
   }
 }

@@ -112,9 +112,9 @@ TEST(FixedWriter, RealsRoundAndAlign) {
   for (const auto& c : cases) EXPECT_EQ(fixed(c.descriptors, {c.v}), std::string(c.out) + "\n") << c.descriptors << " " << c.v;
 }
 
-// On a result file (one with overflow notes) a value too wide, or one that fills
-// its field right after a non-blank character, is written in full after a blank;
-// each file and field is noted once. Values that fit keep their columns.
+// On a result file (one with overflow notes) a value too wide is written in full
+// after a blank; each file and field is noted once. Values that fit keep their
+// columns, also one that fills its field.
 TEST(FixedWriter, WideValuesOnAResultFileAreWrittenInFull) {
   struct Case {
     const char* descriptors;
@@ -123,12 +123,11 @@ TEST(FixedWriter, WideValuesOnAResultFileAreWrittenInFull) {
     size_t notes;
   } cases[] = {
       {"(i5,4x,3f13.5,'     x ',i2,8x)", {1, 0.5, -2e6, 2e6, 105},
-       "    1          0.50000 -2000000.00000 2000000.00000     x  105        ", 3},
+       "    1          0.50000 -2000000.000002000000.00000     x  105        ", 2},
       {"(i5,4x,3f13.5)", {1, 1.0, 2.0, 3.0}, "    1          1.00000      2.00000      3.00000", 0},
       {"(i5,4x,f13.5)", {12345, 2e6}, "12345    2000000.00000", 0},  // full after blanks: columns kept
-      {"(i2,i2)", {10, 12}, "10 12", 1},                             // full right after a digit
-      {"(a,i2)", {"x", 12}, "x 12", 1},
-      {"(a,i2)", {"x ", 12}, "x 12", 0},
+      {"(i2,i2)", {10, 123}, "10 123", 1},
+      {"(a,i2)", {"x", 12}, "x12", 0},
       {"(f20.10)", {1e200}, nullptr, 1},
   };
   for (const auto& c : cases) {
