@@ -233,13 +233,13 @@ bool FreeReader::take(const Field& f) {
   bool range = false;
   switch (f.kind) {
     case Field::Kind::integer:
-      if (quoted || !parse_int(tok, *static_cast<int*>(f.target), range))
+      if (quoted || !parse_int(tok, *std::get<int*>(f.target), range))
         fail("expected an integer for " + std::string(f.name) + ", found " + quote_token(tok) +
              (range ? " (out of range)" : ""));
       break;
     case Field::Kind::real:
     case Field::Kind::finite_real: {
-      double& d = *static_cast<double*>(f.target);
+      double& d = *std::get<double*>(f.target);
       const double old = d;
       if (quoted || !parse_real(tok, d, range) || (f.kind == Field::Kind::finite_real && !std::isfinite(d))) {
         d = old;
@@ -249,13 +249,13 @@ bool FreeReader::take(const Field& f) {
       break;
     }
     case Field::Kind::text: {
-      auto& s = *static_cast<std::string*>(f.target);
+      auto& s = *std::get<std::string*>(f.target);
       s.assign(tok.substr(0, std::min(tok.size(), f.width)));
       s.resize(f.width, ' ');
       break;
     }
     case Field::Kind::letter:
-      *static_cast<char*>(f.target) = tok.empty() ? ' ' : tok[0];
+      *std::get<char*>(f.target) = tok.empty() ? ' ' : tok[0];
       break;
   }
   return true;

@@ -65,9 +65,6 @@ OutFile OutFile::open(const std::filesystem::path& path, Mode mode) {
     case Mode::replace:
       f = std::fopen(path.c_str(), "wb");
       break;
-    case Mode::append:
-      f = std::fopen(path.c_str(), "ab");
-      break;
     case Mode::keep:
       f = std::fopen(path.c_str(), "ab");  // creates when absent, never truncates
       break;

@@ -1,5 +1,5 @@
 #pragma once
-// Buffered output: a file (replaced, appended to, or kept), standard output, or memory.
+// Buffered output: a file (replaced or kept), standard output, or memory.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -15,8 +15,7 @@ class OutFile {
  public:
   enum class Mode {
     replace,  // create, or truncate an existing file
-    append,   // create, or add to the end
-    keep      // create when absent, leave existing content as it is
+    keep      // create when absent, leave existing content as it is (nothing is written to it)
   };
 
   OutFile();  // a memory sink; memory() returns what was written

@@ -261,16 +261,11 @@ TEST(FreeReader, LongLinesAndFilesLargerThanOneChunk) {
             "tavex: missing: cannot open for reading: No such file or directory");
 }
 
-TEST(OutFile, ReplaceAppendKeep) {
+TEST(OutFile, ReplaceKeep) {
   test::TempDir dir;
   dir.write("f", "old content\n");
   { OutFile o = OutFile::open(dir / "f", OutFile::Mode::keep); }
   EXPECT_EQ(dir.read("f"), "old content\n");
-  {
-    OutFile o = OutFile::open(dir / "f", OutFile::Mode::append);
-    o.put("more\n");
-  }
-  EXPECT_EQ(dir.read("f"), "old content\nmore\n");
   { OutFile o = OutFile::open(dir / "f"); }
   EXPECT_EQ(dir.read("f"), "");
   {
