@@ -175,29 +175,33 @@ TEST(Atomistic, CubeWithSimpleCubicTries125AndKeeps27) {
   EXPECT_EQ(r.atoms.vectors[2], (Vec3{0, 0, 1}));
 }
 
-TEST(Atomistic, RangesReachEveryLatticePointOfTheBox) {
-  // With a = 2 the cube's lattice points are the corners' cell -1 and the origin.
-  TempDir dir;
-  fill(dir, cube(), 1, 2.0);
-  EXPECT_EQ(atoms_of(dir.read("temp.all-atoms.xyz")).size(), 8u);
-  const auto inside = atoms_of(dir.read("out.atomistic-inside-gnuplot.xyz"));
-  ASSERT_EQ(inside.size(), 1u);
-  EXPECT_EQ(inside[0].x, (Vec3{0, 0, 0}));
-}
-
-TEST(Atomistic, BodyCentreFollowsItsLatticePoint) {
-  TempDir dir;
-  fill(dir, cube(), 2, 1.0);
-  const auto all = atoms_of(dir.read("temp.all-atoms.xyz"));
-  ASSERT_EQ(all.size(), 2u * 125u);
-  for (size_t n = 0; n < all.size(); n += 2) {
-    for (int k = 0; k < 3; ++k) {
-      EXPECT_EQ(all[n].x[k], std::round(all[n].x[k])) << n;
-      EXPECT_EQ(all[n + 1].x[k], all[n].x[k] + 0.5) << n;
+// Points tried and kept in the cube [-1, 1]^3. With a = 2 the lattice points are
+// the corners' cell -1 and the origin; a body centre follows its lattice point.
+TEST(Atomistic, TriedAndKeptPointsOfTheCube) {
+  struct Case {
+    int kind;
+    double a;
+    size_t tried, kept;
+  } cases[] = {{1, 1.0, 125, 27}, {1, 2.0, 8, 1}, {2, 1.0, 250, 35}};  // bcc: 27 corners, 8 centres
+  for (const auto& c : cases) {
+    TempDir dir;
+    const Filled r = fill(dir, cube(), c.kind, c.a);
+    const auto all = atoms_of(dir.read("temp.all-atoms.xyz"));
+    const auto inside = atoms_of(dir.read("out.atomistic-inside-gnuplot.xyz"));
+    ASSERT_EQ(all.size(), c.tried) << c.kind << " " << c.a;
+    ASSERT_EQ(inside.size(), c.kept) << c.kind << " " << c.a;
+    EXPECT_EQ(r.atoms.positions.size(), c.kept);
+    if (c.kept == 1) {
+      EXPECT_EQ(inside[0].x, (Vec3{0, 0, 0}));
+    }
+    if (c.kind != 2) continue;
+    for (size_t n = 0; n < all.size(); n += 2) {
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(all[n].x[k], std::round(all[n].x[k])) << n;
+        EXPECT_EQ(all[n + 1].x[k], all[n].x[k] + 0.5) << n;
+      }
     }
   }
-  // 27 corners and the 8 centres between them.
-  EXPECT_EQ(atoms_of(dir.read("out.atomistic-inside-gnuplot.xyz")).size(), 35u);
 }
 
 TEST(Atomistic, SwitchedOffDoesNothingElse) {
