@@ -124,18 +124,43 @@ StandardInput::StandardInput(std::string text) : text_(std::move(text)) {
 
 StandardInput::~StandardInput() { std::fclose(f_); }
 
+namespace {
+
+// A plane with its indices, their norm and unit normal and its letter; w and rhs are the caller's.
+Plane hand_plane(int h, int k, int l, char letter) {
+  Plane p;
+  p.hkl = {h, k, l};
+  p.norm = std::sqrt(static_cast<double>(h * h + k * k + l * l));
+  for (int c = 0; c < 3; ++c) p.unit[c] = p.hkl[c] / p.norm;
+  p.type = letter;
+  return p;
+}
+
+void add_plane(Planes& planes, const Plane& p) {
+  if (p.type == 'B' && planes.base < 0) planes.base = static_cast<int>(planes.planes.size());
+  planes.planes.push_back(p);
+}
+
+}  // namespace
+
 Planes make_planes(const std::vector<PlaneSpec>& specs) {
   Planes planes;
   for (const PlaneSpec& s : specs) {
-    Plane p;
-    p.hkl = {s.h, s.k, s.l};
-    p.norm = std::sqrt(static_cast<double>(s.h * s.h + s.k * s.k + s.l * s.l));
-    for (int c = 0; c < 3; ++c) p.unit[c] = p.hkl[c] / p.norm;
+    Plane p = hand_plane(s.h, s.k, s.l, s.letter);
     p.w = s.w;
     p.rhs = p.norm * s.w;
-    p.type = s.letter;
-    if (s.letter == 'B' && planes.base < 0) planes.base = static_cast<int>(planes.planes.size());
-    planes.planes.push_back(p);
+    add_plane(planes, p);
+  }
+  return planes;
+}
+
+Planes planes_by_rhs(const std::vector<RhsPlane>& specs) {
+  Planes planes;
+  for (const RhsPlane& s : specs) {
+    Plane p = hand_plane(s.h, s.k, s.l, s.letter);
+    p.rhs = s.prod;
+    p.w = s.prod / p.norm;
+    add_plane(planes, p);
   }
   return planes;
 }

@@ -87,6 +87,14 @@ struct PlaneSpec {
 // The plane set as the expansion and prepare_planes leave it: hkl, w, letter, norm, unit, rhs = |n| w, the
 // first base plane; no plane is a copy, every plane is of family 0.
 Planes make_planes(const std::vector<PlaneSpec>& planes);
+// A plane hkl . x = prod (w |hkl|), with its letter.
+struct RhsPlane {
+  int h, k, l;
+  double prod;
+  char letter = 'S';
+};
+// The plane set of planes given by their right-hand sides (w = prod / |hkl|).
+Planes planes_by_rhs(const std::vector<RhsPlane>& planes);
 // The same for S planes that all lie at distance w.
 Planes make_s_planes(const std::vector<std::array<int, 3>>& normals, double w = 1.0);
 

@@ -17,8 +17,6 @@
 #include "textio/free_format.hpp"
 
 using namespace tavex;
-using tavex::test::lines_of;
-using tavex::test::TempDir;
 using namespace tavex::test;
 
 namespace {

@@ -18,9 +18,6 @@
 #include "textio/free_format.hpp"
 
 using namespace tavex;
-using tavex::test::lines_of;
-using tavex::test::StandardInput;
-using tavex::test::TempDir;
 using namespace tavex::test;
 
 namespace {

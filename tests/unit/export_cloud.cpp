@@ -13,8 +13,6 @@
 #include "topology_fixture.hpp"
 
 using namespace tavex;
-using tavex::test::lines_of;
-using tavex::test::TempDir;
 using namespace tavex::test;
 
 namespace {

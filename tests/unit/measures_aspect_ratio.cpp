@@ -7,8 +7,6 @@
 #include "test_support.hpp"
 
 using namespace tavex;
-using tavex::test::lines_of;
-using tavex::test::TempDir;
 using namespace tavex::test;
 
 namespace {
