@@ -5,11 +5,13 @@
 #include <cstring>
 
 #include "linalg/linalg.hpp"
+#include "linalg_oracle.hpp"
 #include "test_support.hpp"
 #include "vertices/vertices.hpp"
 #include "vertices_fixture.hpp"
 
 using namespace tavex;
+using namespace tavex::oracle;
 using namespace tavex::test;
 
 TEST(Point3Planes, CubeCornersAndDependentTriples) {
