@@ -10,17 +10,15 @@
 #include "symmetry/symmetry.hpp"
 #include "textio/errors.hpp"
 #include "textio/free_format.hpp"
+#include "textio/rules.hpp"
 #include "topology/topology.hpp"
 #include "vertices/vertices.hpp"
 
 namespace tavex {
 
-namespace {
-const char* const kStars70 = "**********************************************************************";
-const char* const kPlus70 = "++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++";
-const char* const kDashes80 =
-    "--------------------------------------------------------------------------------";
-}  // namespace
+using rules::kDashes80;
+using rules::kPlus70;
+using rules::kStars70;
 
 void welcome(OutFile& o) {
   free_line(o);

@@ -4,13 +4,14 @@
 #include "measures/measures.hpp"
 #include "textio/fixed_format.hpp"
 #include "textio/free_format.hpp"
+#include "textio/rules.hpp"
 
 namespace tavex {
 
 namespace {
 
 const char* const kTitle = "ASPECT RATIO {wrt the FIRST B met (NOTE!!!)}:";
-const char* const kPlus70 = "++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++";
+using rules::kPlus70;
 
 // Without a base facet area_base is 0: Infinity, or NaN when the height is 0 too.
 double ratio(const Solid& solid, double base_area) { return solid.height / std::sqrt(base_area); }

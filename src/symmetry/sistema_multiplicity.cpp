@@ -3,6 +3,7 @@
 #include "symmetry/symmetry.hpp"
 #include "textio/fixed_format.hpp"
 #include "textio/free_format.hpp"
+#include "textio/rules.hpp"
 
 namespace tavex {
 
@@ -98,7 +99,7 @@ Planes sistema_multiplicity(const Inputs& inputs, const OutputDir& dir, OutFile&
   write_plane_list(planes, dir);
   free_line(console);
   free_line(console, " >>>>> out.normals-multiplicity.txt :: Normals with their explicit multiplicity");
-  free_line(console, "--------------------------------------------------------------------------------");
+  free_line(console, rules::kDashes80);
   return planes;
 }
 

@@ -1,6 +1,8 @@
 // Pyramid volumes, total volume and beta per plane and per family.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -108,6 +110,11 @@ TEST(Volumes, CubeOfEdgeTwo) {
                 "  # = coordinate of the baricenter of the solid\n");
   // W comes from the power function, 3.9999999999999996, not from the exact 4.
   EXPECT_EQ(beta_column(dir), std::vector<std::string>(6, "1.0000000000000002"));
+  // The measures handed on are the values printed.
+  EXPECT_EQ(m.centre, (std::array<double, 3>{0, 0, 0}));
+  EXPECT_EQ(m.pyramid_volumes, std::vector<double>(6, 4.0 / 3));
+  EXPECT_EQ(m.beta_planes, std::vector<double>(6, 1.0000000000000002));
+  EXPECT_EQ(m.beta_families, (std::vector<double>{4 * 1.0000000000000002, 2 * 1.0000000000000002}));
   EXPECT_EQ(dir.read("out.groups.dat"), " 4  = gruppi (  1 )\n 2  = gruppi (  2 )\n");
   EXPECT_EQ(dir.read("out.beta_groups.dat"),
             " #  Facet_group_label      beta_facet_group\n"
