@@ -18,28 +18,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::filesystem::path file = dir / "Input_TAVEX.input";
   fuzz::write_bytes(file, input);
 
-  Variables v;
-  v.dir = dir;
-  v.console = OutFile();
+  OutFile out;
+  Control v;
   bool stopped = false;
   try {
-    read_file_input(v);
+    v = read_file_input(OutputDir(dir), out);
   } catch (const Stop&) {
     stopped = true;
   } catch (const FileError& e) {
     fuzz::check_message(e.what());
   }
-  const std::string console = v.console.take_memory();
-  // The whole name, blank-padded to at least 50 characters (the echo's width).
-  if (v.name_file_facet.size() < kNameLength) broken("name_file_facet is shorter than 50 characters");
+  const std::string console = out.take_memory();
   if (stopped) {
     // Both stops come after the four echo lines and print no mode line.
     size_t lines = 0;
     for (char c : console) lines += c == '\n';
     if (lines != 4) broken("a control-file stop without exactly the four echo lines");
   } else if (!console.empty()) {
-    if (v.l_modulus_normals != 0 && v.l_modulus_normals != 1) broken("a bad mode accepted");
-    if (v.l_modulus_normals == 1 && !(v.factor_modulus > 0.0)) broken("mode 1 accepted with factor <= 0");
+    if (v.modulus_mode != 0 && v.modulus_mode != 1) broken("a bad mode accepted");
+    if (v.modulus_mode == 1 && !(v.modulus_factor > 0.0)) broken("mode 1 accepted with factor <= 0");
   }
   if (fuzz::read_bytes(file) != input) broken("the control file was changed");
   return 0;

@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz_support.hpp"
 #include "input/input.hpp"
+#include "symmetry/symmetry.hpp"
 #include "textio/errors.hpp"
 
 using namespace tavex;
@@ -20,14 +22,22 @@ namespace {
 
 const double kFactors[4] = {1.0, 0.7, 1e-300, 1e300};
 
-Variables variables(const std::filesystem::path& dir, int mode, double factor) {
-  Variables v;
-  v.dir = dir;
-  v.console = OutFile();
-  v.name_file_facet = "f.txt" + std::string(kNameLength - 5, ' ');
-  v.l_modulus_normals = mode;
-  v.factor_modulus = factor;
-  return v;
+// The families read and expanded as the run does; the console goes to memory.
+struct Read {
+  Inputs inputs;
+  Planes planes;
+};
+
+Read read_and_expand(const std::filesystem::path& dir, int mode, double factor) {
+  const OutputDir out(dir);
+  OutFile console;
+  Read r;
+  r.inputs.control.facet_file = "f.txt";
+  r.inputs.control.modulus_mode = mode;
+  r.inputs.control.modulus_factor = factor;
+  read_input(out, console, r.inputs);
+  r.planes = sistema_multiplicity(r.inputs, out, console);
+  return r;
 }
 
 // Only the facet file and the plane table may be in the directory after a run;
@@ -50,10 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::filesystem::path file = dir / "f.txt";
   fuzz::write_bytes(file, input);
 
-  Variables v = variables(dir, mode, factor);
+  Read v;
   bool finished = false;
   try {
-    read_input(v);
+    v = read_and_expand(dir, mode, factor);
     finished = true;
   } catch (const Stop&) {
   } catch (const FileError& e) {
@@ -66,18 +76,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   // Mode 1: the rewritten file, read in mode 0, gives the same planes.
-  Variables w = variables(dir, 0, 1.0);
+  Read w;
   try {
-    read_input(w);
+    w = read_and_expand(dir, 0, 1.0);
   } catch (const std::exception& e) {
     broken(std::string("the rewritten facet file does not read back: ") + e.what());
   }
-  if (w.normali.rows() != v.normali.rows()) broken("the rewritten file gives another number of planes");
-  for (size_t i = 1; i <= v.normali.rows(); ++i) {
-    for (size_t c = 1; c <= 3; ++c)
-      if (w.normali(i, c) != v.normali(i, c)) broken("the rewritten file gives other normals");
-    if (w.esup(i) != v.esup(i) || w.prod(i) != v.prod(i) || w.type_surf(i) != v.type_surf(i))
-      broken("the rewritten file gives other values");
+  const std::vector<Plane>& pv = v.planes.planes;
+  const std::vector<Plane>& pw = w.planes.planes;
+  if (pw.size() != pv.size()) broken("the rewritten file gives another number of planes");
+  for (size_t i = 0; i < pv.size(); ++i) {
+    if (pw[i].hkl != pv[i].hkl) broken("the rewritten file gives other normals");
+    if (pw[i].w != pv[i].w || pw[i].type != pv[i].type) broken("the rewritten file gives other values");
   }
   if (fuzz::read_bytes(file) != after) broken("a mode-0 run changed the facet file");
   return 0;

@@ -5,6 +5,7 @@
 #
 #   bash scripts/render-examples.sh [output-dir]          default output dir: build/gallery
 #   TAVEX=path/to/tavex bash scripts/render-examples.sh   default binary: build/tavex
+#   EXAMPLES="cube" bash scripts/render-examples.sh       only these examples (default: all)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 tavex=$(realpath -m "${TAVEX:-$root/build/tavex}")
@@ -119,6 +120,7 @@ status=0
 for dir in "$root"/examples/*/; do
   name=$(basename "$dir")
   [ -f "$dir/Input_TAVEX.input" ] || continue
+  [ -z "${EXAMPLES:-}" ] || [[ " $EXAMPLES " == *" $name "* ]] || continue
   scratch=$(mktemp -d)
   cp -r "$dir". "$scratch"
   if ! (cd "$scratch" && "$tavex" > tavex.log 2>&1); then

@@ -5,7 +5,7 @@
 # pymatgen), chromium for the viewer page, and the viewer's npm packages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-packages=(cmake g++ make libgtest-dev qhull-bin gnuplot-nox
+packages=(cmake g++ make libgtest-dev libssl-dev qhull-bin gnuplot-nox
           admesh assimp-utils gmsh lammps
           python3 python3-numpy python3-scipy python3-pil python3-meshio python3-vtk9 python3-ase python3-pymatgen
           chromium nodejs npm)

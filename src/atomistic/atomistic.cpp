@@ -41,11 +41,11 @@ struct Box {
   Vec3 lo, hi;
 };
 
-Box bounding_box(const Variables& v) {
-  Box b{{v.vertici(1, 1), v.vertici(1, 2), v.vertici(1, 3)}, {v.vertici(1, 1), v.vertici(1, 2), v.vertici(1, 3)}};
-  for (size_t r = 2; r <= v.vertici.rows(); ++r) {
+Box bounding_box(const Solid& solid) {
+  Box b{solid.vertices[0], solid.vertices[0]};
+  for (size_t r = 1; r < solid.vertices.size(); ++r) {
     for (int k = 0; k < 3; ++k) {
-      const double x = v.vertici(r, static_cast<size_t>(k) + 1);
+      const double x = solid.vertices[r][static_cast<size_t>(k)];
       b.lo[k] = std::min(b.lo[k], x);
       b.hi[k] = std::max(b.hi[k], x);
     }
@@ -104,14 +104,14 @@ void reserve_inside(InsideAtoms& atoms, const CellRanges& r, size_t K) {
 
 // Every tried point goes to temp.all-atoms.xyz, the inside ones also to
 // out.atomistic-inside-gnuplot.xyz and to `atoms`.
-void fill_atoms(Variables& v, const Lattice& lat, const Array<int>& tipo_basi, const CellRanges& r,
-                InsideAtoms& atoms) {
-  OutFile all = OutFile::open(v.path("temp.all-atoms.xyz"));
-  OutFile inside_file = OutFile::open(v.path("out.atomistic-inside-gnuplot.xyz"));
-  InsidePlanes inside(v);
+void fill_atoms(const Planes& planes, const OutputDir& dir, const Lattice& lat, const std::vector<int>& tipo_basi,
+                const CellRanges& r, InsideAtoms& atoms) {
+  OutFile all = dir.open("temp.all-atoms.xyz");
+  OutFile inside_file = dir.open("out.atomistic-inside-gnuplot.xyz");
+  InsidePlanes inside(planes);
   RealTextCache text[3];
-  const Table<double>& pos = v.posizbase;
-  const size_t K = static_cast<size_t>(lat.num_basi_cella);
+  const std::vector<Vec3>& pos = lat.basis;
+  const size_t K = pos.size();
   reserve_inside(atoms, r, K);
   for (long long i1 = r.lo[0]; i1 <= r.hi[0]; ++i1) {
     for (long long i2 = r.lo[1]; i2 <= r.hi[1]; ++i2) {
@@ -119,18 +119,18 @@ void fill_atoms(Variables& v, const Lattice& lat, const Array<int>& tipo_basi, c
         const double d1 = static_cast<double>(i1);
         const double d2 = static_cast<double>(i2);
         const double d3 = static_cast<double>(i3);
-        for (size_t b = 1; b <= K; ++b) {
-          const double* base = pos.row(b);
+        for (size_t b = 0; b < K; ++b) {
+          const double* base = pos[b].data();
           double punto[3];
           for (int k = 0; k < 3; ++k)
             punto[k] = base[k] + lat.vet_prim1[k] * d1 + lat.vet_prim2[k] * d2 + lat.vet_prim3[k] * d3;
           const PaddedText x = text[0].text(punto[0]);
           const PaddedText y = text[1].text(punto[1]);
           const PaddedText z = text[2].text(punto[2]);
-          free_line(all, x, y, z, tipo_basi(b));
+          free_line(all, x, y, z, tipo_basi[b]);
           if (inside(punto)) {
-            free_line(inside_file, x, y, z, tipo_basi(b));
-            atoms.add(punto, tipo_basi(b));
+            free_line(inside_file, x, y, z, tipo_basi[b]);
+            atoms.add(punto, tipo_basi[b]);
           }
         }
       }
@@ -140,8 +140,8 @@ void fill_atoms(Variables& v, const Lattice& lat, const Array<int>& tipo_basi, c
   all.close();
 }
 
-void write_atomistic_plot(const Variables& v) {
-  OutFile out = OutFile::open(v.path("out.atomistic-plot.plt"));
+void write_atomistic_plot(const OutputDir& dir) {
+  OutFile out = dir.open("out.atomistic-plot.plt");
   free_line(out, "# Use this in gnuplot with «l 'out.atomistic-plot.plt'» to observe the solid and the atoms inside it");
   free_line(out);
   free_line(out, "#set autoscale");
@@ -154,46 +154,51 @@ void write_atomistic_plot(const Variables& v) {
 
 }  // namespace
 
-CellRanges cell_ranges(const Variables& v, const Lattice& lat, int type_lattice, double a) {
-  if (v.vertici.rows() == 0) return CellRanges{};
-  const Box box = bounding_box(v);
+CellRanges cell_ranges(const Solid& solid, const Lattice& lat, int type_lattice, double a) {
+  if (solid.vertices.empty()) return CellRanges{};
+  const Box box = bounding_box(solid);
   return type_lattice == 5 ? oblique_ranges(box, lat) : cubic_ranges(box, a);
 }
 
-void atomistic(Variables& v) {
-  OutFile& o = v.console;
-  if (v.l_do_atomistic == 0) {
+Atoms atomistic(const Control& control, const Planes& planes, const Solid& solid, const OutputDir& dir,
+                OutFile& console, std::FILE* standard_input) {
+  OutFile& o = console;
+  Atoms result;
+  if (control.do_atomistic == 0) {
     free_line(o);
     free_line(o, ":::: NO Atomistic Cell REQUIRED in «Input_TAVEX.input»");
-    return;
+    return result;
   }
   free_line(o);
   free_line(o, ".... Handling atomistic cell ...");
-  const double a = v.lattice_const;
+  const double a = control.lattice_constant;
   // The ranges divide by a; an infinite a would put every atom at infinity.
   if (!(a > 0.0) || !std::isfinite(a)) {
     free_line(o, "ERROR: lattice_const MUST be > 0 in «Input_TAVEX.input»");
     throw Stop();
   }
-  Lattice lat;
-  primitive_vectors(v, v.type_lattice, a, lat.vet_prim1, lat.vet_prim2, lat.vet_prim3, lat.num_basi_cella);
-  Array<int> tipo_basi;
-  tipo_basi.reserve_rows(static_cast<size_t>(lat.num_basi_cella));
-  for (size_t b = 1; b <= tipo_basi.size(); ++b) tipo_basi(b) = 1;
+  const Lattice lat = primitive_vectors(control.lattice_kind, a, console, standard_input);
+  const std::vector<int> tipo_basi(lat.basis.size(), 1);
 
-  const CellRanges ranges = cell_ranges(v, lat, v.type_lattice, a);
+  const CellRanges ranges = cell_ranges(solid, lat, control.lattice_kind, a);
   InsideAtoms atoms;
-  fill_atoms(v, lat, tipo_basi, ranges, atoms);
+  fill_atoms(planes, dir, lat, tipo_basi, ranges, atoms);
   const size_t n_in = atoms.size();
   free_line(o,
             " >>>>> out.atomistic-inside-gnuplot.xyz  :: file for gnuplot atomistic (used by "
             "out.atomistic-plot.plt) {",
             n_in, "  atoms}");
-  write_atomistic_plot(v);
+  write_atomistic_plot(dir);
   free_line(o, " >>>>> out.atomistic-plot.plt  :: to plot in gnuplot the atomistic cell");
 
-  atomistic_cell(v, atoms);
-  tipo_basi.release();
+  result.filled = true;
+  result.lattice_kind = control.lattice_kind;
+  result.a = a;
+  result.c = lat.c;
+  result.vectors = {lat.vet_prim1, lat.vet_prim2, lat.vet_prim3};
+  result.basis = lat.basis;
+  result.positions = atomistic_cell(control.sort_atoms, atoms, dir, console);
+  return result;
 }
 
 }  // namespace tavex

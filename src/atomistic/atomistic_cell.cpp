@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -58,12 +59,15 @@ class I4Text {
   char text_[kRealChars] = {};
 };
 
+// Below this magnitude a coordinate surely fits f20.10, rounding and sign included.
+constexpr double kFitsF20_10 = 1e7;
+
 // order empty: file order.
-void write_cell_file(const Variables& v, const InsideAtoms& at, const std::vector<std::uint32_t>& order) {
+void write_cell_file(const OutputDir& dir, const InsideAtoms& at, const std::vector<std::uint32_t>& order) {
   static const Format head("(i5,2i2)");
   static const Format cell("(3f20.10)");
   const size_t n = at.oldtipo.size();
-  OutFile out = OutFile::open(v.path("out.atomistic-cell.cls"));
+  OutFile out = dir.open("out.atomistic-cell.cls");
   head.write(out, {static_cast<long long>(n), 1, 1});
   free_line(out, "Titolo");
   cell.write(out, {1000.0, 1000.0, 1000.0});
@@ -80,8 +84,20 @@ void write_cell_file(const Variables& v, const InsideAtoms& at, const std::vecto
       prefetch(&at.oldtipo[order[r + kAhead]]);
     }
     const double* p = &at.atomi[3 * i];
-    for (int k = 0; k < 3; ++k) put_padded(out, text[k].text(p[k]));
-    put_padded(out, type_text.text(at.oldtipo[i]));
+    for (int k = 0; k < 3; ++k) {
+      // The cached texts hold fields that fit; a wider value is written in full by the field itself.
+      if (std::fabs(p[k]) < kFitsF20_10) {
+        put_padded(out, text[k].text(p[k]));
+      } else {
+        put_f(out, p[k], 20, 10, "field (f20.10) of an atom line");
+      }
+    }
+    const int type = at.oldtipo[i];
+    if (type > -1000 && type < 10000) {
+      put_padded(out, type_text.text(type));
+    } else {
+      put_i(out, type, 4, "field (i4) of an atom line");
+    }
     out.newline();
   }
   out.close();
@@ -89,20 +105,25 @@ void write_cell_file(const Variables& v, const InsideAtoms& at, const std::vecto
 
 }  // namespace
 
-void atomistic_cell(Variables& v, const InsideAtoms& at) {
+std::vector<Vec3> atomistic_cell(int sort, const InsideAtoms& at, const OutputDir& dir, OutFile& console) {
   const size_t n_in = at.size();
   if (n_in > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("too many inside atoms to order");
   std::vector<std::uint32_t> order;
-  free_line(v.console);
-  if (v.l_sort_atomistic != 0) {
-    free_line(v.console, ".... Sorting atoms in the file for z coordinate (it may take a while) ...");
+  free_line(console);
+  if (sort != 0) {
+    free_line(console, ".... Sorting atoms in the file for z coordinate (it may take a while) ...");
     if (n_in > 0) order = falling_z_order(&at.atomi[2], 3, n_in);
   } else {
-    free_line(v.console, ".... Atoms NOT sorted in z !");
+    free_line(console, ".... Atoms NOT sorted in z !");
   }
-  write_cell_file(v, at, order);
-  free_line(v.console, " >>>>> out.atomistic-cell.cls  :: file clsman of my atomistic cell {", n_in, "  atoms}");
-  v.posizbase.release();
+  write_cell_file(dir, at, order);
+  free_line(console, " >>>>> out.atomistic-cell.cls  :: file clsman of my atomistic cell {", n_in, "  atoms}");
+  std::vector<Vec3> positions(n_in);
+  for (size_t r = 0; r < n_in; ++r) {
+    const size_t i = order.empty() ? r : order[r];
+    positions[r] = {at.atomi[3 * i], at.atomi[3 * i + 1], at.atomi[3 * i + 2]};
+  }
+  return positions;
 }
 
 }  // namespace tavex

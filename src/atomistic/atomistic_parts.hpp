@@ -14,15 +14,15 @@ namespace tavex {
 
 // The half-space test of a plane, as in the vertex search; planes whose letter is
 // neither S nor B are not tested.
-bool plane_is_tested(const Variables& v, size_t i);
-planes::HalfSpace plane_test(const Variables& v, size_t i);
+bool plane_is_tested(const Plane& p);
+planes::HalfSpace plane_test(const Plane& p);
 
 // The inside test over all planes for many points. The verdict is a conjunction,
 // so trying first the plane that rejected the previous point changes nothing but
 // the time: neighbouring lattice points tend to fall outside the same plane.
 class InsidePlanes {
  public:
-  explicit InsidePlanes(const Variables& v);
+  explicit InsidePlanes(const Planes& planes);
   bool operator()(const double* p) {
     if (tests_.empty()) return true;
     if (p[0] * p[0] + p[1] * p[1] + p[2] * p[2] < inner_r2_) return true;
@@ -80,12 +80,6 @@ struct FreeRealText {
 };
 using RealTextCache = TextCache<FreeRealText>;
 
-// The translation vectors and the basis count of the lattice.
-struct Lattice {
-  Vec3 vet_prim1{}, vet_prim2{}, vet_prim3{};
-  int num_basi_cella = 0;
-};
-
 // Lowest and highest index tried along each lattice vector; lo > hi is empty.
 struct CellRanges {
   long long lo[3] = {0, 0, 0};
@@ -94,7 +88,7 @@ struct CellRanges {
 
 // Every index that can put a lattice point into the bounding box of the vertices;
 // nothing when there are no vertices.
-CellRanges cell_ranges(const Variables& v, const Lattice& lat, int type_lattice, double a);
+CellRanges cell_ranges(const Solid& solid, const Lattice& lat, int type_lattice, double a);
 
 // The inside atoms in file order, handed from the filling to the cell file. They
 // are the values the point file holds: its 17-digit reals read back to the same
@@ -117,8 +111,8 @@ inline constexpr size_t kMaxZLayers = size_t{1} << 16;
 std::vector<std::uint32_t> falling_z_order(const double* z, size_t stride, size_t n,
                                            size_t max_layers = kMaxZLayers);
 
-// The closing steps: order the inside atoms, write the cell file, print its line,
-// release posizbase.
-void atomistic_cell(Variables& v, const InsideAtoms& atoms);
+// The closing steps: order the inside atoms (by falling z when sort is not 0), write
+// out.atomistic-cell.cls, print its lines; returns the atoms in the file's order.
+std::vector<Vec3> atomistic_cell(int sort, const InsideAtoms& atoms, const OutputDir& dir, OutFile& console);
 
 }  // namespace tavex

@@ -1,21 +1,50 @@
 #pragma once
-#include "model/variables.hpp"
+// The plain run: every stage in its fixed order, from the two input files to the model and the result files.
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "cli/options.hpp"
+#include "model/model.hpp"
+#include "textio/out_file.hpp"
+#include "textio/output_dir.hpp"
+#include "vertices/vertices.hpp"
 
 namespace tavex {
 
-void welcome(Variables& v);
-// The whole run: banner, stages in their fixed order, release, Euler check.
-void run(Variables& v);
-// Plane norms, base plane and the copies among the planes.
-void prepare_planes(Variables& v);
-// Every triple i < j < k: intersect, test, write temp.vertices-in/out.dat, print
-// the progress lines. Returns the number of inside records.
-long long triple_search(Variables& v);
-void deallocate_all(Variables& v);
-void euler_check(Variables& v);
+// What a run works with besides its inputs: where its files are, where it prints, where the one interactive
+// value comes from, where notes go. The streams belong to the caller.
+struct RunContext {
+  std::filesystem::path dir = ".";  // the inputs are read and every result is written here
+  OutFile& console;                 // the run's standard output
+  std::FILE* standard_input = stdin;
+  std::FILE* notes = stderr;        // overflow notes (a run's status does not change for them)
+  const Options& options;           // what the command line asked for beyond the plain run
+};
 
-// Runs the program on v and returns the exit status; prints a stop text or a read
-// error on `err` after flushing the console.
-int run_main(Variables& v, std::FILE* err);
+// The banner on the console.
+void welcome(OutFile& console);
+
+// The whole run: banner, stages in their fixed order, Euler check; fills `model` part by part (a stop leaves the
+// parts computed so far). Errors: Stop (exit 1), FileError (exit 2), anything else is internal (exit 3).
+void run(const RunContext& ctx, Model& model);
+
+// Norms, unit normals, right-hand sides, the base plane and the copies among the planes (a plane with the same
+// direction, w and letter as an earlier one that is not itself a copy).
+void prepare_planes(Planes& planes);
+
+// Every triple i < j < k of planes: intersect, test, write temp.vertices-in.dat (inside points) and
+// temp.vertices-out.dat (the others), print a progress line per i. Returns the inside records in search order.
+std::vector<VertexRecord> triple_search(const Planes& planes, const OutputDir& dir, OutFile& console);
+
+// F - E + V on the console, with the verdict and the closing lines.
+void euler_check(const Solid& solid, OutFile& console);
+
+// Runs the program and returns the exit status: 0, 1 (a stop), 2 (a file or number error), 3 (internal).
+// Prints a stop text or an error on `err` after flushing the console. `finish`, when given, runs on the
+// completed model inside the same error handling (where exporters go).
+int run_main(const RunContext& ctx, std::FILE* err, Model& model,
+             const std::function<void(const Model&)>& finish = {});
 
 }  // namespace tavex

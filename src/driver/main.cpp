@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "cli/options.hpp"
 #include "driver/driver.hpp"
 
 // A standard stream closed by the caller would hand its descriptor to the first
@@ -17,6 +18,9 @@ static void reserve_standard_streams() {
 
 int main() {
   reserve_standard_streams();
-  tavex::Variables v;
-  return tavex::run_main(v, stderr);
+  const tavex::Options options;
+  tavex::OutFile console = tavex::OutFile::standard_output();
+  const tavex::RunContext ctx{options.dir, console, stdin, stderr, options};
+  tavex::Model model;
+  return tavex::run_main(ctx, stderr, model);
 }

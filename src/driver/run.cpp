@@ -7,23 +7,21 @@
 #include "export/export.hpp"
 #include "input/input.hpp"
 #include "measures/measures.hpp"
+#include "symmetry/symmetry.hpp"
 #include "textio/errors.hpp"
 #include "textio/free_format.hpp"
+#include "textio/rules.hpp"
 #include "textio/safe_files.hpp"
 #include "topology/topology.hpp"
 #include "vertices/vertices.hpp"
 
 namespace tavex {
 
-namespace {
-const char* const kStars70 = "**********************************************************************";
-const char* const kPlus70 = "++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++";
-const char* const kDashes80 =
-    "--------------------------------------------------------------------------------";
-}  // namespace
+using rules::kDashes80;
+using rules::kPlus70;
+using rules::kStars70;
 
-void welcome(Variables& v) {
-  OutFile& o = v.console;
+void welcome(OutFile& o) {
   free_line(o);
   free_line(o, kStars70);
   free_line(o, "                         WELCOME TO");
@@ -38,62 +36,42 @@ void welcome(Variables& v) {
   free_line(o);
 }
 
-void run(Variables& v) {
-  const RunLock lock(v.path("Input_TAVEX.input"), "Input_TAVEX.input");
-  welcome(v);
-  read_file_input(v);
-  read_input(v);
-
-  const int M = static_cast<int>(v.normali.rows());
-  v.num_piani_global = 0;
-  prepare_planes(v);
-  v.volte_dentro = 0;
+void run(const RunContext& ctx, Model& model) {
+  const RunLock lock(ctx.dir / "Input_TAVEX.input", "Input_TAVEX.input");
+  OverflowNotes notes(ctx.notes);
+  const OutputDir dir(ctx.dir, &notes);
+  OutFile& console = ctx.console;
+  welcome(console);
+  model.inputs.control = read_file_input(dir, console);
+  read_input(dir, console, model.inputs);
+  model.planes = sistema_multiplicity(model.inputs, dir, console);
+  prepare_planes(model.planes);
 
   // Opened before the search and closed after the edges; never written, so an
   // existing file keeps its content.
-  OutFile comsol = OutFile::open(v.path("out.vertici_per_comsol.dat"), OutFile::Mode::keep);
-  const long long inside_count = triple_search(v);
-  free_line(v.console, kDashes80);
-  free_line(v.console);
+  OutFile comsol = dir.open("out.vertici_per_comsol.dat", OutFile::Mode::keep);
+  const std::vector<VertexRecord> records = triple_search(model.planes, dir, console);
+  free_line(console, kDashes80);
+  free_line(console);
 
-  int V = 0;
-  int P = 0;
-  crea_elenco_vertici(v, inside_count, V, P);
-  v.vertici.reserve_rows(static_cast<size_t>(V), 3);
-  v.facets_vertex.reserve_rows(static_cast<size_t>(V), static_cast<size_t>(P));
-  v.num_vertici_global = V;
-
-  determine_edges(v, V, P);
+  Solid& solid = model.solid;
+  crea_elenco_vertici(model.planes, records, dir, console, solid);
+  determine_edges(model.planes, dir, console, solid);
   comsol.close();
 
-  areas_compute(v, V, M, P);
-  solid_by_points(v, v.num_equal_segments_by_points);
-  volumes_compute(v);
-  aspect_ratio(v);
-  atomistic(v);
-  deallocate_all(v);
-  euler_check(v);
+  areas_compute(model.planes, dir, console, solid);
+  solid_by_points(solid, model.inputs.control.edge_segments, dir, console);
+  model.measures = volumes_compute(model.inputs, model.planes, solid, dir, console);
+  aspect_ratio(model.planes, solid, dir, console, model.measures);
+  model.atoms = atomistic(model.inputs.control, model.planes, solid, dir, console, ctx.standard_input);
+  euler_check(solid, console);
 }
 
-void deallocate_all(Variables& v) {
-  v.normali.release();
-  v.esup.release();
-  v.prod.release();
-  v.vertici.release();
-  v.gruppi.release();
-  v.modulus_nor.release();
-  v.facets_vertex.release();
-  v.type_surf.release();
-  v.area_facet.release();
-  v.plane_is_copy.release();
-}
-
-void euler_check(Variables& v) {
-  OutFile& o = v.console;
-  const int F = v.num_piani_global;
-  const int E = v.num_tot_edges_global;
-  const int V = v.num_vertici_global;
-  const long long X = static_cast<long long>(F) - E + V;
+void euler_check(const Solid& solid, OutFile& o) {
+  const long long F = solid.facet_count;
+  const long long E = static_cast<long long>(solid.edges.size());
+  const long long V = static_cast<long long>(solid.vertices.size());
+  const long long X = F - E + V;
   free_line(o);
   free_line(o, "============================================================================================= ");
   free_line(o, "======= CHECK EULER ========:");
@@ -116,11 +94,12 @@ void euler_check(Variables& v) {
   free_line(o);
 }
 
-int run_main(Variables& v, std::FILE* err) {
+int run_main(const RunContext& ctx, std::FILE* err, Model& model, const std::function<void(const Model&)>& finish) {
   int status = 0;
   std::string message;
   try {
-    run(v);
+    run(ctx, model);
+    if (finish) finish(model);
   } catch (const Stop& s) {
     status = 1;
     if (s.has_text()) message = "STOP " + s.text();
@@ -132,7 +111,7 @@ int run_main(Variables& v, std::FILE* err) {
     message = std::string("tavex: internal error: ") + e.what();
   }
   try {
-    v.console.flush();
+    ctx.console.flush();
   } catch (const FileError& e) {
     if (status == 0) {
       status = 2;

@@ -1,15 +1,16 @@
 // The solid as a point cloud for meshing: vertices, equally spaced points along
 // every edge, facet barycentres; then the copy ordinato.txt.
+#include <array>
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "export/export.hpp"
+#include "model/tolerances.hpp"
 #include "textio/errors.hpp"
 #include "textio/fixed_format.hpp"
 #include "textio/free_format.hpp"
-#include "textio/free_reader.hpp"
 #include "textio/safe_files.hpp"
 
 namespace tavex {
@@ -18,8 +19,6 @@ namespace {
 
 const char* const kCloud = "out.solid_by_points.xyz";
 const char* const kCopy = "ordinato.txt";
-const char* const kEdges = "out.bound-vertices.dat";
-const char* const kBarycentres = "out.coordinates-baricenter-facets.xyz";
 
 const Format& point_format() {
   static const Format f("(3f20.10)");
@@ -28,40 +27,16 @@ const Format& point_format() {
 
 void put_point(OutFile& o, double x, double y, double z) { point_format().write(o, {x, y, z}); }
 
-struct Edge {
-  int p1;
-  int p2;
-};
-
-// The E edges, one pair of vertex labels per line. A label outside 1..V would
-// index past the vertex table, so it counts as a bad number in the file.
-std::vector<Edge> read_edges(const Variables& v) {
-  const int E = v.num_tot_edges_global;
-  const int V = v.num_vertici_global;
-  std::vector<Edge> labvecbound(static_cast<size_t>(E > 0 ? E : 0));
-  FreeReader in(v.path(kEdges), kEdges);
-  for (Edge& e : labvecbound) {
-    in.read({FreeReader::integer(e.p1, "p1"), FreeReader::integer(e.p2, "p2")});
-    if (e.p1 < 1 || e.p1 > V || e.p2 < 1 || e.p2 > V)
-      in.fail("vertex label out of 1.." + std::to_string(V) + ": " + std::to_string(e.p1) + " " +
-              std::to_string(e.p2));
-  }
-  return labvecbound;
-}
-
-void write_vertices(const Variables& v, OutFile& o) {
-  for (int k = 1; k <= v.num_vertici_global; ++k) {
-    const double* x = v.vertici.row(static_cast<size_t>(k));
-    put_point(o, x[0], x[1], x[2]);
-  }
+void write_vertices(const Solid& solid, OutFile& o) {
+  for (const std::array<double, 3>& x : solid.vertices) put_point(o, x[0], x[1], x[2]);
 }
 
 // The n - 1 interior division points of every edge, from p1 towards p2.
-void write_edge_points(const Variables& v, const std::vector<Edge>& edges, int n, OutFile& o) {
+void write_edge_points(const Solid& solid, int n, OutFile& o) {
   const double dn = n;
-  for (const Edge& e : edges) {
-    const double* a = v.vertici.row(static_cast<size_t>(e.p1));
-    const double* b = v.vertici.row(static_cast<size_t>(e.p2));
+  for (const std::array<int, 2>& e : solid.edges) {
+    const double* a = solid.vertices[static_cast<size_t>(e[0])].data();
+    const double* b = solid.vertices[static_cast<size_t>(e[1])].data();
     const double diff[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
     for (int j = 1; j < n; ++j) {
       const double dj = j;
@@ -70,31 +45,31 @@ void write_edge_points(const Variables& v, const std::vector<Edge>& edges, int n
   }
 }
 
-void copy_barycentres(const Variables& v, OutFile& o) {
-  FreeReader in(v.path(kBarycentres), kBarycentres);
-  for (int f = 1; f <= v.num_piani_global; ++f) {
-    double x = 0.0, y = 0.0, z = 0.0;
-    in.read({FreeReader::real(x, "x"), FreeReader::real(y, "y"), FreeReader::real(z, "z")});
-    put_point(o, x, y, z);
+// The barycentres that out.coordinates-baricenter-facets.xyz lists: those of the
+// counted facets, in plane order.
+void write_barycentres(const Solid& solid, OutFile& o) {
+  for (size_t q = 0; q < solid.facet_areas.size(); ++q) {
+    if (!(solid.facet_areas[q] > tol::kFacetAreaCount)) continue;
+    const std::array<double, 3>& b = solid.facet_barycentres[q];
+    put_point(o, b[0], b[1], b[2]);
   }
 }
 
-void copy_cloud(const Variables& v) { copy_result(v.path(kCloud), v.path(kCopy)); }
+void copy_cloud(const OutputDir& dir) { copy_result(dir.path(kCloud), dir.path(kCopy)); }
 
 }  // namespace
 
-void solid_by_points(Variables& v, int n) {
-  OutFile o = OutFile::open(v.path(kCloud));
-  const std::vector<Edge> edges = read_edges(v);
-  write_vertices(v, o);
-  write_edge_points(v, edges, n, o);
-  copy_barycentres(v, o);
+void solid_by_points(const Solid& solid, int n, const OutputDir& dir, OutFile& console) {
+  OutFile o = dir.open(kCloud);
+  write_vertices(solid, o);
+  write_edge_points(solid, n, o);
+  write_barycentres(solid, o);
   o.close();
-  free_line(v.console,
+  free_line(console,
             " >>>>> out.solid_by_points.xyz  == ordinato.txt :: solid by several points (for COMSOL -> mesh -> "
             "import in COMSOL)");
-  free_line(v.console);
-  copy_cloud(v);
+  free_line(console);
+  copy_cloud(dir);
 }
 
 }  // namespace tavex

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "input/input.hpp"
+#include "model/tolerances.hpp"
 #include "symmetry/symmetry.hpp"
 #include "textio/errors.hpp"
 #include "textio/fixed_format.hpp"
@@ -47,24 +48,21 @@ FamilyLine read_family_line(FreeReader& r, int family) {
   return f;
 }
 
-void grow_family_arrays(Variables& v, size_t rows) {
-  v.normali_letti.resize_rows(rows);
-  v.esup_letti.resize_rows(rows);
-  v.prod_letti.resize_rows(rows);
-  v.type_surf_letti.resize_rows(rows);
-  v.volte.resize_rows(rows);
-  v.codice.resize_rows(rows);
-  v.gruppi.resize_rows(rows);
-}
+// The reader's state while the family lines are read: the base families lead the file.
+struct BaseCount {
+  bool past_bases = false;  // bfinito: an S family has been met
+  int leading_bases = 0;    // num_base_letto: B families before the first S
+  int base_planes = 0;      // num_base: planes of those families
+};
 
-// Checks and settles family i (on file line i+1); stops the run on bad content.
-void settle_family(Variables& v, int i, FamilyLine& f, int& num_base_letto) {
-  OutFile& o = v.console;
-  const std::string& name = v.name_file_facet;
+// Checks and settles family i (on file line i+1) from its line; stops the run on bad content.
+Family settle_family(const Control& control, OutFile& o, int i, FamilyLine& f, BaseCount& bases) {
+  const std::string name = padded_name(control.facet_file);
   const int line = i + 1;
-  v.type_surf_letti(i) = f.type;
-  for (int c = 0; c < 3; ++c) v.normali_letti(i, c + 1) = f.hkl[c];
-  v.volte(i) = f.code;
+  Family fam;
+  fam.type = f.type;
+  for (int c = 0; c < 3; ++c) fam.hkl[c] = f.hkl[c];
+  fam.code = f.code;
   double value = f.value;
 
   if (value < 0.0) {
@@ -75,22 +73,21 @@ void settle_family(Variables& v, int i, FamilyLine& f, int& num_base_letto) {
     free_line(o, "ERROR: write 'S' or 'B' in input file : see line ", line);
     throw Stop("ERROR");
   }
-  if (f.type == 'B' && !v.bfinito) ++num_base_letto;
-  if (f.type == 'S' && !v.bfinito) v.bfinito = true;
+  if (f.type == 'B' && !bases.past_bases) ++bases.leading_bases;
+  if (f.type == 'S' && !bases.past_bases) bases.past_bases = true;
 
   const double h = f.hkl[0], k = f.hkl[1], l = f.hkl[2];
   const double norm = std::sqrt(h * h + k * k + l * l);
-  if (norm < 0.001) {
+  if (norm < tol::kZeroIndices) {
     free_line(o, "TUTTI indici zero ??? ");
     static const Format vedere("(a,a,a,i2,a)");
     vedere.write(o, {"vedere file «", name, "» linea ", line, " !!!!"});
     throw Stop();
   }
-  if (v.l_modulus_normals == 1) value = v.factor_modulus / norm;
-  v.prod_letti(i) = norm * value;
+  if (control.modulus_mode == 1) value = control.modulus_factor / norm;
   if (f.lungh == 'b') {
     const double norma12 = std::sqrt(h * h + k * k);
-    if (norma12 < 0.0001) {
+    if (norma12 < tol::kZeroInPlane) {
       free_line(o, "ATTENZIONE !!!!! ");
       free_line(o, "se (0 0 n) NON si può introdurre b: INTRODURRE g !!");
       free_line(o, "CORREGGERE file «", name, "» linea ", line);
@@ -98,7 +95,6 @@ void settle_family(Variables& v, int i, FamilyLine& f, int& num_base_letto) {
       throw Stop("ERROR");
     }
     value = norma12 * value / norm;
-    v.prod_letti(i) = norm * value;
     f.lungh = 'w';
   }
   if (f.lungh != 'w') {
@@ -109,57 +105,51 @@ void settle_family(Variables& v, int i, FamilyLine& f, int& num_base_letto) {
     free_line(o);
     throw Stop("ERROR in input file");
   }
-  v.esup_letti(i) = value;
+  fam.w = value;
+  return fam;
 }
 
 // Replaces the facet file atomically, as every result is written: a new file
 // beside it (exclusive, unpredictable name, the original's permission bits) is
 // renamed over it, so a failed or killed run never leaves a half-written facet
 // file. A symbolic link is kept: the file it points to is the one rewritten.
-void rewrite_facet_file(Variables& v, const std::filesystem::path& path, int num_letti) {
-  const std::string display = trimmed_name(v.name_file_facet);
+void rewrite_facet_file(const Inputs& inputs, OutFile& console, const std::filesystem::path& path, int num_letti) {
+  const std::string& shown = inputs.control.facet_file;
   try {
-    OutFile out = OutFile::open(link_target(path, display));
+    OutFile out = OutFile::open(link_target(path, shown));
     free_line(out, num_letti);
-    for (int i = 1; i <= num_letti; ++i) {
-      free_line(out, v.type_surf_letti(i), v.normali_letti(i, 1), v.normali_letti(i, 2), v.normali_letti(i, 3),
-                " w ", v.esup_letti(i), " x ", v.volte(i));
-    }
+    for (const Family& f : inputs.families)
+      free_line(out, f.type, f.hkl[0], f.hkl[1], f.hkl[2], " w ", f.w, " x ", f.code);
     out.close();
   } catch (const FileError& e) {
     // Name the file the user knows, not the hidden temporary one.
-    throw FileError(display + ": cannot be rewritten: " + e.reason());
+    throw FileError(shown + ": cannot be rewritten: " + e.reason());
   }
-  free_line(v.console, "  ---> ATTENTION: file '", v.name_file_facet, "' has been overwritten with the new w's !!");
+  free_line(console, "  ---> ATTENTION: file '", padded_name(shown), "' has been overwritten with the new w's !!");
 }
 
 }  // namespace
 
-void read_input(Variables& v) {
-  const std::string display = trimmed_name(v.name_file_facet);
+void read_input(const OutputDir& dir, OutFile& console, Inputs& inputs) {
+  const std::string& display = inputs.control.facet_file;
   if (display.empty()) throw FileError("Input_TAVEX.input, line 2: the facet file name is blank");
-  const std::filesystem::path path = v.dir / display;
+  const std::filesystem::path path = dir.path(display);
   int num_letti = 0;
+  inputs.families.clear();
   {
     FreeReader r(path, display);
     r.read({FreeReader::integer(num_letti, "num_letti (the number of families)")});
-
-    // The arrays grow with the lines actually read, so a count larger than the
+    // The list grows with the lines actually read, so a count larger than the
     // file fails at the end of the file instead of reserving memory for it.
-    v.normali_letti.reserve_rows(0, 3);
-    grow_family_arrays(v, 0);
-    int num_base_letto = 0;
+    BaseCount bases;
     for (int i = 1; i <= num_letti; ++i) {
       FamilyLine f = read_family_line(r, i);
-      if (static_cast<size_t>(i) > v.volte.size())
-        grow_family_arrays(v, std::max<size_t>(16, 2 * v.volte.size()));
-      settle_family(v, i, f, num_base_letto);
-      multiplicity(v, i, v.num, num_base_letto);
+      Family fam = settle_family(inputs.control, console, i, f, bases);
+      multiplicity(fam, i, i <= bases.leading_bases, bases.base_planes, console);
+      inputs.families.push_back(fam);
     }
-    grow_family_arrays(v, static_cast<size_t>(std::max(num_letti, 0)));
   }
-  if (v.l_modulus_normals == 1) rewrite_facet_file(v, path, num_letti);
-  sistema_multiplicity(v, std::max(num_letti, 0), v.num);
+  if (inputs.control.modulus_mode == 1) rewrite_facet_file(inputs, console, path, num_letti);
 }
 
 }  // namespace tavex

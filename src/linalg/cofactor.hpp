@@ -1,17 +1,16 @@
 #pragma once
-// Pieces shared by the general and the 3 x 3 inverse: the cofactor sign, the
+// Pieces of the 3 x 3 inverse (and of the tests' general one): the cofactor sign, the
 // fixed tolerances, the stop texts and the check that A B and B A are the identity.
 #include <cmath>
 
+#include "model/tolerances.hpp"
 #include "textio/errors.hpp"
 
 namespace tavex::cofactor {
 
-inline constexpr double kSingular = 1e-4;        // |det| below this: not invertible
-inline constexpr double kCheckTolerance = 1e-4;  // allowed deviation of A B from I
+inline constexpr double kSingular = tol::kSingularDeterminant;  // |det| below this: not invertible
+inline constexpr double kCheckTolerance = tol::kInverseCheck;   // allowed deviation of A B from I
 
-inline constexpr const char* kRowTooLarge = "ERRORE in \"minor\" : indice riga > di rango !!! ";
-inline constexpr const char* kColumnTooLarge = "ERRORE in \"minor\" : indice colonna > di rango !!! ";
 inline constexpr const char* kNotInverse = "ERROR in \"inverse\" : non è inverse !";
 
 // (-1)^k as a real; multiplying by it is exact.

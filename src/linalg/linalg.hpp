@@ -1,7 +1,6 @@
 #pragma once
-// Small dense linear algebra: cofactor determinant, minors and the adjugate
-// inverse of n x n real matrices (1 <= n <= 999), a fast 3 x 3 inverse for the
-// triple search, and fixed-size vector and 2 x 2 helpers.
+// Small dense linear algebra: the 3 x 3 adjugate inverse of the triple search, and
+// fixed-size vector and 2 x 2 helpers.
 //
 // Every sum whose order matters starts from 0.0 and adds its terms in index
 // order; results print with 17 digits, so a different order would show.
@@ -13,49 +12,11 @@
 
 namespace tavex {
 
-// A square matrix indexed from 1: A(r, c) is row r, column c.
-class Matrix {
- public:
-  Matrix() = default;
-  explicit Matrix(int n) { resize(n); }
-  // Gives the matrix size n; contents are undefined afterwards unless the size
-  // was already n (then nothing changes and nothing is allocated).
-  void resize(int n) {
-    if (n == n_) return;
-    n_ = n < 0 ? 0 : n;
-    a_.assign(static_cast<size_t>(n_) * static_cast<size_t>(n_), 0.0);
-  }
-  int size() const { return n_; }
-  double& operator()(int r, int c) {
-    assert(r >= 1 && r <= n_ && c >= 1 && c <= n_);
-    return a_[static_cast<size_t>(r - 1) * static_cast<size_t>(n_) + static_cast<size_t>(c - 1)];
-  }
-  double operator()(int r, int c) const {
-    assert(r >= 1 && r <= n_ && c >= 1 && c <= n_);
-    return a_[static_cast<size_t>(r - 1) * static_cast<size_t>(n_) + static_cast<size_t>(c - 1)];
-  }
-
- private:
-  int n_ = 0;
-  std::vector<double> a_;
-};
-
-// B = A without row r and column c (B is given size n-1). Stops on a zero,
-// negative or too large index.
-void minor(int n, const Matrix& A, int r, int c, Matrix& B);
-
-// d = det A by cofactor expansion along row r (c = 0) or column c (r = 0);
-// every deeper level expands along row 1. Stops on a bad size or index pair.
-void determinant(int n, const Matrix& A, int r, int c, double& d);
-
-// B = A^-1 through the adjugate. ok = false (B untouched, nothing printed) when
-// |det A| < 1e-4. The 1 x 1 case prints its one line on `console`. Stops when
-// A B or B A is not the identity within 1e-4.
-void inverse(int n, const Matrix& A, Matrix& B, bool& ok, OutFile& console);
-
-// The 3 x 3 inverse of the triple search, allocation-free, giving bit for bit
-// what `inverse` gives for n = 3 (same operations in the same order). Returns
-// false when |det A| < 1e-4 (B untouched). A[r-1][c-1] is A(r, c).
+// B = A^-1 through the adjugate, allocation-free: det by cofactors along row 1,
+// each entry sign * minor / det (bit for bit the general cofactor inverse for
+// n = 3, which the tests keep as its oracle). Returns false when |det A| < 1e-4
+// (B untouched). Stops when A B or B A is not the identity within 1e-4.
+// A[r-1][c-1] is A(r, c).
 bool inverse_3x3(const double A[3][3], double B[3][3]);
 
 // Vectors of 3 components, [0..2] for x, y, z.

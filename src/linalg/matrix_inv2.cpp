@@ -2,12 +2,13 @@
 #include <cstdint>
 
 #include "linalg/linalg.hpp"
+#include "model/tolerances.hpp"
 
 namespace tavex {
 
 namespace {
 
-constexpr double kSingular2 = 1e-10;
+constexpr double kSingular2 = tol::kSingular2x2;
 
 template <class T>
 void invert2(const T A[2][2], double det, double B[2][2]) {

@@ -9,7 +9,7 @@ namespace tavex {
 // Input_TAVEX.input, one field per value.
 struct Control {
   std::string title;            // line 1, as written (without the line end)
-  std::string facet_file;       // line 2 (name_file_facet), the whole name, unpadded
+  std::string facet_file;       // line 2 (name_file_facet), the name as read, without trailing blanks
   int modulus_mode = 0;         // l_modulus_normals: 0 w from the file, 1 w = factor / |n|
   double modulus_factor = 0.0;  // factor_modulus
   int do_atomistic = 0;         // l_do_atomistic: 0 off, otherwise fill the solid with atoms
@@ -24,7 +24,9 @@ struct Family {
   char type = 'S';             // type_surf_letti: 'S' ordinary facet, 'B' base facet
   std::array<int, 3> hkl{};    // normali_letti: Miller indices as read
   double w = 0.0;              // esup_letti: distance of the planes from the origin (after b conversion / mode 1)
-  int code = 0;                // codice: multiplicity code (1, 2, 4, 0, -1)
+  int code = 0;                // volte: multiplicity code as read (1, 2, 4, 0, -1)
+  int rule = 0;                // codice: the expansion rule the code and the index pattern select (1, 2, 4, 93..95,
+                               // 11, 14, 103..105)
   int plane_count = 0;         // gruppi: planes the family expands into
 };
 

@@ -11,6 +11,7 @@ struct Plane {
                                  // unit . x <= w, a 'B' plane keeps unit . x >= w (its outward normal is -unit)
   double norm = 0.0;             // modulus_nor: |hkl|
   double w = 0.0;                // esup: distance from the origin along the unit normal
+  double rhs = 0.0;              // prod: norm * w, the right-hand side of hkl . x = rhs
   char type = 'S';               // type_surf: 'S' or 'B'
   int family = 0;                // 0-based index into Inputs::families
   bool is_copy = false;          // repeats an earlier plane (same direction, w and letter): carries no vertex

@@ -41,11 +41,11 @@ Rule rule_code0(Pattern p) {
 
 }  // namespace
 
-void multiplicity(Variables& v, int linea, int& num, int num_base_letto) {
-  const int c = v.volte(linea);
-  const int h = v.normali_letti(linea, 1);
-  const int k = v.normali_letti(linea, 2);
-  const int l = v.normali_letti(linea, 3);
+void multiplicity(Family& f, int linea, bool leading_base, int& base_planes, OutFile& console) {
+  const int c = f.code;
+  const int h = f.hkl[0];
+  const int k = f.hkl[1];
+  const int l = f.hkl[2];
   const Pattern p = pattern_of(h, k);
   Rule rule{0, 0};
   bool by_pattern_nnl = false;
@@ -66,17 +66,16 @@ void multiplicity(Variables& v, int linea, int& num, int num_base_letto) {
       break;
     default: {
       static const Format bad("(a,i3,a)");
-      bad.write(v.console, {"ERROR : see file \"Wulff.input\" at line ", linea + 1, " after \"x n\" !!!!!!!!"});
-      free_line(v.console);
+      bad.write(console, {"ERROR : see file \"Wulff.input\" at line ", linea + 1, " after \"x n\" !!!!!!!!"});
+      free_line(console);
       throw Stop();
     }
   }
-  num += rule.planes;
-  v.gruppi(linea) = rule.planes;
-  v.codice(linea) = rule.code;
-  if (linea <= num_base_letto) {
-    v.num_base += rule.planes;
-    if (by_pattern_nnl) free_line(v.console, "num_base = ", v.num_base);
+  f.plane_count = rule.planes;
+  f.rule = rule.code;
+  if (leading_base) {
+    base_planes += rule.planes;
+    if (by_pattern_nnl) free_line(console, "num_base = ", base_planes);
   }
 }
 

@@ -3,6 +3,7 @@
 #include "symmetry/symmetry.hpp"
 #include "textio/fixed_format.hpp"
 #include "textio/free_format.hpp"
+#include "textio/rules.hpp"
 
 namespace tavex {
 
@@ -65,54 +66,41 @@ int further_normals(int rule, int h, int k, int l, Normal out[16]) {
   return n;
 }
 
-void write_plane_list(Variables& v, int num) {
-  OutFile out = OutFile::open(v.path("out.normals-multiplicity.txt"));
-  free_line(out, num);
+void write_plane_list(const Planes& planes, const OutputDir& dir) {
+  OutFile out = dir.open("out.normals-multiplicity.txt");
+  free_line(out, planes.planes.size());
   static const Format line("(a2,3i5,a,f10.5,a,a,i5,a)");
-  for (int p = 1; p <= num; ++p) {
-    const char t = v.type_surf(p);
-    line.write(out, {std::string_view(&t, 1), v.normali(p, 1), v.normali(p, 2), v.normali(p, 3), "  w ", v.esup(p),
-                     "  x 1 ", " == normali(", p, ",:)"});
+  for (size_t r = 0; r < planes.planes.size(); ++r) {
+    const Plane& p = planes.planes[r];
+    line.write(out, {std::string_view(&p.type, 1), p.hkl[0], p.hkl[1], p.hkl[2], "  w ", p.w, "  x 1 ",
+                     " == normali(", static_cast<long long>(r + 1), ",:)"});
   }
   out.close();
 }
 
 }  // namespace
 
-void sistema_multiplicity(Variables& v, int num_letti, int num) {
-  v.normali.reserve_rows(static_cast<size_t>(num), 3);
-  v.esup.reserve_rows(static_cast<size_t>(num));
-  v.prod.reserve_rows(static_cast<size_t>(num));
-  v.type_surf.reserve_rows(static_cast<size_t>(num));
-
-  int r = 0;
+Planes sistema_multiplicity(const Inputs& inputs, const OutputDir& dir, OutFile& console) {
+  Planes planes;
   Normal normals[16];
-  for (int i = 1; i <= num_letti; ++i) {
-    const int n = further_normals(v.codice(i), v.normali_letti(i, 1), v.normali_letti(i, 2), v.normali_letti(i, 3),
-                                  normals);
+  for (size_t i = 0; i < inputs.families.size(); ++i) {
+    const Family& f = inputs.families[i];
+    const int n = further_normals(f.rule, f.hkl[0], f.hkl[1], f.hkl[2], normals);
     // The first normal of every rule is the family's normal as read.
     for (int g = 0; g < n; ++g) {
-      ++r;
-      v.normali(r, 1) = normals[g].h;
-      v.normali(r, 2) = normals[g].k;
-      v.normali(r, 3) = normals[g].l;
-      v.esup(r) = v.esup_letti(i);
-      v.prod(r) = v.prod_letti(i);
-      v.type_surf(r) = v.type_surf_letti(i);
+      Plane p;
+      p.hkl = {normals[g].h, normals[g].k, normals[g].l};
+      p.w = f.w;
+      p.type = f.type;
+      p.family = static_cast<int>(i);
+      planes.planes.push_back(p);
     }
   }
-
-  v.normali_letti.release();
-  v.esup_letti.release();
-  v.prod_letti.release();
-  v.volte.release();
-  v.codice.release();
-  v.type_surf_letti.release();
-
-  write_plane_list(v, num);
-  free_line(v.console);
-  free_line(v.console, " >>>>> out.normals-multiplicity.txt :: Normals with their explicit multiplicity");
-  free_line(v.console, "--------------------------------------------------------------------------------");
+  write_plane_list(planes, dir);
+  free_line(console);
+  free_line(console, " >>>>> out.normals-multiplicity.txt :: Normals with their explicit multiplicity");
+  free_line(console, rules::kDashes80);
+  return planes;
 }
 
 }  // namespace tavex

@@ -1,14 +1,21 @@
 #pragma once
-#include "model/variables.hpp"
+// The symmetry images of the facet families.
+#include "model/inputs.hpp"
+#include "model/planes.hpp"
+#include "textio/out_file.hpp"
+#include "textio/output_dir.hpp"
 
 namespace tavex {
 
-// Classifies family `linea` (1-based) by its code and index pattern: sets
-// codice, gruppi and num_base, advances num. May stop the run on a bad code.
-void multiplicity(Variables& v, int linea, int& num, int num_base_letto);
+// Classifies family f, on line linea + 1 of the facet file, by its code and index pattern: sets f.rule and
+// f.plane_count. A family among the leading base families (leading_base) adds its planes to base_planes, which
+// is printed on `console` for an (n n l) family.
+// Errors: Stop (exit 1) on a code other than 1, 2, 4, 0, -1 (its message on `console`).
+void multiplicity(Family& f, int linea, bool leading_base, int& base_planes, OutFile& console);
 
-// Expands the families into the plane set (normali, esup, prod, type_surf),
-// releases the per-family arrays except gruppi, writes out.normals-multiplicity.txt.
-void sistema_multiplicity(Variables& v, int num_letti, int num);
+// Expands the families into the plane set, family by family in file order, each family's planes in the order
+// of its rule (the first is the family's normal as read); fills hkl, w, type and family of every plane (the
+// derived fields are prepare_planes'). Writes out.normals-multiplicity.txt and its console lines.
+Planes sistema_multiplicity(const Inputs& inputs, const OutputDir& dir, OutFile& console);
 
 }  // namespace tavex

@@ -16,10 +16,22 @@ void put_stars(OutFile& out, size_t w) {
   out.advance(p + w);
 }
 
-void put_field(OutFile& out, const char* s, size_t n, int width) {
+// A value too wide for its field: asterisks, or on a result file with notes the
+// whole text after one blank, so that a free-format reader still splits the line.
+void put_too_wide(OutFile& out, const char* s, size_t n, size_t w, std::string_view field) {
+  if (out.notes() == nullptr) {
+    put_stars(out, w);
+    return;
+  }
+  out.put(' ');
+  out.put(std::string_view(s, n));
+  out.notes()->note(out.notes_name(), field.empty() ? std::string("a fixed-format field") : std::string(field));
+}
+
+void put_field(OutFile& out, const char* s, size_t n, int width, std::string_view field) {
   const size_t w = static_cast<size_t>(width);
   if (n > w) {
-    put_stars(out, w);
+    put_too_wide(out, s, n, w, field);
     return;
   }
   char* p = out.room(w);
@@ -27,6 +39,10 @@ void put_field(OutFile& out, const char* s, size_t n, int width) {
   std::memcpy(p + (w - n), s, n);
   out.advance(p + w);
 }
+
+// Room for any finite double in fixed notation with up to kMaxDecimals decimals.
+constexpr int kMaxDecimals = 40;
+constexpr size_t kFixedChars = 310 + 2 + kMaxDecimals;
 
 class Parser {
  public:
@@ -155,25 +171,26 @@ class Parser {
 
 }  // namespace
 
-void put_i(OutFile& out, long long v, int width) {
+void put_i(OutFile& out, long long v, int width, std::string_view field) {
   char buf[24];
   auto r = std::to_chars(buf, buf + sizeof buf, v);
-  put_field(out, buf, static_cast<size_t>(r.ptr - buf), width);
+  put_field(out, buf, static_cast<size_t>(r.ptr - buf), width, field);
 }
 
-void put_f(OutFile& out, double v, int width, int decimals) {
+void put_f(OutFile& out, double v, int width, int decimals, std::string_view field) {
   if (!std::isfinite(v)) {
     const char* s = std::isnan(v) ? "NaN" : (v < 0 ? "-Infinity" : "Infinity");
-    put_field(out, s, std::strlen(s), width);
+    put_field(out, s, std::strlen(s), width, field);
     return;
   }
   const size_t w = static_cast<size_t>(width);
-  // Too wide whatever the decimals: avoid formatting hundreds of digits.
-  if (std::fabs(v) >= 1e100) {
+  // Too wide whatever the decimals: without notes, avoid formatting hundreds of digits.
+  if (std::fabs(v) >= 1e100 && out.notes() == nullptr) {
     put_stars(out, w);
     return;
   }
-  char buf[160];
+  if (decimals > kMaxDecimals) throw std::invalid_argument("format: too many decimals");
+  char buf[kFixedChars];
   auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
   size_t n = static_cast<size_t>(r.ptr - buf);
   const char* s = buf;
@@ -188,7 +205,17 @@ void put_f(OutFile& out, double v, int width, int decimals) {
       --n;
     }
   }
-  put_field(out, s, n, width);
+  put_field(out, s, n, width, field);
+}
+
+double printed_value(double v, int decimals) {
+  if (!std::isfinite(v)) return v;
+  if (decimals > kMaxDecimals) throw std::invalid_argument("format: too many decimals");
+  char buf[kFixedChars];
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+  double x = 0.0;
+  std::from_chars(buf, r.ptr, x, std::chars_format::general);
+  return x;
 }
 
 void put_a(OutFile& out, std::string_view s, int width) {
@@ -196,11 +223,32 @@ void put_a(OutFile& out, std::string_view s, int width) {
   if (s.size() >= w) {
     out.put(s.substr(0, w));  // the leftmost W characters
   } else {
-    put_field(out, s.data(), s.size(), width);
+    put_field(out, s.data(), s.size(), width, {});
   }
 }
 
-Format::Format(std::string_view descriptors) : items_(Parser(descriptors).parse_all()) {}
+Format::Format(std::string_view descriptors) : items_(Parser(descriptors).parse_all()) {
+  // Each data descriptor is named in an overflow note by its place in the format.
+  int field = 0;
+  for (Item& it : items_) {
+    if (it.kind != Item::Kind::integer && it.kind != Item::Kind::real) {
+      if (it.kind == Item::Kind::text_w || it.kind == Item::Kind::text) ++field;
+      continue;
+    }
+    ++field;
+    std::string name = "field ";
+    name += std::to_string(field);
+    name += it.kind == Item::Kind::integer ? " (i" : " (f";
+    name += std::to_string(it.width);
+    if (it.kind == Item::Kind::real) {
+      name += '.';
+      name += std::to_string(it.decimals);
+    }
+    name += ") of the format ";
+    name += descriptors;
+    it.literal = std::move(name);
+  }
+}
 
 void Format::write(OutFile& out, std::initializer_list<Value> values, bool end_line) const {
   const Value* v = values.begin();
@@ -223,11 +271,11 @@ void Format::write(OutFile& out, std::initializer_list<Value> values, bool end_l
     switch (it.kind) {
       case Item::Kind::integer:
         if (v->kind != Value::Kind::integer) throw std::invalid_argument("format: iW needs an integer");
-        put_i(out, v->i, it.width);
+        put_i(out, v->i, it.width, it.literal);
         break;
       case Item::Kind::real:
         if (v->kind != Value::Kind::real) throw std::invalid_argument("format: fW.D needs a real");
-        put_f(out, v->d, it.width, it.decimals);
+        put_f(out, v->d, it.width, it.decimals, it.literal);
         break;
       case Item::Kind::text_w:
         if (v->kind != Value::Kind::text) throw std::invalid_argument("format: aW needs a text");

@@ -3,8 +3,10 @@
 // repeat counts and parenthesised groups, e.g. "(i5,4x,3f13.5,'     x ',i2,8x)".
 // Numbers are right-aligned; fW.D rounds to D decimals, keeps a leading 0 before
 // the point when the width allows, and writes -0.00 for a negative value that
-// rounds to zero. A value too wide fills its field with asterisks; non-finite
-// reals print as Infinity, -Infinity or NaN, right-aligned.
+// rounds to zero. A value too wide fills its field with asterisks, or, on a file
+// that carries overflow notes (a result file of the run), is written in full after
+// one blank and noted once per file and field. Non-finite reals print as
+// Infinity, -Infinity or NaN, right-aligned.
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -47,16 +49,22 @@ class Format {
     Kind kind;
     int width = 0;
     int decimals = 0;
-    std::string literal;
+    std::string literal;  // the text of a quoted literal; for iW and fW.D the field's name in overflow notes
   };
 
  private:
   std::vector<Item> items_;  // groups and repeat counts already expanded
 };
 
-// Single fields, for code that builds a line piece by piece.
-void put_i(OutFile& out, long long v, int width);
-void put_f(OutFile& out, double v, int width, int decimals);
+// Single fields, for code that builds a line piece by piece; `field` names the
+// field in an overflow note.
+void put_i(OutFile& out, long long v, int width, std::string_view field = {});
+void put_f(OutFile& out, double v, int width, int decimals, std::string_view field = {});
 void put_a(OutFile& out, std::string_view s, int width);
+
+// The value an fW.D field holds once read back: v rounded to `decimals` decimals
+// as the field's text rounds it (whatever the width, as a value written in full
+// keeps them too). Non-finite values are returned as they are.
+double printed_value(double v, int decimals);
 
 }  // namespace tavex

@@ -243,13 +243,13 @@ bool FreeReader::take(const Field& f) {
          quote_token(tok) + " (a number is written without quotes)");
   switch (f.kind) {
     case Field::Kind::integer:
-      if (!parse_int(tok, *static_cast<int*>(f.target), range))
+      if (!parse_int(tok, *std::get<int*>(f.target), range))
         fail("expected an integer for " + std::string(f.name) + ", found " + quote_token(tok) +
              (range ? " (out of range)" : ""));
       break;
     case Field::Kind::real:
     case Field::Kind::finite_real: {
-      double& d = *static_cast<double*>(f.target);
+      double& d = *std::get<double*>(f.target);
       const double old = d;
       if (!parse_real(tok, d, range) || (f.kind == Field::Kind::finite_real && !std::isfinite(d))) {
         d = old;
@@ -266,19 +266,19 @@ bool FreeReader::take(const Field& f) {
         fail("expected " + std::string(f.name) + ", found " + quote_token(whole) +
              " without quotes: a name with a slash must be quoted");
       }
-      auto& s = *static_cast<std::string*>(f.target);
+      auto& s = *std::get<std::string*>(f.target);
       s.assign(tok);
       if (s.size() < f.width) s.resize(f.width, ' ');
       break;
     }
     case Field::Kind::text: {
-      auto& s = *static_cast<std::string*>(f.target);
+      auto& s = *std::get<std::string*>(f.target);
       s.assign(tok.substr(0, std::min(tok.size(), f.width)));
       s.resize(f.width, ' ');
       break;
     }
     case Field::Kind::letter:
-      *static_cast<char*>(f.target) = tok.empty() ? ' ' : tok[0];
+      *std::get<char*>(f.target) = tok.empty() ? ' ' : tok[0];
       break;
   }
   return true;

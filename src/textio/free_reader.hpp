@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace tavex {
 
@@ -24,7 +25,8 @@ class FreeReader {
   struct Field {
     enum class Kind { integer, real, finite_real, text, letter, name };
     Kind kind;
-    void* target;
+    // Where the value goes: int for integer, double for the reals, std::string for text, char for letter.
+    std::variant<int*, double*, std::string*, char*> target;
     size_t width;           // text fields: cut or blank-padded to this length
     std::string_view name;  // for messages
   };

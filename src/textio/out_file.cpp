@@ -74,6 +74,8 @@ OutFile& OutFile::operator=(OutFile&& other) noexcept {
   owns_file_ = std::exchange(other.owns_file_, false);
   memory_ = std::exchange(other.memory_, false);
   name_ = std::move(other.name_);
+  notes_ = std::exchange(other.notes_, nullptr);
+  notes_name_ = std::move(other.notes_name_);
   mem_ = std::move(other.mem_);
   const size_t used = static_cast<size_t>(other.cur_ - other.buf_.get());
   buf_ = std::move(other.buf_);
@@ -114,19 +116,6 @@ OutFile OutFile::open(const std::filesystem::path& path, Mode mode) {
       f = open_stream(fd, "wb");
       if (!f) fail();  // the temporary goes with `out`
       out.target_ = path;
-      break;
-    }
-    case Mode::append: {
-      // O_NONBLOCK: a FIFO at the name must not hang the open; it is refused below.
-      const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-      if (fd < 0) fail();
-      if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        throw FileError(out.name_ + ": cannot open for writing: it is no regular file");
-      }
-      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-      f = open_stream(fd, "ab");
-      if (!f) fail();
       break;
     }
     case Mode::keep: {

@@ -1,5 +1,5 @@
 #pragma once
-// Buffered output: a file (replaced, appended to, or kept), standard output, or memory.
+// Buffered output: a file (replaced or kept), standard output, or memory.
 // A replaced file is written to a new temporary file beside it and renamed over
 // its name when closed: a reader never sees half a file, and whatever sat at the
 // name (a symbolic link, a FIFO) is replaced, never followed or opened.
@@ -10,13 +10,14 @@
 #include <string>
 #include <string_view>
 
+#include "textio/overflow_notes.hpp"
+
 namespace tavex {
 
 class OutFile {
  public:
   enum class Mode {
     replace,  // a new file renamed over the name at close (an existing regular file's permission bits kept)
-    append,   // create, or add to the end of a regular file (never through a link, never a FIFO)
     keep      // create an empty file when the name is free (exclusively); anything already there stays as
               // it is, and what is written then goes nowhere
   };
@@ -66,6 +67,15 @@ class OutFile {
   std::string take_memory();                          // flushes, returns and clears
   const std::string& name() const { return name_; }
 
+  // The notes of a result file: with notes, a fixed-format value too wide for its field is written in full and
+  // reported under `as` (the file's own name when empty); without, the field is filled with asterisks.
+  void set_notes(OverflowNotes* notes, std::string as = {}) {
+    notes_ = notes;
+    notes_name_ = std::move(as);
+  }
+  OverflowNotes* notes() const { return notes_; }
+  const std::string& notes_name() const { return notes_name_.empty() ? name_ : notes_name_; }
+
  private:
   void put_slow(std::string_view s);
   void make_room(size_t n);
@@ -85,6 +95,8 @@ class OutFile {
   size_t cap_ = 0;
   char* cur_ = nullptr;
   char* end_ = nullptr;
+  OverflowNotes* notes_ = nullptr;
+  std::string notes_name_;
 };
 
 }  // namespace tavex

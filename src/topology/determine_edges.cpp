@@ -5,15 +5,12 @@
 #include "linalg/linalg.hpp"
 #include "textio/fixed_format.hpp"
 #include "textio/free_format.hpp"
-#include "textio/free_reader.hpp"
 #include "topology/topology.hpp"
 
 namespace tavex {
 
 namespace {
 
-
-const char* const kVertices = "out.vertices.dat";
 
 void write_lengths_header(OutFile& out) {
   free_line(out, "# This list the length of the edges with extremal vertices the ones with labels P1 and P2");
@@ -22,69 +19,28 @@ void write_lengths_header(OutFile& out) {
   free_line(out, "#       P1         P2       Length          Facets                Labels_common_facets  || Direction");
 }
 
-// The plane labels of one vertex line, after its count. A label must name a plane
-// and appear once: the pair test relies on both.
-void take_labels(FreeReader& r, int quanti, int M, int* slots) {
-  for (int k = 0; k < quanti; ++k) {
-    int label = 0;
-    if (!r.take(FreeReader::integer(label, "a plane label"))) return;
-    if (label < 1 || label > M)
-      r.fail("expected a plane label from 1 to " + std::to_string(M) + ", found " + std::to_string(label));
-    if (std::find(slots, slots + k, label) != slots + k)
-      r.fail("plane label " + std::to_string(label) + " listed twice");
-    slots[k] = label;
-  }
-}
-
-// Line i after the header is vertex i, whatever label it carries.
-void load_vertices(Variables& v, int V, int P) {
-  FreeReader r(v.path(kVertices), kVertices);
-  r.read({});
-  const int M = static_cast<int>(v.normali.rows());
-  for (int i = 1; i <= V; ++i) {
-    int* slots = v.facets_vertex.row(static_cast<size_t>(i));
-    std::fill(slots, slots + P, 0);
-    double* xyz = v.vertici.row(static_cast<size_t>(i));
-    int label = 0;
-    char marker = ' ';
-    int quanti = 0;
-    r.begin("an integer for the vertex label");
-    const bool complete = r.take(FreeReader::integer(label, "the vertex label")) &&
-                          r.take(FreeReader::real(xyz[0], "x")) && r.take(FreeReader::real(xyz[1], "y")) &&
-                          r.take(FreeReader::real(xyz[2], "z")) && r.take(FreeReader::letter(marker, "the marker")) &&
-                          r.take(FreeReader::integer(quanti, "the plane count"));
-    if (complete) {
-      if (quanti < 0 || quanti > P)
-        r.fail("expected a plane count from 0 to " + std::to_string(P) + ", found " + std::to_string(quanti));
-      take_labels(r, quanti, M, slots);
-    }
-    r.end();
-  }
-}
-
 struct EdgeFiles {
   OutFile gnuplot;
   OutFile bound;
   OutFile lengths;
 };
 
-// The planes a pair shares, in the order of the first vertex's row; zero slots never match.
-int shared_planes(const int* row1, const int* row2, int P, int* common) {
+// The planes (labels) a pair shares, in the order of the first vertex's list.
+int shared_planes(const std::vector<int>& row1, const std::vector<int>& row2, int* common) {
   int n = 0;
-  for (int f1 = 0; f1 < P; ++f1) {
-    const int label = row1[f1];
-    if (label == 0) continue;
-    for (int f2 = 0; f2 < P; ++f2) {
-      if (row2[f2] == label) common[n++] = label;
+  for (int q1 : row1) {
+    for (int q2 : row2) {
+      if (q2 == q1) common[n++] = q1 + 1;
     }
   }
   return n;
 }
 
-void write_edge(const Variables& v, EdgeFiles& f, int p1, int p2, int n, const int* common, int P) {
+void write_edge(const Planes& planes, const Solid& solid, EdgeFiles& f, int p1, int p2, int n, const int* common,
+                int P) {
   static const Format length_head("(2i10,f20.10,a,i5,a)");
-  const double* a = v.vertici.row(static_cast<size_t>(p1));
-  const double* b = v.vertici.row(static_cast<size_t>(p2));
+  const double* a = solid.vertices[static_cast<size_t>(p1 - 1)].data();
+  const double* b = solid.vertices[static_cast<size_t>(p2 - 1)].data();
   const size_t slots = static_cast<size_t>(P);
 
   free_items(f.gnuplot, a[0], a[1], a[2], " # ", p1);
@@ -100,8 +56,8 @@ void write_edge(const Variables& v, EdgeFiles& f, int p1, int p2, int n, const i
   free_ints_end(f.lengths, common, static_cast<size_t>(n));
 
   int direction[3];
-  prod_vettore_int(v.normali.row(static_cast<size_t>(common[0])), v.normali.row(static_cast<size_t>(common[1])),
-                   direction);
+  prod_vettore_int(planes.planes[static_cast<size_t>(common[0] - 1)].hkl.data(),
+                   planes.planes[static_cast<size_t>(common[1] - 1)].hkl.data(), direction);
   free_line(f.lengths, "                         #   ", direction[0], direction[1], direction[2], " === Direction");
 
   free_line(f.bound, p1, p2);
@@ -109,35 +65,40 @@ void write_edge(const Variables& v, EdgeFiles& f, int p1, int p2, int n, const i
 
 }  // namespace
 
-void determine_edges(Variables& v, int V, int P) {
-  EdgeFiles f{OutFile::open(v.path("out.gnuplot.xyz")), OutFile::open(v.path("out.bound-vertices.dat")),
-              OutFile::open(v.path("out.edges_length.dat"))};
+int plane_slots(const Solid& solid) {
+  size_t P = 3;
+  for (const std::vector<int>& q : solid.vertex_planes) P = std::max(P, q.size());
+  return static_cast<int>(P);
+}
+
+void determine_edges(const Planes& planes, const OutputDir& dir, OutFile& console, Solid& solid) {
+  EdgeFiles f{dir.open("out.gnuplot.xyz"), dir.open("out.bound-vertices.dat"), dir.open("out.edges_length.dat")};
   write_lengths_header(f.lengths);
-  std::vector<int> common(static_cast<size_t>(std::max(P, 0)));
+  const int P = plane_slots(solid);
+  const int V = static_cast<int>(solid.vertices.size());
+  std::vector<int> common(static_cast<size_t>(P));
 
-  load_vertices(v, V, P);
-
-  int edges = 0;
+  solid.edges.clear();
   for (int p1 = 1; p1 <= V; ++p1) {
-    const int* row1 = v.facets_vertex.row(static_cast<size_t>(p1));
+    const std::vector<int>& row1 = solid.vertex_planes[static_cast<size_t>(p1 - 1)];
     for (int p2 = p1 + 1; p2 <= V; ++p2) {
-      const int n = shared_planes(row1, v.facets_vertex.row(static_cast<size_t>(p2)), P, common.data());
+      const int n = shared_planes(row1, solid.vertex_planes[static_cast<size_t>(p2 - 1)], common.data());
       if (n < 2) continue;
       std::fill(common.begin() + n, common.end(), 0);
-      write_edge(v, f, p1, p2, n, common.data(), P);
-      ++edges;
+      write_edge(planes, solid, f, p1, p2, n, common.data(), P);
+      solid.edges.push_back({p1 - 1, p2 - 1});
     }
   }
+  const size_t edges = solid.edges.size();
 
   f.gnuplot.close();
-  free_line(v.console, " >>>>> out.gnuplot.xyz :: for gnuplot of the solid");
+  free_line(console, " >>>>> out.gnuplot.xyz :: for gnuplot of the solid");
   f.lengths.close();
-  free_line(v.console,
+  free_line(console,
             " >>>>> out.edges_length.dat :: I know the points extrema of the edges and Tell the edge length {", edges,
             " edges}");
   f.bound.close();
-  free_line(v.console, " >>>>> out.bound-vertices.dat :: Just list of labels of vertices bounded by edges");
-  v.num_tot_edges_global = edges;
+  free_line(console, " >>>>> out.bound-vertices.dat :: Just list of labels of vertices bounded by edges");
 }
 
 }  // namespace tavex

@@ -3,20 +3,19 @@
 #include <vector>
 
 #include "linalg/linalg.hpp"
+#include "model/tolerances.hpp"
 #include "textio/fixed_format.hpp"
 #include "textio/free_format.hpp"
-#include "textio/free_reader.hpp"
 #include "vertices/vertices.hpp"
 
 namespace tavex {
 
 namespace {
 
-constexpr double kMerged = -1e10;         // first coordinate of a record already merged
-constexpr double kMergeDistance = 1e-3;   // closer than this (strictly): the same vertex
+constexpr double kMergeDistance = tol::kVertexMerge;
 // Two points further apart than this along x are surely not closer than the merge
 // distance (the rounded distance is never below |dx| by more than an ulp).
-constexpr double kSurelyApart = 2e-3;
+constexpr double kSurelyApart = tol::kSurelyApartX;
 
 const char* const kPlotOpening[] = {
     "unset label ", "", "set xlabel 'x' ", "set ylabel 'y' ", "set zlabel 'z' ", "",
@@ -52,52 +51,27 @@ void text_lines(OutFile& out, const char* const (&lines)[N]) {
   }
 }
 
-// The inside records of the triple search: points and plane labels, in record order.
-struct InsideRecords {
-  Table<double> coord_lette;     // C x 3
-  Table<int> planes_read_numb;   // C x 3
-};
-
-void read_inside_records(const Variables& v, size_t C, InsideRecords& recs) {
-  recs.coord_lette.reserve_rows(C, 3);
-  recs.planes_read_numb.reserve_rows(C, 3);
-  FreeReader in(v.path("temp.vertices-in.dat"), "temp.vertices-in.dat");
-  for (size_t r = 1; r <= C; ++r) {
-    double* x = recs.coord_lette.row(r);
-    int* l = recs.planes_read_numb.row(r);
-    in.read({FreeReader::real(x[0], "x"), FreeReader::real(x[1], "y"), FreeReader::real(x[2], "z"),
-             FreeReader::integer(l[0], "i"), FreeReader::integer(l[1], "j"), FreeReader::integer(l[2], "k")});
-  }
-}
-
-bool is_copy(const Variables& v, int q) {
-  return q >= 1 && static_cast<size_t>(q) <= v.plane_is_copy.size() && v.plane_is_copy(static_cast<size_t>(q)) != 0;
-}
-
 // The planes through the vertex being built, in the order first met; grows as
-// needed. Membership is a stamp per plane label, so a vertex where hundreds of
-// planes meet costs no more per label than one with three.
+// needed. Membership is a stamp per plane, so a vertex where hundreds of planes
+// meet costs no more per plane than one with three.
 class PlaneList {
  public:
-  explicit PlaneList(size_t M) : stamp_(M + 1, 0) {}
+  explicit PlaneList(const Planes& planes) : planes_(planes), stamp_(planes.planes.size(), 0) {}
   void start(int vertex) {
-    labels_.clear();
+    indices_.clear();
     vertex_ = vertex;
   }
-  void add(const Variables& v, int q) {
-    if (is_copy(v, q) || contains(q)) return;
-    if (q >= 1 && static_cast<size_t>(q) < stamp_.size()) stamp_[static_cast<size_t>(q)] = vertex_;
-    labels_.push_back(q);
+  void add(int q) {
+    if (planes_.planes[static_cast<size_t>(q)].is_copy || stamp_[static_cast<size_t>(q)] == vertex_) return;
+    stamp_[static_cast<size_t>(q)] = vertex_;
+    indices_.push_back(q);
   }
-  int count() const { return static_cast<int>(labels_.size()); }
-  const std::vector<int>& labels() const { return labels_; }
+  int count() const { return static_cast<int>(indices_.size()); }
+  const std::vector<int>& indices() const { return indices_; }
 
  private:
-  bool contains(int q) const {
-    if (q >= 1 && static_cast<size_t>(q) < stamp_.size()) return stamp_[static_cast<size_t>(q)] == vertex_;
-    return std::find(labels_.begin(), labels_.end(), q) != labels_.end();  // label outside 1..M
-  }
-  std::vector<int> labels_;
+  const Planes& planes_;
+  std::vector<int> indices_;
   std::vector<int> stamp_;
   int vertex_ = 0;
 };
@@ -108,41 +82,44 @@ struct VertexFiles {
   OutFile plot;
 };
 
-void open_vertex_files(const Variables& v, VertexFiles& f) {
-  f.distance = OutFile::open(v.path("out.distance-vertices-B.dat"));
+void open_vertex_files(const OutputDir& dir, VertexFiles& f) {
+  f.distance = dir.open("out.distance-vertices-B.dat");
   free_line(f.distance, "# This lists the distance of the vertices from the first B-type facet met in the input file");
   free_line(f.distance, "#     1             2            3               4                   5    = number of columns");
   free_line(f.distance, "# vertex_label\t   x\t\ty\t\tz\t   distance_point_facet_B");
-  f.vertices = OutFile::open(v.path("out.vertices.dat"));
+  f.vertices = dir.open("out.vertices.dat");
   free_line(f.vertices, "#Vertex       x            y            z       number_facets       Facet_labels");
-  f.plot = OutFile::open(v.path("out.plot-gnuplot.plt"));
+  f.plot = dir.open("out.plot-gnuplot.plt");
   text_lines(f.plot, kPlotOpening);
 }
+
+// The coordinates of out.vertices.dat keep this many decimals (f13.5): the later
+// stages work with the vertices as that file holds them.
+constexpr int kVertexDecimals = 5;
 
 void write_vertex_line(OutFile& out, int label, const double x[3], const PlaneList& planes) {
   static const Format head("(i5,4x,3f13.5,'     x ',i2,8x)");
   static const Format plane_label("(3x,i4)");
   head.write(out, {label, x[0], x[1], x[2], planes.count()}, false);
-  for (int q : planes.labels()) plane_label.write(out, {q}, false);
+  for (int q : planes.indices()) plane_label.write(out, {q + 1}, false);
   out.newline();
 }
 
 // The signed distance of the vertex from the plane through the origin parallel
 // to the base plane; raises altezza. Without a base plane, the no-base line.
-void write_height_line(Variables& v, OutFile& out, int label, const double x[3]) {
+void write_height_line(const Planes& planes, Solid& solid, OutFile& out, int label, const double x[3]) {
   static const Format height_line("(i5,3f15.5,f15.5)");
-  if (v.label_base == 0) {
+  if (planes.base < 0) {
     free_line(out, "NO BASE !!!!");
     return;
   }
-  const auto base = static_cast<size_t>(v.label_base);
-  const int* n = v.normali.row(base);
+  const Plane& base = planes.planes[static_cast<size_t>(planes.base)];
   double dot = 0.0;
-  for (int c = 0; c < 3; ++c) dot = dot + static_cast<double>(n[c]) * x[c];
-  const double h = dot / v.modulus_nor(base);
-  if (h > v.altezza) {
-    v.altezza = h;
-    v.numero_vertice = label;
+  for (int c = 0; c < 3; ++c) dot = dot + static_cast<double>(base.hkl[c]) * x[c];
+  const double h = dot / base.norm;
+  if (h > solid.height) {
+    solid.height = h;
+    solid.highest_vertex = label;
   }
   height_line.write(out, {label, x[0], x[1], x[2], h});
 }
@@ -154,63 +131,62 @@ void write_plot_label(OutFile& out, int label, const double x[3]) {
 }
 
 // Marks every later unmerged record closer than the merge distance to the
-// vertex (record r) as merged, adding its planes; returns the largest plane count
-// reached. Compared with record r only, so grouping is not transitive.
-int merge_into(const Variables& v, InsideRecords& recs, size_t r, PlaneList& planes, int P) {
-  const size_t C = recs.coord_lette.rows();
-  const double* vertex = recs.coord_lette.row(r);
-  for (size_t s = r + 1; s <= C; ++s) {
-    double* x = recs.coord_lette.row(s);
-    if (x[0] == kMerged || std::fabs(vertex[0] - x[0]) > kSurelyApart) continue;
+// vertex (record r) as merged, adding its planes. Compared with record r only,
+// so grouping is not transitive.
+void merge_into(const std::vector<VertexRecord>& recs, std::vector<char>& merged, size_t r, PlaneList& planes) {
+  const double* vertex = recs[r].x.data();
+  for (size_t s = r + 1; s < recs.size(); ++s) {
+    const double* x = recs[s].x.data();
+    if (merged[s] || std::fabs(vertex[0] - x[0]) > kSurelyApart) continue;
     double d = 0.0;
     module_diff_vect(vertex, x, d);
     if (!(d < kMergeDistance)) continue;
-    const int* l = recs.planes_read_numb.row(s);
-    for (int c = 0; c < 3; ++c) {
-      planes.add(v, l[c]);
-      P = std::max(P, planes.count());
-    }
-    x[0] = x[1] = x[2] = kMerged;
+    for (int q : recs[s].planes) planes.add(q);
+    merged[s] = 1;
   }
-  return P;
 }
 
 }  // namespace
 
-void crea_elenco_vertici(Variables& v, long long inside_count, int& V, int& P) {
-  P = 3;
-  const size_t C = inside_count > 0 ? static_cast<size_t>(inside_count) : 0;
-  InsideRecords recs;
-  read_inside_records(v, C, recs);
-
+void crea_elenco_vertici(const Planes& planes, const std::vector<VertexRecord>& records, const OutputDir& dir,
+                         OutFile& console, Solid& solid) {
+  solid.vertices.clear();
+  solid.vertices_exact.clear();
+  solid.vertex_planes.clear();
+  solid.height = 0.0;
+  solid.highest_vertex = 0;
   VertexFiles files;
-  open_vertex_files(v, files);
+  open_vertex_files(dir, files);
 
-  PlaneList planes(v.normali.rows());
+  std::vector<char> merged(records.size(), 0);
+  PlaneList list(planes);
   int vertex_count = 0;
-  for (size_t r = 1; r <= C; ++r) {
-    const double* x = recs.coord_lette.row(r);  // the first record of a group gives the coordinates
-    if (x[0] == kMerged) continue;
+  for (size_t r = 0; r < records.size(); ++r) {
+    if (merged[r]) continue;
+    const double* x = records[r].x.data();  // the first record of a group gives the coordinates
     ++vertex_count;
-    planes.start(vertex_count);
-    const int* l = recs.planes_read_numb.row(r);
-    for (int c = 0; c < 3; ++c) planes.add(v, l[c]);
-    P = merge_into(v, recs, r, planes, P);
-    write_vertex_line(files.vertices, vertex_count, x, planes);
-    write_height_line(v, files.distance, vertex_count, x);
+    list.start(vertex_count);
+    for (int q : records[r].planes) list.add(q);
+    merge_into(records, merged, r, list);
+    write_vertex_line(files.vertices, vertex_count, x, list);
+    write_height_line(planes, solid, files.distance, vertex_count, x);
     write_plot_label(files.plot, vertex_count, x);
+    solid.vertices_exact.push_back(records[r].x);
+    solid.vertices.push_back({printed_value(x[0], kVertexDecimals), printed_value(x[1], kVertexDecimals),
+                              printed_value(x[2], kVertexDecimals)});
+    solid.vertex_planes.push_back(list.indices());
   }
-  V = vertex_count;
+  const int V = vertex_count;
 
   files.vertices.close();
-  free_line(v.console, " >>>>> out.vertices.dat :: Given vertex label ==>  coordinate and planes that crosses them {",
+  free_line(console, " >>>>> out.vertices.dat :: Given vertex label ==>  coordinate and planes that crosses them {",
             V, " vertices}");
   text_lines(files.plot, kPlotClosing);
   files.plot.close();
-  free_line(v.console, " >>>>> out.plot-gnuplot.plt :: Use it in gnuplot to see vertices labels and the solid ");
-  free_line(v.console);
+  free_line(console, " >>>>> out.plot-gnuplot.plt :: Use it in gnuplot to see vertices labels and the solid ");
+  free_line(console);
   files.distance.close();
-  free_line(v.console, " >>>>> out.distance-vertices-B.dat  :: distance points from the FIRST FOUND base B");
+  free_line(console, " >>>>> out.distance-vertices-B.dat  :: distance points from the FIRST FOUND base B");
 }
 
 }  // namespace tavex

@@ -3,17 +3,18 @@
 
 namespace tavex {
 
-PlaneSet::PlaneSet(const Variables& v) : normals_(v.normali.rows()), rhs_(v.normali.rows()), tests_(v.normali.rows()) {
-  for (size_t i = 1; i <= v.normali.rows(); ++i) {
-    const int* n = v.normali.row(i);
-    for (int c = 0; c < 3; ++c) normals_[i - 1][c] = static_cast<double>(n[c]);
-    rhs_[i - 1] = v.esup(i) * v.modulus_nor(i);
-    tests_[i - 1] = planes::HalfSpace(n, v.prod(i), v.type_surf(i));
+PlaneSet::PlaneSet(const Planes& planes)
+    : normals_(planes.planes.size()), rhs_(planes.planes.size()), tests_(planes.planes.size()) {
+  for (size_t i = 0; i < planes.planes.size(); ++i) {
+    const Plane& p = planes.planes[i];
+    for (int c = 0; c < 3; ++c) normals_[i][c] = static_cast<double>(p.hkl[c]);
+    rhs_[i] = p.w * p.norm;
+    tests_[i] = planes::HalfSpace(p.hkl.data(), p.rhs, p.type);
   }
 }
 
 bool PlaneSet::intersect(int i, int j, int k, double point[3]) const {
-  const size_t r[3] = {static_cast<size_t>(i - 1), static_cast<size_t>(j - 1), static_cast<size_t>(k - 1)};
+  const size_t r[3] = {static_cast<size_t>(i), static_cast<size_t>(j), static_cast<size_t>(k)};
   double A[3][3];
   double b[3];
   for (int q = 0; q < 3; ++q) {
@@ -23,8 +24,8 @@ bool PlaneSet::intersect(int i, int j, int k, double point[3]) const {
   return planes::intersect(A, b, point);
 }
 
-bool PlaneSet::inside(Variables& v, const double point[3]) {
-  ++v.volte_dentro;
+bool PlaneSet::inside(const double point[3]) {
+  ++tests_done_;
   const size_t M = tests_.size();
   if (M == 0) return true;
   // The recent rejecting planes, all four tested at once: one branch, and the

@@ -2,6 +2,7 @@
 // The two per-plane computations of the vertex search, shared by the single-call
 // routines (point_3_planes, point_inside) and the prepared PlaneSet.
 #include "linalg/linalg.hpp"
+#include "model/tolerances.hpp"
 
 namespace tavex::planes {
 
@@ -40,7 +41,7 @@ struct HalfSpace {
   }
 
   bool rejects(const double x[3]) const {
-    constexpr double kSlack = 1e-5;
+    constexpr double kSlack = tol::kAxisSlack;
     const double z = (prod - n_c1 * x[c1] - n_c2 * x[c2]) / n_e;
     return keeps_below ? x[e] > z + kSlack : x[e] < z - kSlack;
   }

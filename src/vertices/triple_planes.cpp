@@ -24,7 +24,7 @@ TriplePlanes TriplePlanes::from(const Planes& planes) {
   std::vector<char> letter;
   for (const Plane& p : planes.planes) {
     hkl.push_back(p.hkl);
-    rhs.push_back(p.w * p.norm);
+    rhs.push_back(p.rhs);
     letter.push_back(p.type);
   }
   std::vector<double> prod = rhs;

@@ -1,30 +1,37 @@
 #pragma once
+// The vertex search: the points where three planes meet inside every half-space, merged into vertices.
 #include <array>
 #include <cstddef>
 #include <vector>
 
-#include "model/variables.hpp"
+#include "model/planes.hpp"
+#include "model/solid.hpp"
+#include "textio/out_file.hpp"
+#include "textio/output_dir.hpp"
 #include "vertices/plane_tests.hpp"
 
 namespace tavex {
 
-// Intersects planes i, j, k. Returns false (point untouched) when their normals
-// are linearly dependent.
-bool point_3_planes(const Variables& v, int i, int j, int k, double point[3]);
+// One point of the triple search that passed the inside test, as temp.vertices-in.dat holds it (its 17-digit
+// reals read back to these same doubles).
+struct VertexRecord {
+  std::array<double, 3> x{};     // the meeting point, in the unit of w
+  std::array<int, 3> planes{};   // 0-based indices i < j < k of the three planes
+};
 
-// Half-space test of a point against every plane; raises volte_dentro by 1.
-bool point_inside(Variables& v, const double point[3]);
-
-// The planes prepared once for the triple search: normals as reals, right-hand
-// sides w |n| and half-space tests. intersect() gives what point_3_planes gives;
-// inside() what point_inside gives, raising volte_dentro the same way.
+// The planes prepared once for the triple search: normals as reals, right-hand sides w |n| and half-space tests.
 class PlaneSet {
  public:
-  explicit PlaneSet(const Variables& v);
+  explicit PlaneSet(const Planes& planes);
+  // The point where planes i, j, k (0-based) meet: A^-1 b. False (point untouched) when their normals are
+  // linearly dependent (|det| < the singular-matrix tolerance).
   bool intersect(int i, int j, int k, double point[3]) const;
-  // The planes that rejected recent points are tried first: neighbouring
-  // triples tend to fail on the same few planes, and the verdict is a conjunction.
-  bool inside(Variables& v, const double point[3]);
+  // True when the point is inside every plane's half-space (with the axis slack). The planes that rejected
+  // recent points are tried first: neighbouring triples tend to fail on the same few planes, and the verdict
+  // is a conjunction. Counts its calls.
+  bool inside(const double point[3]);
+  // volte_dentro: the number of inside() calls so far.
+  long long tests() const { return tests_done_; }
 
  private:
   static constexpr size_t kRecent = 4;
@@ -33,11 +40,16 @@ class PlaneSet {
   std::vector<planes::HalfSpace> tests_;
   size_t recent_[kRecent] = {0, 1, 2, 3};  // taken modulo the plane count
   size_t next_ = 0;                        // the entry replaced next
+  long long tests_done_ = 0;
 };
 
-// Merges the `inside_count` records of temp.vertices-in.dat into vertices,
-// writes out.vertices.dat, out.distance-vertices-B.dat and out.plot-gnuplot.plt,
-// sets altezza and numero_vertice. Returns V and P.
-void crea_elenco_vertici(Variables& v, long long inside_count, int& V, int& P);
+// Merges the inside records (in search order) into vertices: a record closer than the merge distance to an
+// earlier unmerged record joins that record's vertex, which takes the first record's point and the planes of
+// all (copies left out, in the order first met). Fills solid.vertices_exact, solid.vertices (rounded to the 5
+// decimals of out.vertices.dat), solid.vertex_planes, solid.height and solid.highest_vertex (height over the
+// base plane's parallel through the origin; 0 and 0 without a base).
+// Writes out.vertices.dat, out.distance-vertices-B.dat and out.plot-gnuplot.plt, and their console lines.
+void crea_elenco_vertici(const Planes& planes, const std::vector<VertexRecord>& records, const OutputDir& dir,
+                         OutFile& console, Solid& solid);
 
 }  // namespace tavex

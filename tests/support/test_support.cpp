@@ -117,13 +117,6 @@ RunResult run_tavex(const fs::path& dir, const std::string& input) {
   return r;
 }
 
-Variables variables_in(const fs::path& dir) {
-  Variables v;
-  v.dir = dir;
-  v.console = OutFile();
-  return v;
-}
-
 StandardInput::StandardInput(std::string text) : text_(std::move(text)) {
   f_ = text_.empty() ? std::tmpfile() : fmemopen(text_.data(), text_.size(), "r");
   if (!f_) throw std::runtime_error("cannot make a standard input stream");
@@ -131,32 +124,51 @@ StandardInput::StandardInput(std::string text) : text_(std::move(text)) {
 
 StandardInput::~StandardInput() { std::fclose(f_); }
 
-void set_planes(Variables& v, const std::vector<PlaneSpec>& planes) {
-  const size_t M = planes.size();
-  v.normali.reserve_rows(M, 3);
-  v.esup.reserve_rows(M);
-  v.prod.reserve_rows(M);
-  v.type_surf.reserve_rows(M);
-  v.modulus_nor.reserve_rows(M);
-  v.plane_is_copy.reserve_rows(M);
-  v.label_base = 0;
-  for (size_t i = 1; i <= M; ++i) {
-    const PlaneSpec& p = planes[i - 1];
-    v.normali(i, 1) = p.h;
-    v.normali(i, 2) = p.k;
-    v.normali(i, 3) = p.l;
-    v.modulus_nor(i) = std::sqrt(static_cast<double>(p.h * p.h + p.k * p.k + p.l * p.l));
-    v.esup(i) = p.w;
-    v.prod(i) = p.w * v.modulus_nor(i);
-    v.type_surf(i) = p.letter;
-    if (p.letter == 'B' && v.label_base == 0) v.label_base = static_cast<int>(i);
-  }
+namespace {
+
+// A plane with its indices, their norm and unit normal and its letter; w and rhs are the caller's.
+Plane hand_plane(int h, int k, int l, char letter) {
+  Plane p;
+  p.hkl = {h, k, l};
+  p.norm = std::sqrt(static_cast<double>(h * h + k * k + l * l));
+  for (int c = 0; c < 3; ++c) p.unit[c] = p.hkl[c] / p.norm;
+  p.type = letter;
+  return p;
 }
 
-void set_s_planes(Variables& v, const std::vector<std::array<int, 3>>& normals, double w) {
+void add_plane(Planes& planes, const Plane& p) {
+  if (p.type == 'B' && planes.base < 0) planes.base = static_cast<int>(planes.planes.size());
+  planes.planes.push_back(p);
+}
+
+}  // namespace
+
+Planes make_planes(const std::vector<PlaneSpec>& specs) {
+  Planes planes;
+  for (const PlaneSpec& s : specs) {
+    Plane p = hand_plane(s.h, s.k, s.l, s.letter);
+    p.w = s.w;
+    p.rhs = p.norm * s.w;
+    add_plane(planes, p);
+  }
+  return planes;
+}
+
+Planes planes_by_rhs(const std::vector<RhsPlane>& specs) {
+  Planes planes;
+  for (const RhsPlane& s : specs) {
+    Plane p = hand_plane(s.h, s.k, s.l, s.letter);
+    p.rhs = s.prod;
+    p.w = s.prod / p.norm;
+    add_plane(planes, p);
+  }
+  return planes;
+}
+
+Planes make_s_planes(const std::vector<std::array<int, 3>>& normals, double w) {
   std::vector<PlaneSpec> planes;
   for (const auto& n : normals) planes.push_back({n[0], n[1], n[2], w, 'S'});
-  set_planes(v, planes);
+  return make_planes(planes);
 }
 
 }  // namespace tavex::test

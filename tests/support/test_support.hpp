@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "model/variables.hpp"
+#include "model/planes.hpp"
+#include "textio/out_file.hpp"
+#include "textio/output_dir.hpp"
+#include "textio/overflow_notes.hpp"
 
 namespace tavex::test {
 
@@ -49,8 +52,16 @@ struct RunResult {
 // Runs the tavex binary in dir, with `input` on its standard input.
 RunResult run_tavex(const std::filesystem::path& dir, const std::string& input = "");
 
-// A model record working in dir, with its console in memory.
-Variables variables_in(const std::filesystem::path& dir);
+// What a stage is handed in a run, for a stage run by a test: the directory (with overflow notes kept here,
+// not printed) and a console in memory.
+struct StageEnv {
+  explicit StageEnv(const std::filesystem::path& d) : dir(d, &notes) {}
+  StageEnv(const StageEnv&) = delete;
+  StageEnv& operator=(const StageEnv&) = delete;
+  OverflowNotes notes;
+  OutputDir dir;
+  OutFile console;
+};
 
 // A stream holding `text`, for code that reads standard input; closed at the end.
 class StandardInput {
@@ -73,10 +84,18 @@ struct PlaneSpec {
   char letter = 'S';
 };
 
-// Fills the plane arrays as the expansion and the driver leave them: normali,
-// esup, prod = w |n|, type_surf, modulus_nor, label_base; no plane is a copy.
-void set_planes(Variables& v, const std::vector<PlaneSpec>& planes);
+// The plane set as the expansion and prepare_planes leave it: hkl, w, letter, norm, unit, rhs = |n| w, the
+// first base plane; no plane is a copy, every plane is of family 0.
+Planes make_planes(const std::vector<PlaneSpec>& planes);
+// A plane hkl . x = prod (w |hkl|), with its letter.
+struct RhsPlane {
+  int h, k, l;
+  double prod;
+  char letter = 'S';
+};
+// The plane set of planes given by their right-hand sides (w = prod / |hkl|).
+Planes planes_by_rhs(const std::vector<RhsPlane>& planes);
 // The same for S planes that all lie at distance w.
-void set_s_planes(Variables& v, const std::vector<std::array<int, 3>>& normals, double w = 1.0);
+Planes make_s_planes(const std::vector<std::array<int, 3>>& normals, double w = 1.0);
 
 }  // namespace tavex::test

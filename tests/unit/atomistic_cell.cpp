@@ -17,9 +17,7 @@
 #include "textio/free_format.hpp"
 
 using namespace tavex;
-using tavex::test::lines_of;
-using tavex::test::TempDir;
-using tavex::test::variables_in;
+using namespace tavex::test;
 
 namespace {
 
@@ -28,16 +26,26 @@ struct Atom {
   int type;
 };
 
-// Runs the closing steps on the given atoms; returns the cell file.
-std::string cell_of(const TempDir& dir, Variables& v, const std::vector<Atom>& atoms) {
+// Runs the closing steps on the given atoms; returns the cell file. The atoms
+// handed on must be those of the file, in its order.
+std::string cell_of(const TempDir& dir, int sort, const std::vector<Atom>& atoms, std::string* console = nullptr,
+                    size_t* notes = nullptr) {
   InsideAtoms inside;
   for (const Atom& a : atoms) {
     const double xyz[3] = {a.x, a.y, a.z};
     inside.add(xyz, a.type);
   }
-  v.posizbase.reserve_rows(1, 3);
-  atomistic_cell(v, inside);
-  EXPECT_TRUE(v.posizbase.empty());
+  StageEnv env(dir.path());
+  const std::vector<Vec3> positions = atomistic_cell(sort, inside, env.dir, env.console);
+  const std::vector<std::uint32_t> order =
+      sort != 0 && !atoms.empty() ? falling_z_order(&inside.atomi[2], 3, atoms.size()) : std::vector<std::uint32_t>{};
+  EXPECT_EQ(positions.size(), atoms.size());
+  for (size_t r = 0; r < positions.size() && r < 50; ++r) {
+    const Atom& a = atoms[order.empty() ? r : order[r]];
+    EXPECT_EQ(positions[r], (Vec3{a.x, a.y, a.z})) << r;
+  }
+  if (console) *console = env.console.take_memory();
+  if (notes) *notes = env.notes.noted().size();
   return dir.read("out.atomistic-cell.cls");
 }
 
@@ -63,55 +71,57 @@ TEST(AtomisticCell, SortsByFallingZKeepingTiesInFileOrder) {
   };
   for (const auto& c : cases) {
     TempDir dir;
-    Variables v = variables_in(dir.path());
-    v.l_sort_atomistic = c.sort;
-    const auto lines = lines_of(cell_of(dir, v, atoms));
+    std::string console;
+    const auto lines = lines_of(cell_of(dir, c.sort, atoms, &console));
     ASSERT_EQ(lines.size(), 4u + atoms.size());
     EXPECT_EQ(lines[0], "    6 1 1");
     for (size_t r = 0; r < atoms.size(); ++r) {
       const Atom& a = atoms[static_cast<size_t>(c.order[r] - 1)];
-      // Identified by x and the type, which travels with its atom (z = -2e9 does not fit its field).
+      // Identified by x and the type, which travels with its atom (z = -2e9 does not fit its field and is
+      // written in full: the line grows by the overflow).
       char x_and_type[40];
       std::snprintf(x_and_type, sizeof x_and_type, "%20.10f%4d", a.x, a.type);
-      ASSERT_EQ(lines[4 + r].size(), 64u);
-      EXPECT_EQ(lines[4 + r].substr(0, 20) + lines[4 + r].substr(60), x_and_type) << c.sort << " row " << r;
+      const size_t n = lines[4 + r].size();
+      EXPECT_EQ(lines[4 + r].substr(0, 20) + lines[4 + r].substr(n - 4), x_and_type) << c.sort << " row " << r;
     }
     OutFile count;
     free_line(count, " >>>>> out.atomistic-cell.cls  :: file clsman of my atomistic cell {", 6, "  atoms}");
     std::string expected = "\n";
     expected.append(c.message).append("\n").append(count.take_memory());
-    EXPECT_EQ(v.console.take_memory(), expected);
+    EXPECT_EQ(console, expected);
   }
 }
 
-TEST(AtomisticCell, FixedColumnsAndAStarredCount) {
+TEST(AtomisticCell, FixedColumnsAndACountWrittenInFull) {
   TempDir dir;
-  Variables v = variables_in(dir.path());
-  EXPECT_EQ(cell_of(dir, v, {{1.5, -0.25, 12345.678901234, 1}, {-2.0, 1e-11, 3, 1}}),
+  EXPECT_EQ(cell_of(dir, 0, {{1.5, -0.25, 12345.678901234, 1}, {-2.0, 1e-11, 3, 1}}),
             "    2 1 1\n" + std::string(kHead) +
                 "        1.5000000000       -0.2500000000    12345.6789012340   1\n"
                 "       -2.0000000000        0.0000000000        3.0000000000   1\n");
 
   std::vector<Atom> many(123456, Atom{0.5, 0.5, 0.5, 1});
-  const auto lines = lines_of(cell_of(dir, v, many));
+  size_t notes = 0;
+  const auto lines = lines_of(cell_of(dir, 0, many, nullptr, &notes));
   ASSERT_EQ(lines.size(), 4u + many.size());  // every atom written all the same
-  EXPECT_EQ(lines[0], "***** 1 1");
+  EXPECT_EQ(lines[0], " 123456 1 1");
+  EXPECT_EQ(notes, 1u);
   EXPECT_EQ(lines.back(), "        0.5000000000        0.5000000000        0.5000000000   1");
 }
 
 TEST(AtomisticCell, AtomLinesMatchTheFixedFormat) {
   const std::vector<Atom> atoms = {
       {-1e-12, 0.00000000005, 0.00000000015, 1},  // -0.0000000000 and the rounding of halves
-      {123456789.5, -12345678.25, -123456789.0, 12345},  // the widest that fit, and asterisks
+      {123456789.5, -12345678.25, -123456789.0, 12345},  // the widest that fit, and values written in full
       {1.0 / 3.0, -2.0 / 3.0, 1e300, -7},
   };
   TempDir dir;
-  Variables v = variables_in(dir.path());
-  const auto lines = lines_of(cell_of(dir, v, atoms));
+  const auto lines = lines_of(cell_of(dir, 0, atoms));
   ASSERT_EQ(lines.size(), 4u + atoms.size());
   static const Format atom_line("(3f20.10,i4)");
+  OverflowNotes notes;
   for (size_t r = 0; r < atoms.size(); ++r) {
     OutFile o;
+    o.set_notes(&notes);  // as on a result file: a value too wide is written in full
     atom_line.write(o, {atoms[r].x, atoms[r].y, atoms[r].z, atoms[r].type}, false);
     EXPECT_EQ(lines[4 + r], o.take_memory()) << r;
   }

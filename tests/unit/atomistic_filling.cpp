@@ -12,45 +12,63 @@
 #include <vector>
 
 #include "atomistic/atomistic.hpp"
+#include "atomistic_fixture.hpp"
 #include "test_support.hpp"
 #include "textio/errors.hpp"
 #include "textio/free_format.hpp"
 
 using namespace tavex;
-using tavex::test::lines_of;
-using tavex::test::StandardInput;
-using tavex::test::TempDir;
-using tavex::test::variables_in;
+using namespace tavex::test;
 
 namespace {
 
 const char* const kAtomisticFiles[] = {"temp.all-atoms.xyz", "out.atomistic-inside-gnuplot.xyz",
                                        "out.atomistic-plot.plt", "out.atomistic-cell.cls"};
 
-struct Plane {
+struct FillPlane {
   std::array<int, 3> n;
   double prod;
 };
 
+// What the filling reads: the control values, the planes and the solid's vertices.
+struct Fill {
+  Control control;
+  Planes planes;
+  Solid solid;
+};
+
 // A solid of S planes with the given vertices, and the filling switched on.
-void set_solid(Variables& v, const std::vector<Plane>& planes, const std::vector<Vec3>& vertices) {
-  v.normali.reserve_rows(planes.size(), 3);
-  v.prod.reserve_rows(planes.size());
-  v.type_surf.reserve_rows(planes.size());
-  for (size_t i = 0; i < planes.size(); ++i) {
-    for (int c = 0; c < 3; ++c) v.normali(i + 1, static_cast<size_t>(c) + 1) = planes[i].n[c];
-    v.prod(i + 1) = planes[i].prod;
-    v.type_surf(i + 1) = 'S';
-  }
-  v.vertici.reserve_rows(vertices.size(), 3);
-  for (size_t r = 0; r < vertices.size(); ++r)
-    for (int c = 0; c < 3; ++c) v.vertici(r + 1, static_cast<size_t>(c) + 1) = vertices[r][c];
-  v.l_do_atomistic = 1;
+Fill solid_of(const std::vector<FillPlane>& planes, const std::vector<Vec3>& vertices) {
+  Fill f;
+  std::vector<RhsPlane> specs;
+  for (const FillPlane& p : planes) specs.push_back({p.n[0], p.n[1], p.n[2], p.prod});
+  f.planes = planes_by_rhs(specs);
+  f.solid.vertices = vertices;
+  f.control.do_atomistic = 1;
+  return f;
+}
+
+// What the filling returns and prints.
+struct Filled {
+  Atoms atoms;
+  std::string console;
+};
+
+Filled fill(const TempDir& dir, const Fill& f, int kind, double a, const std::string& stdin_text = "") {
+  StageEnv env(dir.path());
+  Control control = f.control;
+  control.lattice_kind = kind;
+  control.lattice_constant = a;
+  StandardInput in(stdin_text);
+  Filled r;
+  r.atoms = atomistic(control, f.planes, f.solid, env.dir, env.console, in.get());
+  r.console = env.console.take_memory();
+  return r;
 }
 
 // Planes keeping lo <= x_k <= hi on every axis, and the box corners.
-void set_box(Variables& v, const Vec3& lo, const Vec3& hi) {
-  std::vector<Plane> planes;
+Fill box_of(const Vec3& lo, const Vec3& hi) {
+  std::vector<FillPlane> planes;
   for (int k = 0; k < 3; ++k) {
     std::array<int, 3> n{0, 0, 0};
     n[k] = 1;
@@ -61,10 +79,10 @@ void set_box(Variables& v, const Vec3& lo, const Vec3& hi) {
   std::vector<Vec3> corners;
   for (int c = 0; c < 8; ++c)
     corners.push_back({(c & 1) ? hi[0] : lo[0], (c & 2) ? hi[1] : lo[1], (c & 4) ? hi[2] : lo[2]});
-  set_solid(v, planes, corners);
+  return solid_of(planes, corners);
 }
 
-void set_cube(Variables& v) { set_box(v, {-1, -1, -1}, {1, 1, 1}); }
+Fill cube() { return box_of({-1, -1, -1}, {1, 1, 1}); }
 
 struct Atom {
   Vec3 x;
@@ -104,12 +122,9 @@ std::string console_line(const T&... items) {
 
 TEST(Atomistic, CubeWithSimpleCubicTries125AndKeeps27) {
   TempDir dir;
-  Variables v = variables_in(dir.path());
-  set_cube(v);
-  v.type_lattice = 1;
-  v.lattice_const = 1.0;
-  v.l_sort_atomistic = 1;
-  atomistic(v);
+  Fill f = cube();
+  f.control.sort_atoms = 1;
+  const Filled r = fill(dir, f, 1, 1.0);
 
   const std::string all_text = dir.read("temp.all-atoms.xyz");
   const std::vector<Atom> all = atoms_of(all_text);
@@ -136,7 +151,7 @@ TEST(Atomistic, CubeWithSimpleCubicTries125AndKeeps27) {
       "  >>>>> out.atomistic-plot.plt  :: to plot in gnuplot the atomistic cell\n"
       "\n .... Sorting atoms in the file for z coordinate (it may take a while) ...\n" +
       console_line(" >>>>> out.atomistic-cell.cls  :: file clsman of my atomistic cell {", 27, "  atoms}");
-  EXPECT_EQ(v.console.take_memory(), expected_console);
+  EXPECT_EQ(r.console, expected_console);
   EXPECT_EQ(dir.read("out.atomistic-plot.plt"),
             " # Use this in gnuplot with «l 'out.atomistic-plot.plt'» to observe the solid and the atoms inside it\n"
             "\n"
@@ -149,53 +164,50 @@ TEST(Atomistic, CubeWithSimpleCubicTries125AndKeeps27) {
   ASSERT_EQ(cell.size(), 4u + 27u);
   EXPECT_EQ(cell[0], "   27 1 1");
   EXPECT_EQ(cell[4], "       -1.0000000000       -1.0000000000        1.0000000000   1");  // highest z first
-  EXPECT_TRUE(v.posizbase.empty());
+  ASSERT_EQ(r.atoms.positions.size(), 27u);
+  EXPECT_EQ(r.atoms.positions[0], (Vec3{-1, -1, 1}));
+  EXPECT_EQ(r.atoms.positions[26], (Vec3{1, 1, -1}));
+  EXPECT_TRUE(r.atoms.filled);
+  EXPECT_EQ(r.atoms.basis, (std::vector<Vec3>{{0, 0, 0}}));
+  EXPECT_EQ(r.atoms.vectors[2], (Vec3{0, 0, 1}));
 }
 
-TEST(Atomistic, RangesReachEveryLatticePointOfTheBox) {
-  // With a = 2 the cube's lattice points are the corners' cell -1 and the origin.
-  TempDir dir;
-  Variables v = variables_in(dir.path());
-  set_cube(v);
-  v.type_lattice = 1;
-  v.lattice_const = 2.0;
-  atomistic(v);
-  EXPECT_EQ(atoms_of(dir.read("temp.all-atoms.xyz")).size(), 8u);
-  const auto inside = atoms_of(dir.read("out.atomistic-inside-gnuplot.xyz"));
-  ASSERT_EQ(inside.size(), 1u);
-  EXPECT_EQ(inside[0].x, (Vec3{0, 0, 0}));
-}
-
-TEST(Atomistic, BodyCentreFollowsItsLatticePoint) {
-  TempDir dir;
-  Variables v = variables_in(dir.path());
-  set_cube(v);
-  v.type_lattice = 2;
-  v.lattice_const = 1.0;
-  atomistic(v);
-  const auto all = atoms_of(dir.read("temp.all-atoms.xyz"));
-  ASSERT_EQ(all.size(), 2u * 125u);
-  for (size_t n = 0; n < all.size(); n += 2) {
-    for (int k = 0; k < 3; ++k) {
-      EXPECT_EQ(all[n].x[k], std::round(all[n].x[k])) << n;
-      EXPECT_EQ(all[n + 1].x[k], all[n].x[k] + 0.5) << n;
+// Points tried and kept in the cube [-1, 1]^3. With a = 2 the lattice points are
+// the corners' cell -1 and the origin; a body centre follows its lattice point.
+TEST(Atomistic, TriedAndKeptPointsOfTheCube) {
+  struct Case {
+    int kind;
+    double a;
+    size_t tried, kept;
+  } cases[] = {{1, 1.0, 125, 27}, {1, 2.0, 8, 1}, {2, 1.0, 250, 35}};  // bcc: 27 corners, 8 centres
+  for (const auto& c : cases) {
+    TempDir dir;
+    const Filled r = fill(dir, cube(), c.kind, c.a);
+    const auto all = atoms_of(dir.read("temp.all-atoms.xyz"));
+    const auto inside = atoms_of(dir.read("out.atomistic-inside-gnuplot.xyz"));
+    ASSERT_EQ(all.size(), c.tried) << c.kind << " " << c.a;
+    ASSERT_EQ(inside.size(), c.kept) << c.kind << " " << c.a;
+    EXPECT_EQ(r.atoms.positions.size(), c.kept);
+    if (c.kept == 1) {
+      EXPECT_EQ(inside[0].x, (Vec3{0, 0, 0}));
+    }
+    if (c.kind != 2) continue;
+    for (size_t n = 0; n < all.size(); n += 2) {
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(all[n].x[k], std::round(all[n].x[k])) << n;
+        EXPECT_EQ(all[n + 1].x[k], all[n].x[k] + 0.5) << n;
+      }
     }
   }
-  // 27 corners and the 8 centres between them.
-  EXPECT_EQ(atoms_of(dir.read("out.atomistic-inside-gnuplot.xyz")).size(), 35u);
 }
 
 TEST(Atomistic, SwitchedOffDoesNothingElse) {
   TempDir dir;
-  Variables v = variables_in(dir.path());
-  set_cube(v);
-  v.l_do_atomistic = 0;
-  v.type_lattice = 5;  // would ask for c
-  v.lattice_const = 1.0;
-  StandardInput in("");
-  v.standard_input = in.get();
-  atomistic(v);
-  EXPECT_EQ(v.console.take_memory(), "\n :::: NO Atomistic Cell REQUIRED in «Input_TAVEX.input»\n");
+  Fill f = cube();
+  f.control.do_atomistic = 0;
+  const Filled r = fill(dir, f, 5, 1.0);  // kind 5 would ask for c
+  EXPECT_EQ(r.console, "\n :::: NO Atomistic Cell REQUIRED in «Input_TAVEX.input»\n");
+  EXPECT_FALSE(r.atoms.filled);
   for (const char* f : kAtomisticFiles) EXPECT_FALSE(dir.exists(f)) << f;
 }
 
@@ -217,17 +229,19 @@ TEST(Atomistic, RefusedSettingsStopBeforeAnyFile) {
   };
   for (const auto& c : cases) {
     TempDir dir;
-    Variables v = variables_in(dir.path());
-    set_cube(v);
-    v.type_lattice = c.kind;
-    v.lattice_const = c.a;
+    StageEnv env(dir.path());
+    const Fill f = cube();
+    Control control = f.control;
+    control.lattice_kind = c.kind;
+    control.lattice_constant = c.a;
+    StandardInput in("");
     try {
-      atomistic(v);
+      atomistic(control, f.planes, f.solid, env.dir, env.console, in.get());
       ADD_FAILURE() << "no stop for kind " << c.kind << " a " << c.a;
     } catch (const Stop& s) {
       EXPECT_FALSE(s.has_text());
     }
-    EXPECT_EQ(v.console.take_memory(), "\n .... Handling atomistic cell ...\n" + c.message)
+    EXPECT_EQ(env.console.take_memory(), "\n .... Handling atomistic cell ...\n" + c.message)
         << c.kind << " " << c.a;
     for (const char* f : kAtomisticFiles) EXPECT_FALSE(dir.exists(f)) << f;
   }
@@ -235,17 +249,14 @@ TEST(Atomistic, RefusedSettingsStopBeforeAnyFile) {
 
 TEST(Atomistic, SolidWithoutVerticesGivesAnEmptyCell) {
   TempDir dir;
-  Variables v = variables_in(dir.path());
-  set_solid(v, {{{0, 0, 1}, 1.0}}, {});
-  v.type_lattice = 3;
-  v.lattice_const = 1.0;
-  atomistic(v);
+  const Filled r = fill(dir, solid_of({{{0, 0, 1}, 1.0}}, {}), 3, 1.0);
   EXPECT_EQ(dir.read("temp.all-atoms.xyz"), "");
   EXPECT_EQ(dir.read("out.atomistic-inside-gnuplot.xyz"), "");
   EXPECT_EQ(dir.read("out.atomistic-cell.cls"),
             "    0 1 1\n Titolo\n     1000.0000000000     1000.0000000000     1000.0000000000\n"
             " (3f20.10,i4)\n");
-  EXPECT_NE(v.console.take_memory().find(console_line(
+  EXPECT_TRUE(r.atoms.positions.empty());
+  EXPECT_NE(r.console.find(console_line(
                 " >>>>> out.atomistic-inside-gnuplot.xyz  :: file for gnuplot atomistic (used by "
                 "out.atomistic-plot.plt) {",
                 0, "  atoms}")),
@@ -300,13 +311,14 @@ std::vector<Vec3> lattice_block(const Filling& f, double reach) {
   return points;
 }
 
-std::vector<Vec3> brute_force_inside(const Variables& v, const Filling& f, double reach) {
+std::vector<Vec3> brute_force_inside(const Planes& planes, const Filling& f, double reach) {
   std::vector<Vec3> inside;
   for (const Vec3& x : lattice_block(f, reach)) {
     bool in = true;
-    for (size_t i = 1; i <= v.normali.rows() && in; ++i) {
-      const double dotp = v.normali(i, 1) * x[0] + v.normali(i, 2) * x[1] + v.normali(i, 3) * x[2];
-      in = dotp <= v.prod(i) + 1e-5;
+    for (size_t i = 0; i < planes.planes.size() && in; ++i) {
+      const std::array<int, 3>& n = planes.planes[i].hkl;
+      const double dotp = n[0] * x[0] + n[1] * x[1] + n[2] * x[2];
+      in = dotp <= planes.planes[i].rhs + 1e-5;
     }
     if (in) inside.push_back(x);
   }
@@ -323,8 +335,8 @@ std::vector<std::array<long, 3>> rounded(const std::vector<Vec3>& pts) {
 }
 
 // {100} at distance 2 and {111} with x + y + z <= 3.5: points lie on both kinds of face.
-void set_truncated_octahedron(Variables& v) {
-  std::vector<Plane> planes;
+Fill truncated_octahedron() {
+  std::vector<FillPlane> planes;
   for (int k = 0; k < 3; ++k) {
     for (int s : {1, -1}) {
       std::array<int, 3> n{0, 0, 0};
@@ -347,21 +359,18 @@ void set_truncated_octahedron(Variables& v) {
           vertices.push_back(p);
         }
     }
-  set_solid(v, planes, vertices);
+  return solid_of(planes, vertices);
 }
 
 // Returns the number of atoms inside.
-size_t expect_filling_matches(Variables& v, TempDir& dir, const Filling& f, double reach) {
-  v.type_lattice = f.kind;
-  v.lattice_const = f.a;
-  StandardInput in(console_line(f.c));
-  v.standard_input = in.get();
-  atomistic(v);
-  const auto expected = rounded(brute_force_inside(v, f, reach));
+size_t expect_filling_matches(const Fill& solid, TempDir& dir, const Filling& f, double reach) {
+  const Filled r = fill(dir, solid, f.kind, f.a, console_line(f.c));
+  const auto expected = rounded(brute_force_inside(solid.planes, f, reach));
   std::vector<Vec3> got;
   for (const Atom& a : atoms_of(dir.read("out.atomistic-inside-gnuplot.xyz"))) got.push_back(a.x);
   EXPECT_EQ(rounded(got), expected) << f.name;
-  EXPECT_NE(v.console.take_memory().find(console_line(
+  EXPECT_EQ(rounded(r.atoms.positions), expected) << f.name;
+  EXPECT_NE(r.console.find(console_line(
                 " >>>>> out.atomistic-cell.cls  :: file clsman of my atomistic cell {",
                 static_cast<int>(expected.size()), "  atoms}")),
             std::string::npos)
@@ -380,9 +389,7 @@ const Filling kFillings[] = {
 TEST(Atomistic, TruncatedOctahedronAgreesWithIndependentCount) {
   for (const Filling& f : kFillings) {
     TempDir dir;
-    Variables v = variables_in(dir.path());
-    set_truncated_octahedron(v);
-    EXPECT_GT(expect_filling_matches(v, dir, f, 4.0), 0u) << f.name;
+    EXPECT_GT(expect_filling_matches(truncated_octahedron(), dir, f, 4.0), 0u) << f.name;
   }
 }
 
@@ -397,9 +404,7 @@ TEST(Atomistic, BoxesAwayFromTheOriginLoseNoPoint) {
   for (const auto& box : boxes) {
     for (const Filling& f : kFillings) {
       TempDir dir;
-      Variables v = variables_in(dir.path());
-      set_box(v, box[0], box[1]);
-      atoms += expect_filling_matches(v, dir, f, 6.0);
+      atoms += expect_filling_matches(box_of(box[0], box[1]), dir, f, 6.0);
     }
   }
   EXPECT_GT(atoms, 100u);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "atomistic/atomistic_parts.hpp"
+#include "atomistic_fixture.hpp"
 #include "test_support.hpp"
 
 using namespace tavex;
@@ -15,17 +16,17 @@ using namespace tavex::test;
 
 namespace {
 
-using Plane = PlaneSpec;
+using BallPlane = PlaneSpec;
 
 // Points on rays from the origin, at radii right around each plane's distance
 // (within a few parts in 1e9 and a few ulps of it) and at random.
-std::vector<Vec3> probes(const std::vector<Plane>& planes, std::mt19937_64& g) {
+std::vector<Vec3> probes(const std::vector<BallPlane>& planes, std::mt19937_64& g) {
   std::normal_distribution<double> gauss;
   std::vector<Vec3> out;
   for (int n = 0; n < 4000; ++n) {
     Vec3 d = {gauss(g), gauss(g), gauss(g)};
     const double len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-    const Plane& p = planes[g() % planes.size()];
+    const BallPlane& p = planes[g() % planes.size()];
     for (double f : {1.0, 1.0 - 1e-9, 1.0 + 1e-9, 1.0 - 3e-9, 1.0 - 1e-12, 1.0 + 1e-12, 0.5, 1.3}) {
       const double r = p.w * f;
       Vec3 q = {d[0] / len * r, d[1] / len * r, d[2] / len * r};
@@ -36,7 +37,7 @@ std::vector<Vec3> probes(const std::vector<Plane>& planes, std::mt19937_64& g) {
   }
   // Along the normal of every plane: at its touching point, and just beyond the
   // slack of the plain test, where a ball even slightly too large would differ.
-  for (const Plane& p : planes) {
+  for (const BallPlane& p : planes) {
     const double len = std::sqrt(static_cast<double>(p.h * p.h + p.k * p.k + p.l * p.l));
     for (double r : {p.w, p.w + 2e-5, p.w + 1e-4, p.w * (1.0 - 1e-9)})
       out.push_back({p.h / len * r, p.k / len * r, p.l / len * r});
@@ -44,13 +45,11 @@ std::vector<Vec3> probes(const std::vector<Plane>& planes, std::mt19937_64& g) {
   return out;
 }
 
-void expect_same_verdicts(const std::vector<Plane>& planes, std::mt19937_64& g, int& inside, int& outside) {
-  TempDir dir;
-  Variables v = variables_in(dir.path());
-  set_planes(v, planes);
-  InsidePlanes fast(v);
+void expect_same_verdicts(const std::vector<BallPlane>& planes, std::mt19937_64& g, int& inside, int& outside) {
+  const Planes set = make_planes(planes);
+  InsidePlanes fast(set);
   for (const Vec3& p : probes(planes, g)) {
-    const bool plain = point_inside_atomistic(v, p);
+    const bool plain = plain_inside(set, p);
     ASSERT_EQ(fast(p.data()), plain) << p[0] << " " << p[1] << " " << p[2];
     (plain ? inside : outside) += 1;
   }
@@ -65,7 +64,7 @@ TEST(InnerBall, VerdictsAtTheRimAreThoseOfThePlainTest) {
   int inside = 0, outside = 0;
   // Truncated octahedra of several sizes, and random sets of ordinary planes.
   for (double s : {1.0, 59.553379, 1234.5}) {
-    std::vector<Plane> to;
+    std::vector<BallPlane> to;
     for (int a : {-1, 1})
       for (int b : {-1, 1})
         for (int c : {-1, 1}) to.push_back({a, b, c, s, 'S'});
@@ -74,9 +73,9 @@ TEST(InnerBall, VerdictsAtTheRimAreThoseOfThePlainTest) {
     expect_same_verdicts(to, g, inside, outside);
   }
   for (int set = 0; set < 20; ++set) {
-    std::vector<Plane> planes;
+    std::vector<BallPlane> planes;
     while (planes.size() < 12) {
-      Plane p{comp(g), comp(g), comp(g), w(g), 'S'};
+      BallPlane p{comp(g), comp(g), comp(g), w(g), 'S'};
       if (p.h != 0 || p.k != 0 || p.l != 0) planes.push_back(p);
     }
     if (set % 5 == 0) planes[3].letter = 'X';  // not tested: it must not shrink the ball either
@@ -91,12 +90,12 @@ TEST(InnerBall, VerdictsAtTheRimAreThoseOfThePlainTest) {
 TEST(InnerBall, NoBallWithBasePlanesOrPlanesBehindTheOrigin) {
   std::mt19937_64 g(5);
   int inside = 0, outside = 0;
-  const std::vector<Plane> cube = {{1, 0, 0, 1.0, 'S'}, {-1, 0, 0, 1.0, 'S'}, {0, 1, 0, 1.0, 'S'},
+  const std::vector<BallPlane> cube = {{1, 0, 0, 1.0, 'S'}, {-1, 0, 0, 1.0, 'S'}, {0, 1, 0, 1.0, 'S'},
                                    {0, -1, 0, 1.0, 'S'}, {0, 0, 1, 1.0, 'S'},  {0, 0, -1, 1.0, 'S'}};
-  std::vector<Plane> with_base = cube;
+  std::vector<BallPlane> with_base = cube;
   with_base.push_back({0, 0, 1, 0.25, 'B'});  // keeps z >= 0.25: the origin is outside
   expect_same_verdicts(with_base, g, inside, outside);
-  std::vector<Plane> behind = cube;
+  std::vector<BallPlane> behind = cube;
   behind.push_back({0, 0, -1, -0.5, 'S'});  // keeps z >= 0.5
   expect_same_verdicts(behind, g, inside, outside);
   EXPECT_GT(inside, 100);

@@ -9,40 +9,29 @@
 
 #include "atomistic/atomistic.hpp"
 #include "atomistic/atomistic_parts.hpp"
+#include "atomistic_fixture.hpp"
 #include "test_support.hpp"
 #include "textio/errors.hpp"
 
 using namespace tavex;
-using tavex::test::StandardInput;
-using tavex::test::TempDir;
-using tavex::test::variables_in;
+using namespace tavex::test;
 
 namespace {
 
-struct Plane {
-  int h, k, l;
-  double prod;
-  char letter;
+using LatticePlane = RhsPlane;
+
+// The lattice of a kind, the console it printed, with `c_text` on standard input.
+struct LatticeRun {
+  Lattice lat;
+  std::string console;
 };
 
-void set_planes(Variables& v, const std::vector<Plane>& planes) {
-  v.normali.reserve_rows(planes.size(), 3);
-  v.prod.reserve_rows(planes.size());
-  v.type_surf.reserve_rows(planes.size());
-  for (size_t i = 0; i < planes.size(); ++i) {
-    v.normali(i + 1, 1) = planes[i].h;
-    v.normali(i + 1, 2) = planes[i].k;
-    v.normali(i + 1, 3) = planes[i].l;
-    v.prod(i + 1) = planes[i].prod;
-    v.type_surf(i + 1) = planes[i].letter;
-  }
-}
-
-std::vector<Vec3> basis_rows(const Variables& v) {
-  std::vector<Vec3> rows;
-  for (size_t b = 1; b <= v.posizbase.rows(); ++b)
-    rows.push_back({v.posizbase(b, 1), v.posizbase(b, 2), v.posizbase(b, 3)});
-  return rows;
+LatticeRun lattice_of(int kind, double a, const std::string& c_text = "") {
+  StandardInput in(c_text);
+  OutFile console;
+  LatticeRun r{primitive_vectors(kind, a, console, in.get()), {}};
+  r.console = console.take_memory();
+  return r;
 }
 
 }  // namespace
@@ -58,73 +47,53 @@ TEST(PrimitiveVectors, CubicKindsKeepTheirBasisOrder) {
       {3, 2.0, {{0, 0, 0}, {1, 1, 0}, {0, 1, 1}, {1, 0, 1}}},
       {4, 4.0, {{0, 0, 0}, {2, 2, 0}, {0, 2, 2}, {2, 0, 2}, {1, 1, 1}, {3, 3, 1}, {1, 3, 3}, {3, 1, 3}}},
   };
-  TempDir dir;
   for (const auto& c : cases) {
-    Variables v = variables_in(dir.path());
-    Vec3 p1, p2, p3;
-    int K = 0;
-    primitive_vectors(v, c.kind, c.a, p1, p2, p3, K);
-    EXPECT_EQ(K, static_cast<int>(c.rows.size())) << c.kind;
-    EXPECT_EQ(basis_rows(v), c.rows) << c.kind;
-    EXPECT_EQ(p1, (Vec3{c.a, 0, 0})) << c.kind;
-    EXPECT_EQ(p2, (Vec3{0, c.a, 0})) << c.kind;
-    EXPECT_EQ(p3, (Vec3{0, 0, c.a})) << c.kind;
-    EXPECT_EQ(v.console.take_memory(), "") << c.kind;
+    const LatticeRun r = lattice_of(c.kind, c.a);
+    EXPECT_EQ(r.lat.basis, c.rows) << c.kind;
+    EXPECT_EQ(r.lat.vet_prim1, (Vec3{c.a, 0, 0})) << c.kind;
+    EXPECT_EQ(r.lat.vet_prim2, (Vec3{0, c.a, 0})) << c.kind;
+    EXPECT_EQ(r.lat.vet_prim3, (Vec3{0, 0, c.a})) << c.kind;
+    EXPECT_EQ(r.lat.c, 0.0) << c.kind;
+    EXPECT_EQ(r.console, "") << c.kind;
   }
 }
 
 TEST(PrimitiveVectors, HexagonalAsksForCAndPutsOneAtomAtEachPoint) {
-  TempDir dir;
-  Variables v = variables_in(dir.path());
-  StandardInput in("  3\n");
-  v.standard_input = in.get();
-  Vec3 p1, p2, p3;
-  int K = 0;
-  primitive_vectors(v, 5, 2.0, p1, p2, p3, K);
-  EXPECT_EQ(p1, (Vec3{2, 0, 0}));
-  EXPECT_EQ(p2, (Vec3{1, 1.7320508075688772, 0}));
-  EXPECT_EQ(p3, (Vec3{0, 0, 3}));
-  EXPECT_EQ(K, 1);
-  EXPECT_EQ(basis_rows(v), (std::vector<Vec3>{{0, 0, 0}}));
-  EXPECT_EQ(v.console.take_memory(), " Dammi spostamento c:\n");
+  const LatticeRun r = lattice_of(5, 2.0, "  3\n");
+  EXPECT_EQ(r.lat.vet_prim1, (Vec3{2, 0, 0}));
+  EXPECT_EQ(r.lat.vet_prim2, (Vec3{1, 1.7320508075688772, 0}));
+  EXPECT_EQ(r.lat.vet_prim3, (Vec3{0, 0, 3}));
+  EXPECT_EQ(r.lat.c, 3.0);
+  EXPECT_EQ(r.lat.basis, (std::vector<Vec3>{{0, 0, 0}}));
+  EXPECT_EQ(r.console, " Dammi spostamento c:\n");
 }
 
 TEST(PrimitiveVectors, BadKindOrBadCStops) {
-  TempDir dir;
   for (int kind : {0, 6, -1}) {
-    Variables v = variables_in(dir.path());
-    Vec3 p1, p2, p3;
-    int K = 0;
+    StandardInput in("");
+    OutFile console;
     try {
-      primitive_vectors(v, kind, 1.0, p1, p2, p3, K);
+      primitive_vectors(kind, 1.0, console, in.get());
       ADD_FAILURE() << "no stop for kind " << kind;
     } catch (const Stop& s) {
       EXPECT_FALSE(s.has_text());
     }
-    EXPECT_EQ(v.console.take_memory(), " ERROR: type_lattice must be 1, 2, 3, 4 or 5 in «Input_TAVEX.input»\n");
+    EXPECT_EQ(console.take_memory(), " ERROR: type_lattice must be 1, 2, 3, 4 or 5 in «Input_TAVEX.input»\n");
   }
   {
-    Variables v = variables_in(dir.path());
     StandardInput in("0.0\n");
-    v.standard_input = in.get();
-    Vec3 p1, p2, p3;
-    int K = 0;
-    EXPECT_THROW(primitive_vectors(v, 5, 1.0, p1, p2, p3, K), Stop);
-    EXPECT_EQ(v.console.take_memory(), " Dammi spostamento c:\n ERROR: c MUST NOT be 0 for type_lattice 5\n");
+    OutFile console;
+    EXPECT_THROW(primitive_vectors(5, 1.0, console, in.get()), Stop);
+    EXPECT_EQ(console.take_memory(), " Dammi spostamento c:\n ERROR: c MUST NOT be 0 for type_lattice 5\n");
   }
   for (const char* text : {"", "three\n", "nan\n"}) {
-    Variables v = variables_in(dir.path());
-    StandardInput in(text);
-    v.standard_input = in.get();
-    Vec3 p1, p2, p3;
-    int K = 0;
-    EXPECT_THROW(primitive_vectors(v, 5, 1.0, p1, p2, p3, K), FileError) << text;
+    EXPECT_THROW(lattice_of(5, 1.0, text), FileError) << text;
   }
 }
 
 TEST(PointInsideAtomistic, SlackIsAlongTheLastNonZeroAxis) {
   struct Case {
-    Plane plane;
+    LatticePlane plane;
     Vec3 point;
     bool inside;
   } cases[] = {
@@ -144,11 +113,9 @@ TEST(PointInsideAtomistic, SlackIsAlongTheLastNonZeroAxis) {
       {{1, 0, 0, 0.5, 'B'}, {0.4, 0, 0}, false},
       {{0, 0, 1, 1.0, 'X'}, {0, 0, 1e6}, true},  // another letter never rejects
   };
-  TempDir dir;
   for (const auto& c : cases) {
-    Variables v = variables_in(dir.path());
-    set_planes(v, {c.plane});
-    EXPECT_EQ(point_inside_atomistic(v, c.point), c.inside)
+    const Planes planes = planes_by_rhs({c.plane});
+    EXPECT_EQ(plain_inside(planes, c.point), c.inside)
         << c.plane.h << c.plane.k << c.plane.l << c.plane.letter << " z=" << c.point[2];
   }
 }
@@ -158,21 +125,19 @@ TEST(PointInsideAtomistic, ReorderedTestGivesTheSameVerdicts) {
   std::uniform_int_distribution<int> comp(-3, 3);
   std::uniform_real_distribution<double> val(-2.0, 2.0);
   const char letters[] = {'S', 'S', 'S', 'B', 'X'};
-  TempDir dir;
-  Variables v = variables_in(dir.path());
-  std::vector<Plane> planes;
+  std::vector<LatticePlane> planes;
   while (planes.size() < 20) {
-    Plane p{comp(rng), comp(rng), comp(rng), 3.0 + val(rng), letters[rng() % 5]};
+    LatticePlane p{comp(rng), comp(rng), comp(rng), 3.0 + val(rng), letters[rng() % 5]};
     if (p.h == 0 && p.k == 0 && p.l == 0) continue;
     if (p.letter == 'B') p.prod = -p.prod;
     planes.push_back(p);
   }
-  set_planes(v, planes);
-  InsidePlanes fast(v);
+  const Planes set = planes_by_rhs(planes);
+  InsidePlanes fast(set);
   int inside = 0;
   for (int n = 0; n < 20000; ++n) {
     const Vec3 p = {val(rng), val(rng), val(rng)};
-    const bool plain = point_inside_atomistic(v, p);
+    const bool plain = plain_inside(set, p);
     ASSERT_EQ(fast(p.data()), plain) << n;
     inside += plain;
   }

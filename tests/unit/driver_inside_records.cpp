@@ -11,6 +11,7 @@
 
 #include "driver/driver.hpp"
 #include "input/input.hpp"
+#include "symmetry/symmetry.hpp"
 #include "test_support.hpp"
 #include "textio/free_format.hpp"
 #include "vertices/inside_search.hpp"
@@ -21,32 +22,18 @@ namespace {
 
 using test::PlaneSpec;
 
-TriplePlanes triple_planes_of(const Variables& v) {
-  std::vector<std::array<int, 3>> hkl;
-  std::vector<double> rhs, prod;
-  std::vector<char> letter;
-  for (size_t i = 1; i <= v.normali.rows(); ++i) {
-    const int* n = v.normali.row(i);
-    hkl.push_back({n[0], n[1], n[2]});
-    rhs.push_back(v.esup(i) * v.modulus_nor(i));
-    prod.push_back(v.prod(i));
-    letter.push_back(v.type_surf(i));
-  }
-  return TriplePlanes(hkl, rhs, prod, letter);
-}
-
-// The triple search as the run makes it, through the model's PlaneSet.
-InsideSearch brute_force(Variables& v) {
-  const int M = static_cast<int>(v.normali.rows());
-  PlaneSet set(v);
+// The triple search as the run makes it, through the model's PlaneSet (0-based planes; records 1-based).
+InsideSearch brute_force(const Planes& planes) {
+  const int M = static_cast<int>(planes.planes.size());
+  PlaneSet set(planes);
   InsideSearch s;
   double p[3];
-  for (int i = 1; i <= M; ++i) {
-    const long long before = v.volte_dentro;
-    for (int j = i + 1; j <= M; ++j)
-      for (int k = j + 1; k <= M; ++k)
-        if (set.intersect(i, j, k, p) && set.inside(v, p)) s.records.push_back({{p[0], p[1], p[2]}, {i, j, k}});
-    s.inside_calls.push_back(v.volte_dentro - before);
+  for (int i = 0; i < M; ++i) {
+    const long long before = set.tests();
+    for (int j = i + 1; j < M; ++j)
+      for (int k = j + 1; k < M; ++k)
+        if (set.intersect(i, j, k, p) && set.inside(p)) s.records.push_back({{p[0], p[1], p[2]}, {i + 1, j + 1, k + 1}});
+    s.inside_calls.push_back(set.tests() - before);
   }
   return s;
 }
@@ -58,9 +45,9 @@ std::string bits(const InsideRecord& r) {
   return s;
 }
 
-void expect_same_search(Variables& v, const std::string& what) {
-  const InsideSearch want = brute_force(v);
-  const TriplePlanes planes = triple_planes_of(v);
+void expect_same_search(const Planes& model_planes, const std::string& what) {
+  const InsideSearch want = brute_force(model_planes);
+  const TriplePlanes planes = TriplePlanes::from(model_planes);
   for (unsigned threads : {1u, 2u, 15u}) {
     for (bool sensitive : {true, false}) {
       const InsideSearch got = sensitive ? inside_records(planes, threads) : triple_search_records(planes, threads);
@@ -72,10 +59,10 @@ void expect_same_search(Variables& v, const std::string& what) {
   }
 }
 
-Variables planes_in(const std::filesystem::path& dir, const std::vector<PlaneSpec>& specs) {
-  Variables v = test::variables_in(dir);
-  test::set_planes(v, specs);
-  return v;
+Planes planes_in(const std::vector<PlaneSpec>& specs) {
+  Planes planes = test::make_planes(specs);
+  prepare_planes(planes);
+  return planes;
 }
 
 // Integer normals with components in [-m, m], not all zero.
@@ -90,7 +77,6 @@ std::array<int, 3> random_normal(std::mt19937& g, int m) {
 double norm_of(const std::array<int, 3>& n) { return std::sqrt(double(n[0] * n[0] + n[1] * n[1] + n[2] * n[2])); }
 
 TEST(InsideRecords, HandMadeSolids) {
-  test::TempDir dir;
   const std::vector<std::pair<std::string, std::vector<PlaneSpec>>> cases = {
       {"cube", {{1, 0, 0, 1}, {-1, 0, 0, 1}, {0, 1, 0, 1}, {0, -1, 0, 1}, {0, 0, 1, 1}, {0, 0, -1, 1}}},
       // every corner also on a {111} plane: eight vertices on four planes each
@@ -117,13 +103,11 @@ TEST(InsideRecords, HandMadeSolids) {
         {1, 1, 1, std::sqrt(3.0) - 3e-6}, {1, 1, 1, std::sqrt(3.0) + 3e-6}, {3, 2, 1, 6 / std::sqrt(14.0) - 1e-7}}},
   };
   for (const auto& [name, specs] : cases) {
-    Variables v = planes_in(dir.path(), specs);
-    expect_same_search(v, name);
+    expect_same_search(planes_in(specs), name);
   }
 }
 
 TEST(InsideRecords, RandomPlaneSets) {
-  test::TempDir dir;
   std::mt19937 g(17);
   for (int trial = 0; trial < 40; ++trial) {
     const int m = 1 + trial % 4;
@@ -146,8 +130,7 @@ TEST(InsideRecords, RandomPlaneSets) {
         specs.push_back({n[0], n[1], n[2], w(g)});
       }
     }
-    Variables v = planes_in(dir.path(), specs);
-    expect_same_search(v, "trial " + std::to_string(trial));
+    expect_same_search(planes_in(specs), "trial " + std::to_string(trial));
   }
 }
 
@@ -161,17 +144,18 @@ TEST(InsideRecords, GoldenFixtureInputs) {
     test::TempDir copy;
     for (const auto& f : std::filesystem::directory_iterator(entry.path()))
       if (f.is_regular_file()) std::filesystem::copy_file(f.path(), copy.path() / f.path().filename());
-    Variables v = test::variables_in(copy.path());
-    test::StandardInput stdin_text("1.0\n");
-    v.standard_input = stdin_text.get();
+    test::StageEnv env(copy.path());
+    Planes planes;
     try {
-      read_file_input(v);
-      read_input(v);
+      Inputs inputs;
+      inputs.control = read_file_input(env.dir, env.console);
+      read_input(env.dir, env.console, inputs);
+      planes = sistema_multiplicity(inputs, env.dir, env.console);
     } catch (const std::exception&) {
       continue;  // a fixture of a failing input
     }
-    prepare_planes(v);
-    expect_same_search(v, entry.path().filename().string());
+    prepare_planes(planes);
+    expect_same_search(planes, entry.path().filename().string());
     ++seen;
   }
   EXPECT_GE(seen, 5);
@@ -192,12 +176,14 @@ TEST(InsideRecords, ManyPlaneBenchCase) {
   }
   dir.write("many.facets", facets);
   dir.write("Input_TAVEX.input", test::control_file("many.facets"));
-  Variables v = test::variables_in(dir.path());
-  read_file_input(v);
-  read_input(v);
-  prepare_planes(v);
-  ASSERT_EQ(v.normali.rows(), 282u);
-  expect_same_search(v, "many");
+  test::StageEnv env(dir.path());
+  Inputs inputs;
+  inputs.control = read_file_input(env.dir, env.console);
+  read_input(env.dir, env.console, inputs);
+  Planes planes = sistema_multiplicity(inputs, env.dir, env.console);
+  prepare_planes(planes);
+  ASSERT_EQ(planes.planes.size(), 282u);
+  expect_same_search(planes, "many");
 }
 
 // triple_search_split writes the run's own scratch files and progress lines.
@@ -209,11 +195,12 @@ TEST(InsideRecords, SplitSearchWritesTheRunsScratchFiles) {
     const auto n = random_normal(g, 3);
     specs.push_back({n[0], n[1], n[2], 1.0 + 0.01 * (r % 7)});
   }
-  Variables v = planes_in(dir.path(), specs);
-  const long long want_count = triple_search(v);
+  const Planes model_planes = planes_in(specs);
+  test::StageEnv env(dir.path());
+  const long long want_count = static_cast<long long>(triple_search(model_planes, env.dir, env.console).size());
   const std::string want_in = dir.read("temp.vertices-in.dat"), want_out = dir.read("temp.vertices-out.dat");
-  const std::string want_console = v.console.take_memory();
-  const TriplePlanes planes = triple_planes_of(v);
+  const std::string want_console = env.console.take_memory();
+  const TriplePlanes planes = TriplePlanes::from(model_planes);
   const InsideSearch records = triple_search_records(planes, 1);
   for (unsigned threads : {1u, 2u, 15u}) {
     OutFile in, out, console;

@@ -1,17 +1,19 @@
 // The point cloud: vertices, edge division points, facet barycentres, and its copy.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "export/export.hpp"
 #include "test_support.hpp"
 #include "textio/errors.hpp"
+#include "topology_fixture.hpp"
 
 using namespace tavex;
-using tavex::test::lines_of;
-using tavex::test::TempDir;
-using tavex::test::variables_in;
+using namespace tavex::test;
 
 namespace {
 
@@ -21,35 +23,33 @@ const double kCube[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
                             {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
 const char* const kEdges =
     " 1 2\n 2 3\n 3 4\n 1 4\n 5 6\n 6 7\n 7 8\n 5 8\n 1 5\n 2 6\n 3 7\n 4 8\n";
-// Free form as written back by the facet stage, with a comma line for good measure.
-const char* const kBarycentres =
-    " 1.0000000000000000 0.50000000000000000 0.50000000000000000\n"
-    " 0.0000000000000000 0.50000000000000000 0.50000000000000000\n"
-    " 0.5, 1.0, 0.5\n"
-    " 0.5 0.0 0.5\n"
-    " 0.5 0.5 1.0\n"
-    " 0.5 0.5 0.0\n";
+// The face centres, one per plane, and a seventh plane touching in one point
+// (area 0): only facets above the threshold give a point.
+const std::array<double, 3> kBarycentres[7] = {{1, 0.5, 0.5}, {0, 0.5, 0.5}, {0.5, 1, 0.5}, {0.5, 0, 0.5},
+                                               {0.5, 0.5, 1}, {0.5, 0.5, 0}, {9, 9, 9}};
 
-Variables cube_in(const TempDir& dir) {
-  Variables v = variables_in(dir.path());
-  v.vertici.reserve_rows(8, 3);
-  for (size_t r = 1; r <= 8; ++r)
-    for (size_t c = 1; c <= 3; ++c) v.vertici(r, c) = kCube[r - 1][c - 1];
-  v.num_vertici_global = 8;
-  v.num_tot_edges_global = 12;
-  v.num_piani_global = 6;
-  dir.write("out.bound-vertices.dat", kEdges);
-  dir.write("out.coordinates-baricenter-facets.xyz", kBarycentres);
-  return v;
+Solid cube() {
+  Solid s;
+  for (const auto& x : kCube) s.vertices.push_back({x[0], x[1], x[2]});
+  s.edges = edges_of(kEdges);
+  for (const auto& b : kBarycentres) s.facet_barycentres.push_back(b);
+  s.facet_areas = {1, 1, 1, 1, 1, 1, 0};
+  s.facet_count = 6;
+  return s;
+}
+
+std::string run_cloud(const TempDir& dir, const Solid& solid, int n) {
+  StageEnv env(dir.path());
+  solid_by_points(solid, n, env.dir, env.console);
+  return env.console.take_memory();
 }
 
 }  // namespace
 
 TEST(Cloud, CubeInFourSegments) {
   TempDir dir;
-  Variables v = cube_in(dir);
   dir.write("ordinato.txt", std::string(5000, 'x'));  // an older, longer copy is replaced
-  solid_by_points(v, 4);
+  const std::string console = run_cloud(dir, cube(), 4);
 
   const std::string cloud = dir.read("out.solid_by_points.xyz");
   const auto lines = lines_of(cloud);
@@ -67,7 +67,7 @@ TEST(Cloud, CubeInFourSegments) {
   EXPECT_EQ(lines[46], "        0.5000000000        1.0000000000        0.5000000000");
   EXPECT_EQ(lines[49], "        0.5000000000        0.5000000000        0.0000000000");
   EXPECT_EQ(dir.read("ordinato.txt"), cloud);
-  EXPECT_EQ(v.console.take_memory(),
+  EXPECT_EQ(console,
             "  >>>>> out.solid_by_points.xyz  == ordinato.txt :: solid by several points (for COMSOL -> mesh -> "
             "import in COMSOL)\n\n");
 }
@@ -80,8 +80,7 @@ TEST(Cloud, SegmentCounts) {
   } cases[] = {{1, 14}, {0, 14}, {-3, 14}, {2, 8 + 12 + 6}, {5, 8 + 48 + 6}};
   for (const auto& c : cases) {
     TempDir dir;
-    Variables v = cube_in(dir);
-    solid_by_points(v, c.n);
+    run_cloud(dir, cube(), c.n);
     const auto lines = lines_of(dir.read("out.solid_by_points.xyz"));
     ASSERT_EQ(lines.size(), c.lines) << "n = " << c.n;
     // Right after the vertices: the midpoint of edge 1 for n = 2, the first barycentre without edge points.
@@ -93,35 +92,27 @@ TEST(Cloud, SegmentCounts) {
   }
 }
 
-// The edge list and the barycentres must be there, whole and valid.
-TEST(Cloud, MissingShortOrBadInputIsAReadError) {
-  struct Case {
-    const char* file;
-    const char* content;  // nullptr: the file is removed
-    const char* message_part;
-  } cases[] = {
-      {"out.bound-vertices.dat", nullptr, "out.bound-vertices.dat: cannot open"},
-      {"out.bound-vertices.dat", " 1 2\n 2 3\n", "out.bound-vertices.dat, line 3"},
-      {"out.bound-vertices.dat", " 1 2\n 2 9\n", "out.bound-vertices.dat, line 2"},
-      {"out.bound-vertices.dat", " 1 2\n 2 x\n", "out.bound-vertices.dat, line 2"},
-      {"out.coordinates-baricenter-facets.xyz", nullptr, "out.coordinates-baricenter-facets.xyz: cannot open"},
-      {"out.coordinates-baricenter-facets.xyz", " 1 0.5 0.5\n 0 0.5\n",
-       "out.coordinates-baricenter-facets.xyz, line 3"},
-  };
-  for (const auto& c : cases) {
-    TempDir dir;
-    Variables v = cube_in(dir);
-    if (c.content) {
-      dir.write(c.file, c.content);
-    } else {
-      std::filesystem::remove(dir / c.file);
-    }
-    try {
-      solid_by_points(v, 2);
-      ADD_FAILURE() << "no error for " << c.file;
-    } catch (const FileError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.message_part), std::string::npos) << e.what();
-    }
-    EXPECT_FALSE(dir.exists("ordinato.txt"));
+// A barycentre is listed for an area above the facet threshold, not for one at it.
+TEST(Cloud, BarycentresOfCountedFacetsOnly) {
+  TempDir dir;
+  Solid s = cube();
+  s.facet_areas[0] = 1e-6;
+  s.facet_areas[6] = std::nextafter(1e-6, 1.0);
+  run_cloud(dir, s, 1);
+  const auto lines = lines_of(dir.read("out.solid_by_points.xyz"));
+  ASSERT_EQ(lines.size(), 8u + 6u);
+  EXPECT_EQ(lines[8], "        0.0000000000        0.5000000000        0.5000000000");
+  EXPECT_EQ(lines[13], "        9.0000000000        9.0000000000        9.0000000000");
+}
+
+TEST(Cloud, FailedCopyIsAFileError) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "ordinato.txt");
+  try {
+    run_cloud(dir, cube(), 2);
+    ADD_FAILURE() << "no error";
+  } catch (const FileError& e) {
+    EXPECT_NE(std::string(e.what()).find("ordinato.txt: cannot copy out.solid_by_points.xyz"), std::string::npos)
+        << e.what();
   }
 }

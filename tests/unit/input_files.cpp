@@ -2,10 +2,12 @@
 // the b conversion, mode 1 and the rewrite of the facet file.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 
 #include "input/input.hpp"
+#include "symmetry/symmetry.hpp"
 #include "test_support.hpp"
 #include "textio/errors.hpp"
 #include "textio/free_reader.hpp"
@@ -14,8 +16,6 @@ using namespace tavex;
 using tavex::test::TempDir;
 
 namespace {
-
-const std::string kPad(44, ' ');  // "f.txt" padded to 50 characters: 5 + 45
 
 std::string padded(const std::string& s) { return s + std::string(kNameLength - s.size(), ' '); }
 
@@ -26,10 +26,10 @@ struct Outcome {
   std::string error;
 };
 
-Outcome run_stage(Variables& v, const std::function<void(Variables&)>& stage) {
+Outcome run_stage(test::StageEnv& env, const std::function<void()>& stage) {
   Outcome r;
   try {
-    stage(v);
+    stage();
   } catch (const Stop& s) {
     r.kind = Outcome::stop;
     r.stop_text = s.has_text() ? s.text() : "";
@@ -37,15 +37,24 @@ Outcome run_stage(Variables& v, const std::function<void(Variables&)>& stage) {
     r.kind = Outcome::file_error;
     r.error = e.what();
   }
-  r.console = v.console.take_memory();
+  r.console = env.console.take_memory();
   return r;
 }
 
 Outcome control(const std::string& text) {
   TempDir d;
   d.write("Input_TAVEX.input", text);
-  Variables v = test::variables_in(d.path());
-  return run_stage(v, read_file_input);
+  test::StageEnv env(d.path());
+  return run_stage(env, [&] { read_file_input(env.dir, env.console); });
+}
+
+// The control values as a test sets them: a facet file name, a mode and a factor.
+Control control_with(const std::string& name, int mode = 0, double factor = 1.0) {
+  Control c;
+  c.facet_file = name;
+  c.modulus_mode = mode;
+  c.modulus_factor = factor;
+  return c;
 }
 
 }  // namespace
@@ -58,23 +67,23 @@ TEST(ControlFile, EchoAndFreeFormatRules) {
           "'dir with blanks/facets.txt'   the facet file\n"
           "0   2.5  mode and factor\n"
           "1, 3\n"      // the rest after the first value is ignored
-          "\n"
-          "3 /\n"         // read continues: the empty line is skipped? no: each read starts at the next line
+          "\n"           // no value: type_lattice is read from the next line, every later value one line down
+          "3 /\n"
           "0.5\n"
           "1\n"
           "4\n");
-  Variables v = test::variables_in(d.path());
-  // line 5 is empty, so type_lattice is read from line 6 and every later value shifts by one line.
-  read_file_input(v);
-  EXPECT_EQ(v.name_file_facet, padded("dir with blanks/facets.txt"));
-  EXPECT_EQ(v.l_modulus_normals, 0);
-  EXPECT_EQ(v.factor_modulus, 2.5);
-  EXPECT_EQ(v.l_do_atomistic, 1);
-  EXPECT_EQ(v.type_lattice, 3);
-  EXPECT_EQ(v.lattice_const, 0.5);
-  EXPECT_EQ(v.l_sort_atomistic, 1);
-  EXPECT_EQ(v.num_equal_segments_by_points, 4);
-  EXPECT_EQ(v.console.take_memory(),
+  test::StageEnv env(d.path());
+  const Control v = read_file_input(env.dir, env.console);
+  EXPECT_EQ(v.title, "title line, anything / 'quoted'");
+  EXPECT_EQ(v.facet_file, "dir with blanks/facets.txt");
+  EXPECT_EQ(v.modulus_mode, 0);
+  EXPECT_EQ(v.modulus_factor, 2.5);
+  EXPECT_EQ(v.do_atomistic, 1);
+  EXPECT_EQ(v.lattice_kind, 3);
+  EXPECT_EQ(v.lattice_constant, 0.5);
+  EXPECT_EQ(v.sort_atoms, 1);
+  EXPECT_EQ(v.edge_segments, 4);
+  EXPECT_EQ(env.console.take_memory(),
             " -----> Input file for facet is « " + padded("dir with blanks/facets.txt") + " »\n"
             " -----> NOTE: If the name is not completely read:\n"
             "        open module -> search name_file_facet -> change length -> recompile \n"
@@ -82,10 +91,11 @@ TEST(ControlFile, EchoAndFreeFormatRules) {
             "       ==> w read from the file ' " + padded("dir with blanks/facets.txt") + " '\n");
 
   d.write("Input_TAVEX.input", "t\n" + long_name + "\n1 0.5\n0\n1\n1.0\n0\n1\n");
-  Variables w = test::variables_in(d.path());
-  read_file_input(w);
-  EXPECT_EQ(w.name_file_facet, long_name);  // the whole name, never a cut one
-  const std::string out = w.console.take_memory();
+  test::StageEnv env2(d.path());
+  const Control w = read_file_input(env2.dir, env2.console);
+  EXPECT_EQ(w.facet_file, long_name);  // the whole name, never a cut one
+  EXPECT_EQ(w.title, "t");
+  const std::string out = env2.console.take_memory();
   EXPECT_NE(out.find("       ==> w = 0.50000000000000000  x  1/sqrt(h^2+k^2+l^2)  for all\n"), std::string::npos);
   EXPECT_NE(out.find("       ==> the file ' " + long_name + " ' will be OVERWRITTEN\n"), std::string::npos);
 }
@@ -93,10 +103,8 @@ TEST(ControlFile, EchoAndFreeFormatRules) {
 TEST(ControlFile, SlashKeepsUnfilledValues) {
   TempDir d;
   d.write("Input_TAVEX.input", "t\nf\n0 /\n0\n1\n1.0\n0\n1\n");
-  Variables v = test::variables_in(d.path());
-  v.factor_modulus = 7.0;
-  read_file_input(v);
-  EXPECT_EQ(v.factor_modulus, 7.0);
+  test::StageEnv env(d.path());
+  EXPECT_EQ(read_file_input(env.dir, env.console).modulus_factor, 0.0) << "the value a control record starts with";
 }
 
 TEST(ControlFile, StopsAndReadErrors) {
@@ -129,8 +137,8 @@ TEST(ControlFile, StopsAndReadErrors) {
     }
   }
   TempDir empty;
-  Variables v = test::variables_in(empty.path());
-  EXPECT_EQ(run_stage(v, read_file_input).error,
+  test::StageEnv env(empty.path());
+  EXPECT_EQ(run_stage(env, [&] { read_file_input(env.dir, env.console); }).error,
             "tavex: Input_TAVEX.input: cannot open for reading: No such file or directory");
 }
 
@@ -139,17 +147,21 @@ namespace {
 struct FacetRun {
   Outcome outcome;
   std::string file_after;
-  Variables v;
+  Inputs inputs;
+  Planes planes;  // the expansion of the families read
 };
 
-FacetRun facets(const std::string& text, int mode = 0, double factor = 1.0) {
+// Reads the facet file, then expands it as the run does.
+FacetRun facets(const std::string& text, int mode = 0, double factor = 1.0, const std::string& name = "f.txt") {
   TempDir d;
   d.write("f.txt", text);
-  FacetRun r{{}, {}, test::variables_in(d.path())};
-  r.v.name_file_facet = padded("f.txt");
-  r.v.l_modulus_normals = mode;
-  r.v.factor_modulus = factor;
-  r.outcome = run_stage(r.v, read_input);
+  test::StageEnv env(d.path());
+  FacetRun r;
+  r.inputs.control = control_with(name, mode, factor);
+  r.outcome = run_stage(env, [&] {
+    read_input(env.dir, env.console, r.inputs);
+    r.planes = sistema_multiplicity(r.inputs, env.dir, env.console);
+  });
   r.file_after = d.read("f.txt");
   return r;
 }
@@ -213,26 +225,31 @@ TEST(FacetFile, ReadErrorsNameFileLineAndFamily) {
 TEST(FacetFile, ValuesConversionAndBaseCount) {
   FacetRun r = facets("4\nB 0 0 1 w 0 x 1\nB 1 1 1 w 2.5 x 1\nS 1 0 1 b 2 x 1\nB 1 1 0 w 1 x 1\nextra line ignored\n");
   ASSERT_EQ(r.outcome.kind, Outcome::ok) << r.outcome.error;
-  ASSERT_EQ(r.v.esup.size(), 4u);
-  EXPECT_EQ(r.v.esup(1), 0.0);
-  EXPECT_EQ(r.v.esup(2), 2.5);
-  EXPECT_EQ(r.v.prod(2), std::sqrt(3.0) * 2.5);
-  EXPECT_EQ(r.v.esup(3), 1.0 * 2.0 / std::sqrt(2.0));  // w = b sqrt(h^2+k^2) / |n|
-  EXPECT_EQ(r.v.prod(3), std::sqrt(2.0) * (1.0 * 2.0 / std::sqrt(2.0)));
-  EXPECT_EQ(r.v.type_surf(4), 'B');
-  EXPECT_TRUE(r.v.bfinito);
-  EXPECT_EQ(r.v.num_base, 2);  // the B after the first S is not a leading base family
+  const std::vector<Family>& f = r.inputs.families;
+  ASSERT_EQ(f.size(), 4u);
+  ASSERT_EQ(r.planes.planes.size(), 4u);
+  EXPECT_EQ(f[0].w, 0.0);
+  EXPECT_EQ(f[1].w, 2.5);
+  EXPECT_EQ(f[2].w, 1.0 * 2.0 / std::sqrt(2.0));  // w = b sqrt(h^2+k^2) / |n|
+  EXPECT_EQ(f[3].type, 'B');
+  EXPECT_EQ(f[2].hkl, (std::array<int, 3>{1, 0, 1}));
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(f[i].code, 1);
+    EXPECT_EQ(f[i].rule, 1);
+    EXPECT_EQ(f[i].plane_count, 1);
+    EXPECT_EQ(r.planes.planes[i].w, f[i].w);
+    EXPECT_EQ(r.planes.planes[i].family, static_cast<int>(i));
+  }
 }
 
 TEST(FacetFile, ModeOneRewritesAtomicallyAndReadsBackTheSameDoubles) {
   TempDir d;
   d.write("f.txt", "3\nS 1 1 1 w 99 x 0\nS 1 0 1 b 2 x -1\nB 1 2 3 w 0 x 1\ndropped line\n");
-  Variables v = test::variables_in(d.path());
-  v.name_file_facet = padded("f.txt");
-  v.l_modulus_normals = 1;
-  v.factor_modulus = 0.7;
-  read_input(v);
-  const std::vector<double> first = {v.esup(1), v.esup(5), v.esup(v.esup.size())};
+  test::StageEnv env(d.path());
+  Inputs v;
+  v.control = control_with("f.txt", 1, 0.7);
+  read_input(env.dir, env.console, v);
+  const std::vector<double> first = {v.families[0].w, v.families[1].w, v.families[2].w};
   EXPECT_EQ(first[0], 0.7 / std::sqrt(3.0));
   EXPECT_EQ(first[1], std::sqrt(1.0) * (0.7 / std::sqrt(2.0)) / std::sqrt(2.0));  // recomputed, then converted
   const std::string rewritten = d.read("f.txt");
@@ -240,33 +257,33 @@ TEST(FacetFile, ModeOneRewritesAtomicallyAndReadsBackTheSameDoubles) {
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0], " 3");
   EXPECT_EQ(lines[2].substr(0, 15), " S 1 0 1  w  0.");  // a b line comes back as a w line
-  EXPECT_NE(v.console.take_memory().find("  ---> ATTENTION: file ' " + padded("f.txt") +
+  EXPECT_NE(env.console.take_memory().find("  ---> ATTENTION: file ' " + padded("f.txt") +
                                          " ' has been overwritten with the new w's !!\n"),
             std::string::npos);
   for (const auto& e : std::filesystem::directory_iterator(d.path()))  // no temporary file left behind
     EXPECT_EQ(e.path().filename().string().find(".tavex-"), std::string::npos) << e.path();
 
   // Mode 0 on the rewritten file gives the same doubles.
-  Variables w = test::variables_in(d.path());
-  w.name_file_facet = padded("f.txt");
-  read_input(w);
-  EXPECT_EQ(w.esup(1), first[0]);
-  EXPECT_EQ(w.esup(5), first[1]);
-  EXPECT_EQ(w.esup(w.esup.size()), first[2]);
+  Inputs w;
+  w.control = control_with("f.txt");
+  read_input(env.dir, env.console, w);
+  EXPECT_EQ(w.families[0].w, first[0]);
+  EXPECT_EQ(w.families[1].w, first[1]);
+  EXPECT_EQ(w.families[2].w, first[2]);
   EXPECT_EQ(d.read("f.txt"), rewritten);
 }
 
 TEST(FacetFile, BlankNameIsRefusedBeforeOpening) {
-  FacetRun r = facets("0\n");
-  r.v.name_file_facet = std::string(kNameLength, ' ');
-  EXPECT_EQ(run_stage(r.v, read_input).error, "tavex: Input_TAVEX.input, line 2: the facet file name is blank");
+  FacetRun r = facets("0\n", 0, 1.0, "");
+  EXPECT_EQ(r.outcome.error, "tavex: Input_TAVEX.input, line 2: the facet file name is blank");
 }
 
 TEST(FacetFile, NoFamilies) {
   for (const char* count : {"0", "-3"}) {
     FacetRun r = facets(std::string(count) + "\nS 1 0 0 w 1 x 0\n", 1);
     ASSERT_EQ(r.outcome.kind, Outcome::ok);
-    EXPECT_EQ(r.v.normali.rows(), 0u);
+    EXPECT_TRUE(r.inputs.families.empty());
+    EXPECT_TRUE(r.planes.planes.empty());
     EXPECT_EQ(r.file_after, std::string(" ") + count + "\n");
   }
 }
@@ -274,19 +291,20 @@ TEST(FacetFile, NoFamilies) {
 TEST(FacetFile, PlaneListReadsBackAsCodeOneFamilies) {
   TempDir d;
   d.write("f.txt", "3\nB 0 0 1 w 0.5 x 1\nS 1 1 1 w 1.25 x -1\nS 2 1 0 b 3 x 0\n");
-  Variables v = test::variables_in(d.path());
-  v.name_file_facet = padded("f.txt");
-  read_input(v);
+  test::StageEnv env(d.path());
+  Inputs v;
+  v.control = control_with("f.txt");
+  read_input(env.dir, env.console, v);
+  const Planes pv = sistema_multiplicity(v, env.dir, env.console);
   std::filesystem::copy_file(d / "out.normals-multiplicity.txt", d / "planes.txt");
-  Variables w = test::variables_in(d.path());
-  w.name_file_facet = padded("planes.txt");
-  read_input(w);
-  ASSERT_EQ(w.normali.rows(), v.normali.rows());
-  ASSERT_EQ(w.gruppi.size(), v.normali.rows());
-  for (size_t p = 1; p <= v.normali.rows(); ++p) {
-    for (size_t c = 1; c <= 3; ++c) EXPECT_EQ(w.normali(p, c), v.normali(p, c)) << p;
-    EXPECT_EQ(w.type_surf(p), v.type_surf(p));
-    EXPECT_NEAR(w.esup(p), v.esup(p), 5e-6);  // the list carries five decimals
-    EXPECT_EQ(w.gruppi(p), 1);
+  Inputs w;
+  w.control = control_with("planes.txt");
+  read_input(env.dir, env.console, w);
+  ASSERT_EQ(w.families.size(), pv.planes.size());
+  for (size_t p = 0; p < pv.planes.size(); ++p) {
+    EXPECT_EQ(w.families[p].hkl, pv.planes[p].hkl) << p;
+    EXPECT_EQ(w.families[p].type, pv.planes[p].type);
+    EXPECT_NEAR(w.families[p].w, pv.planes[p].w, 5e-6);  // the list carries five decimals
+    EXPECT_EQ(w.families[p].plane_count, 1);
   }
 }

@@ -20,10 +20,11 @@ TEST(InputRegression, FailedRewriteNamesTheFacetFileAndKeepsIt) {
   test::TempDir d;
   const std::string facets = "2\nS 1 0 0 w 1.0 x 0\nS 0 0 1 w 1.0 x -1\n";
   d.write("f.txt", facets);
-  Variables v = test::variables_in(d.path());
-  v.name_file_facet = "f.txt" + std::string(kNameLength - 5, ' ');
-  v.l_modulus_normals = 1;
-  v.factor_modulus = 0.7;
+  test::StageEnv env(d.path());
+  Inputs v;
+  v.control.facet_file = "f.txt";
+  v.control.modulus_mode = 1;
+  v.control.modulus_factor = 0.7;
 
   rlimit old{};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
@@ -33,7 +34,7 @@ TEST(InputRegression, FailedRewriteNamesTheFacetFileAndKeepsIt) {
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &low), 0);
   std::string message = "(no error)";
   try {
-    read_input(v);
+    read_input(env.dir, env.console, v);
   } catch (const FileError& e) {
     message = e.what();
   }

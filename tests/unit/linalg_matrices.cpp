@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "linalg/linalg.hpp"
+#include "linalg_oracle.hpp"
 #include "textio/errors.hpp"
 
 using namespace tavex;
+using namespace tavex::oracle;
 
 namespace {
 

@@ -7,21 +7,37 @@
 #include "test_support.hpp"
 
 using namespace tavex;
-using tavex::test::lines_of;
-using tavex::test::TempDir;
-using tavex::test::variables_in;
+using namespace tavex::test;
 
 namespace {
 const std::string kPlus70(70, '+');
+
+struct Ratio {
+  Measures measures;
+  std::string console;
+};
+
+// A solid whose height is h at vertex `label`, over a base plane (the first) whose facet has `base_area`.
+Ratio run_ratio(const TempDir& dir, double h, int label, double base_area, bool has_base = true) {
+  StageEnv env(dir.path());
+  const Planes planes = make_planes({{0, 0, 1, 1.0, has_base ? 'B' : 'S'}});
+  Solid solid;
+  solid.height = h;
+  solid.highest_vertex = label;
+  solid.facet_areas = {base_area};
+  Ratio r;
+  aspect_ratio(planes, solid, env.dir, env.console, r.measures);
+  r.console = env.console.take_memory();
+  return r;
+}
 }
 
 TEST(AspectRatio, FileAndConsoleLines) {
   TempDir dir;
-  Variables v = variables_in(dir.path());
-  v.altezza = 2.0;
-  v.numero_vertice = 7;
-  v.area_base = 4.0;
-  aspect_ratio(v);
+  const Ratio r = run_ratio(dir, 2.0, 7, 4.0);
+  EXPECT_TRUE(r.measures.has_base);
+  EXPECT_EQ(r.measures.base_area, 4.0);
+  EXPECT_EQ(r.measures.aspect_ratio, 1.0);
 
   EXPECT_EQ(dir.read("out.AR.dat"),
             " # ASPECT RATIO {wrt the FIRST B met (NOTE!!!)}:\n"
@@ -31,7 +47,7 @@ TEST(AspectRatio, FileAndConsoleLines) {
             "            4.000000 = Area of the Base B used\n"
             "            1.000000 = Aspect Ratio = Height/sqrt(Base)\n"
             "\n");
-  EXPECT_EQ(v.console.take_memory(),
+  EXPECT_EQ(r.console,
             "  >>>>> out.AR.dat  == Height, Base, Aspect Ratio\n"
             "\n"
             " " + kPlus70 + "\n"
@@ -52,24 +68,25 @@ TEST(AspectRatio, RatioAndMissingBase) {
   struct Case {
     double altezza;
     double area_base;
+    bool has_base;
     const char* file_value;
     const char* console_value;
   } cases[] = {
-      {3.0, 2.0, "            2.121320", "             2.12132"},
-      {0.0, 0.0, "                 NaN", "                 NaN"},
-      {2.0, 0.0, "            Infinity", "            Infinity"},
+      {3.0, 2.0, true, "            2.121320", "             2.12132"},
+      {0.0, 0.0, false, "                 NaN", "                 NaN"},
+      {2.0, 0.0, true, "            Infinity", "            Infinity"},
+      {2.0, 5.0, false, "            Infinity", "            Infinity"},  // no base: no base area
   };
   for (const auto& c : cases) {
     TempDir dir;
-    Variables v = variables_in(dir.path());
-    v.altezza = c.altezza;
-    v.area_base = c.area_base;
-    ASSERT_NO_THROW(aspect_ratio(v));
+    Ratio r;
+    ASSERT_NO_THROW(r = run_ratio(dir, c.altezza, 0, c.area_base, c.has_base));
+    EXPECT_EQ(r.measures.has_base, c.has_base);
     const auto file = lines_of(dir.read("out.AR.dat"));
     ASSERT_EQ(file.size(), 7u);
     EXPECT_EQ(file[3], "         0           = Label of the Vertex ");
     EXPECT_EQ(file[5], std::string(c.file_value) + " = Aspect Ratio = Height/sqrt(Base)");
-    const auto console = lines_of(v.console.take_memory());
+    const auto console = lines_of(r.console);
     ASSERT_EQ(console.size(), 12u);
     EXPECT_EQ(console[9], std::string(" Aspect Ratio (AR)  ==== ") + c.console_value);
   }

@@ -1,6 +1,8 @@
 // Pyramid volumes, total volume and beta per plane and per family.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -10,13 +12,11 @@
 #include "test_support.hpp"
 
 using namespace tavex;
-using tavex::test::lines_of;
-using tavex::test::TempDir;
-using tavex::test::variables_in;
+using namespace tavex::test;
 
 namespace {
 
-struct Plane {
+struct PlaneArea {
   int h, k, l;
   double esup;
   double area;
@@ -26,31 +26,36 @@ struct Point3 {
   double x, y, z;
 };
 
-void set_solid(Variables& v, const std::vector<Point3>& vertices, const std::vector<Plane>& planes,
-               const std::vector<int>& gruppi) {
-  v.vertici.reserve_rows(vertices.size(), 3);
-  for (size_t r = 0; r < vertices.size(); ++r) {
-    v.vertici(r + 1, 1) = vertices[r].x;
-    v.vertici(r + 1, 2) = vertices[r].y;
-    v.vertici(r + 1, 3) = vertices[r].z;
+// What volumes_compute reads: the families' plane counts, the planes, the 5-decimal vertices and the facet areas.
+struct VolumeCase {
+  Inputs inputs;
+  Planes planes;
+  Solid solid;
+};
+
+VolumeCase volume_case(const std::vector<Point3>& vertices, const std::vector<PlaneArea>& planes,
+                       const std::vector<int>& gruppi) {
+  VolumeCase c;
+  for (const Point3& x : vertices) c.solid.vertices.push_back({x.x, x.y, x.z});
+  std::vector<PlaneSpec> specs;
+  for (const PlaneArea& p : planes) {
+    specs.push_back({p.h, p.k, p.l, p.esup});
+    c.solid.facet_areas.push_back(p.area);
   }
-  v.num_vertici_global = static_cast<int>(vertices.size());
-  const size_t M = planes.size();
-  v.normali.reserve_rows(M, 3);
-  v.esup.reserve_rows(M);
-  v.modulus_nor.reserve_rows(M);
-  v.area_facet.reserve_rows(M);
-  for (size_t i = 1; i <= M; ++i) {
-    const Plane& p = planes[i - 1];
-    v.normali(i, 1) = p.h;
-    v.normali(i, 2) = p.k;
-    v.normali(i, 3) = p.l;
-    v.esup(i) = p.esup;
-    v.modulus_nor(i) = std::sqrt(static_cast<double>(p.h * p.h + p.k * p.k + p.l * p.l));
-    v.area_facet(i) = p.area;
+  c.planes = make_planes(specs);
+  for (int g : gruppi) {
+    Family f;
+    f.plane_count = g;
+    c.inputs.families.push_back(f);
   }
-  v.gruppi.reserve_rows(gruppi.size());
-  for (size_t k = 1; k <= gruppi.size(); ++k) v.gruppi(k) = gruppi[k - 1];
+  return c;
+}
+
+Measures run_volumes(const TempDir& dir, const VolumeCase& c, std::string* console = nullptr) {
+  StageEnv env(dir.path());
+  Measures m = volumes_compute(c.inputs, c.planes, c.solid, env.dir, env.console);
+  if (console) *console = env.console.take_memory();
+  return m;
 }
 
 std::vector<std::string> tokens(const std::string& line) {
@@ -80,17 +85,17 @@ const char* const kVolumeHeader = " #  Label_facet     volume_small_pyramid     
 
 TEST(Volumes, CubeOfEdgeTwo) {
   TempDir dir;
-  Variables v = variables_in(dir.path());
   std::vector<Point3> cube;
   for (double x : {1.0, -1.0})
     for (double y : {1.0, -1.0})
       for (double z : {1.0, -1.0}) cube.push_back({x, y, z});
-  set_solid(v, cube,
+  const VolumeCase vc = volume_case(cube,
             {{1, 0, 0, 1, 4}, {-1, 0, 0, 1, 4}, {0, 1, 0, 1, 4}, {0, -1, 0, 1, 4}, {0, 0, 1, 1, 4}, {0, 0, -1, 1, 4}},
             {4, 2});
-  volumes_compute(v);
+  std::string console;
+  const Measures m = run_volumes(dir, vc, &console);
 
-  EXPECT_DOUBLE_EQ(v.vol_tot, 8.0);
+  EXPECT_DOUBLE_EQ(m.volume, 8.0);
   EXPECT_EQ(dir.read("out.volume.dat"),
             std::string(kVolumeHeader) +
                 "         1 =         1.3333333333       1       0       0        1.0000000000\n"
@@ -105,12 +110,17 @@ TEST(Volumes, CubeOfEdgeTwo) {
                 "  # = coordinate of the baricenter of the solid\n");
   // W comes from the power function, 3.9999999999999996, not from the exact 4.
   EXPECT_EQ(beta_column(dir), std::vector<std::string>(6, "1.0000000000000002"));
+  // The measures handed on are the values printed.
+  EXPECT_EQ(m.centre, (std::array<double, 3>{0, 0, 0}));
+  EXPECT_EQ(m.pyramid_volumes, std::vector<double>(6, 4.0 / 3));
+  EXPECT_EQ(m.beta_planes, std::vector<double>(6, 1.0000000000000002));
+  EXPECT_EQ(m.beta_families, (std::vector<double>{4 * 1.0000000000000002, 2 * 1.0000000000000002}));
   EXPECT_EQ(dir.read("out.groups.dat"), " 4  = gruppi (  1 )\n 2  = gruppi (  2 )\n");
   EXPECT_EQ(dir.read("out.beta_groups.dat"),
             " #  Facet_group_label      beta_facet_group\n"
             "         1                  4.0000000000\n"
             "         2                  2.0000000000\n");
-  EXPECT_EQ(v.console.take_memory(),
+  EXPECT_EQ(console,
             "  >>>>> out.volume.dat  :: Volume of the 'facets' and TOTAL volume of solid\n"
             "  >>>>> out.beta_facets.dat  :: Given label of facet ==> its beta=S/V^(2/3)\n"
             "  >>>>> out.groups.dat  :: Grouping the facets in the original groups (of Input file)\n"
@@ -122,8 +132,7 @@ TEST(Volumes, CubeOfEdgeTwo) {
 // normal is made unit before the projection.
 TEST(Volumes, FacetThresholdAndHeights) {
   TempDir dir;
-  Variables v = variables_in(dir.path());
-  set_solid(v, {{0, 0, 0}, {0, 0, 4}},
+  const VolumeCase vc = volume_case({{0, 0, 0}, {0, 0, 4}},
             {
                 {0, 0, 1, 5, 3},       // h = 5 - 2
                 {0, 0, 2, 1, 6},       // B outside the plane: h = |1 - 2|
@@ -132,7 +141,8 @@ TEST(Volumes, FacetThresholdAndHeights) {
                 {0, -1, 0, 2, 9.9e-7}  // below the threshold: no pyramid, yet a beta
             },
             {5});
-  volumes_compute(v);
+  std::string console;
+  const Measures m = run_volumes(dir, vc, &console);
 
   EXPECT_EQ(dir.read("out.volume.dat"),
             std::string(kVolumeHeader) +
@@ -145,7 +155,7 @@ TEST(Volumes, FacetThresholdAndHeights) {
                 "         0 =         5.0000010000     TOTAL volume of the Solid\n"
                 "         B =         0.0000000000        0.0000000000        2.0000000000"
                 "  # = coordinate of the baricenter of the solid\n");
-  EXPECT_EQ(v.vol_tot, 3.0 + 2.0 + 1e-6 * 3.0 / 3);
+  EXPECT_EQ(m.volume, 3.0 + 2.0 + 1e-6 * 3.0 / 3);
   const auto betas = beta_column(dir);
   ASSERT_EQ(betas.size(), 5u);
   EXPECT_EQ(betas[3], "0.0000000000000000");
@@ -156,11 +166,11 @@ TEST(Volumes, FacetThresholdAndHeights) {
 // W = 1 and every beta equal to its area.
 TEST(Volumes, FamiliesSumConsecutivePlaneRuns) {
   TempDir dir;
-  Variables v = variables_in(dir.path());
-  set_solid(v, {{0, 0, 0}, {0, 0, 2}}, {{0, 0, 1, 2, 1.5}, {0, 0, -1, 0, 0.75}, {1, 0, 0, 1, 0.75}}, {2, 1});
-  volumes_compute(v);
+  const VolumeCase vc = volume_case({{0, 0, 0}, {0, 0, 2}}, {{0, 0, 1, 2, 1.5}, {0, 0, -1, 0, 0.75}, {1, 0, 0, 1, 0.75}}, {2, 1});
+  std::string console;
+  const Measures m = run_volumes(dir, vc, &console);
 
-  EXPECT_EQ(v.vol_tot, 1.0);
+  EXPECT_EQ(m.volume, 1.0);
   EXPECT_EQ(beta_column(dir), (std::vector<std::string>{"1.5000000000000000", "0.75000000000000000",
                                                         "0.75000000000000000"}));
   EXPECT_EQ(dir.read("out.beta_groups.dat"),
@@ -173,11 +183,11 @@ TEST(Volumes, FamiliesSumConsecutivePlaneRuns) {
 // and the stage ends normally.
 TEST(Volumes, NoVertexNoFacetGivesNonFiniteValues) {
   TempDir dir;
-  Variables v = variables_in(dir.path());
-  set_solid(v, {}, {{1, 0, 0, 1, 0}, {-1, 0, 0, 1, 5e-7}}, {2});
-  ASSERT_NO_THROW(volumes_compute(v));
+  const VolumeCase vc = volume_case({}, {{1, 0, 0, 1, 0}, {-1, 0, 0, 1, 5e-7}}, {2});
+  Measures m;
+  ASSERT_NO_THROW(m = run_volumes(dir, vc));
 
-  EXPECT_EQ(v.vol_tot, 0.0);
+  EXPECT_EQ(m.volume, 0.0);
   const auto lines = lines_of(dir.read("out.volume.dat"));
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[1], "         1 =         0.0000000000       1       0       0        0.0000000000");

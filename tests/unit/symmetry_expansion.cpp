@@ -13,42 +13,43 @@ using tavex::test::TempDir;
 
 namespace {
 
-struct Family {
+struct FamilySpec {
   char type;
   int h, k, l;
   double w;
   int code;
 };
 
-// Fills the family arrays as the facet reader leaves them and runs both stages.
-Variables expand(const TempDir& d, const std::vector<Family>& fams, int num_base_letto = 0) {
-  Variables v = test::variables_in(d.path());
-  const size_t n = fams.size();
-  v.normali_letti.reserve_rows(n, 3);
-  v.esup_letti.reserve_rows(n);
-  v.prod_letti.reserve_rows(n);
-  v.type_surf_letti.reserve_rows(n);
-  v.volte.reserve_rows(n);
-  v.codice.reserve_rows(n);
-  v.gruppi.reserve_rows(n);
-  for (size_t i = 1; i <= n; ++i) {
-    const Family& f = fams[i - 1];
-    v.normali_letti(i, 1) = f.h;
-    v.normali_letti(i, 2) = f.k;
-    v.normali_letti(i, 3) = f.l;
-    v.esup_letti(i) = f.w;
-    v.prod_letti(i) = 2 * f.w;
-    v.type_surf_letti(i) = f.type;
-    v.volte(i) = f.code;
-    multiplicity(v, static_cast<int>(i), v.num, num_base_letto);
+struct Expanded {
+  Inputs inputs;
+  Planes planes;
+  std::string console;
+  int base_planes = 0;
+};
+
+// Classifies the families as the facet reader does (the first `leading_bases` as leading base families) and
+// expands them.
+Expanded expand(const TempDir& d, const std::vector<FamilySpec>& fams, int leading_bases = 0) {
+  test::StageEnv env(d.path());
+  Expanded e;
+  for (size_t i = 0; i < fams.size(); ++i) {
+    const FamilySpec& s = fams[i];
+    Family f;
+    f.type = s.type;
+    f.hkl = {s.h, s.k, s.l};
+    f.w = s.w;
+    f.code = s.code;
+    multiplicity(f, static_cast<int>(i) + 1, static_cast<int>(i) < leading_bases, e.base_planes, env.console);
+    e.inputs.families.push_back(f);
   }
-  sistema_multiplicity(v, static_cast<int>(n), v.num);
-  return v;
+  e.planes = sistema_multiplicity(e.inputs, env.dir, env.console);
+  e.console = env.console.take_memory();
+  return e;
 }
 
-std::vector<std::array<int, 3>> normals(const Variables& v) {
+std::vector<std::array<int, 3>> normals(const Expanded& e) {
   std::vector<std::array<int, 3>> out;
-  for (size_t p = 1; p <= v.normali.rows(); ++p) out.push_back({v.normali(p, 1), v.normali(p, 2), v.normali(p, 3)});
+  for (const Plane& p : e.planes.planes) out.push_back(p.hkl);
   return out;
 }
 
@@ -57,7 +58,7 @@ std::vector<std::array<int, 3>> normals(const Variables& v) {
 TEST(Expansion, EveryRuleInItsOrder) {
   using N = std::vector<std::array<int, 3>>;
   struct Case {
-    Family f;
+    FamilySpec f;
     int rule;
     N expected;
   } cases[] = {
@@ -82,33 +83,34 @@ TEST(Expansion, EveryRuleInItsOrder) {
   };
   for (const auto& c : cases) {
     TempDir d;
-    Variables v = expand(d, {c.f});
-    EXPECT_EQ(normals(v), c.expected) << c.f.h << c.f.k << c.f.l << " code " << c.f.code;
-    ASSERT_EQ(v.gruppi.size(), 1u);
-    EXPECT_EQ(v.gruppi(1), static_cast<int>(c.expected.size()));
-    EXPECT_EQ(v.codice.size(), 0u);  // released
+    const Expanded e = expand(d, {c.f});
+    EXPECT_EQ(normals(e), c.expected) << c.f.h << c.f.k << c.f.l << " code " << c.f.code;
+    ASSERT_EQ(e.inputs.families.size(), 1u);
+    EXPECT_EQ(e.inputs.families[0].plane_count, static_cast<int>(c.expected.size()));
+    EXPECT_EQ(e.inputs.families[0].rule, c.rule);
   }
   TempDir d;
-  Variables v = expand(d, {{'S', 1, 2, 3, 1, -1}});
-  ASSERT_EQ(v.normali.rows(), 16u);
-  EXPECT_EQ(normals(v).back(), (std::array<int, 3>{-2, -1, -3}));
+  const Expanded e = expand(d, {{'S', 1, 2, 3, 1, -1}});
+  ASSERT_EQ(e.planes.planes.size(), 16u);
+  EXPECT_EQ(normals(e).back(), (std::array<int, 3>{-2, -1, -3}));
 }
 
 TEST(Expansion, FamiliesInOrderWithTheirValuesAndThePlaneList) {
   TempDir d;
-  Variables v = expand(d, {{'B', 0, 0, 1, 0.5, 1}, {'B', 1, 1, 1, 1.25, -1}, {'S', 1, 0, 0, 3.0, 0}}, 2);
-  ASSERT_EQ(v.normali.rows(), 13u);
-  EXPECT_EQ(normals(v)[1], (std::array<int, 3>{1, 1, 1}));
-  EXPECT_EQ(normals(v)[8], (std::array<int, 3>{-1, 1, -1}));
-  EXPECT_EQ(normals(v)[12], (std::array<int, 3>{0, -1, 0}));
-  for (size_t p = 1; p <= 13; ++p) {
-    EXPECT_EQ(v.type_surf(p), p <= 9 ? 'B' : 'S');
-    EXPECT_EQ(v.esup(p), p == 1 ? 0.5 : (p <= 9 ? 1.25 : 3.0));
-    EXPECT_EQ(v.prod(p), 2 * v.esup(p));
+  const Expanded e = expand(d, {{'B', 0, 0, 1, 0.5, 1}, {'B', 1, 1, 1, 1.25, -1}, {'S', 1, 0, 0, 3.0, 0}}, 2);
+  ASSERT_EQ(e.planes.planes.size(), 13u);
+  EXPECT_EQ(normals(e)[1], (std::array<int, 3>{1, 1, 1}));
+  EXPECT_EQ(normals(e)[8], (std::array<int, 3>{-1, 1, -1}));
+  EXPECT_EQ(normals(e)[12], (std::array<int, 3>{0, -1, 0}));
+  for (size_t p = 0; p < 13; ++p) {
+    const Plane& q = e.planes.planes[p];
+    EXPECT_EQ(q.type, p < 9 ? 'B' : 'S');
+    EXPECT_EQ(q.w, p == 0 ? 0.5 : (p < 9 ? 1.25 : 3.0));
+    EXPECT_EQ(q.family, p == 0 ? 0 : (p < 9 ? 1 : 2));
   }
   // Leading base families: the (n n l) one prints num_base, the code-1 one does not.
-  const std::string console = v.console.take_memory();
-  EXPECT_EQ(v.num_base, 9);
+  const std::string& console = e.console;
+  EXPECT_EQ(e.base_planes, 9);
   EXPECT_EQ(console,
             " num_base =  9\n\n  >>>>> out.normals-multiplicity.txt :: Normals with their explicit multiplicity\n"
             " --------------------------------------------------------------------------------\n");
@@ -121,28 +123,26 @@ TEST(Expansion, FamiliesInOrderWithTheirValuesAndThePlaneList) {
   for (size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(lines[i].size(), 57u);
 }
 
-TEST(Expansion, SixDigitPlaneNumberFillsItsFieldWithAsterisks) {
+TEST(Expansion, SixDigitPlaneNumberIsWrittenInFull) {
   TempDir d;
-  std::vector<Family> fams(6250, Family{'S', 1, 2, 3, 1, -1});  // 100000 planes
-  Variables v = expand(d, fams);
+  std::vector<FamilySpec> fams(6250, FamilySpec{'S', 1, 2, 3, 1, -1});  // 100000 planes
+  expand(d, fams);
   const std::string text = d.read("out.normals-multiplicity.txt");
   EXPECT_NE(text.find(" == normali(99999,:)\n"), std::string::npos);
-  EXPECT_NE(text.find(" == normali(*****,:)\n"), std::string::npos);
+  EXPECT_NE(text.find(" == normali( 100000,:)\n"), std::string::npos);
 }
 
 TEST(Multiplicity, BadCodeStopsWithTheLineInThreeColumns) {
   TempDir d;
   for (int code : {3, -2, 8}) {
-    Variables v = test::variables_in(d.path());
-    v.normali_letti.reserve_rows(4, 3);
-    v.volte.reserve_rows(4);
-    v.codice.reserve_rows(4);
-    v.gruppi.reserve_rows(4);
-    v.normali_letti(4, 1) = 1;
-    v.volte(4) = code;
-    int num = 0;
-    EXPECT_THROW(multiplicity(v, 4, num, 0), Stop);
-    EXPECT_EQ(v.console.take_memory(), "ERROR : see file \"Wulff.input\" at line   5 after \"x n\" !!!!!!!!\n\n");
-    EXPECT_EQ(num, 0);
+    OutFile console;
+    Family f;
+    f.hkl = {1, 0, 0};
+    f.code = code;
+    int base_planes = 0;
+    EXPECT_THROW(multiplicity(f, 4, true, base_planes, console), Stop);
+    EXPECT_EQ(console.take_memory(), "ERROR : see file \"Wulff.input\" at line   5 after \"x n\" !!!!!!!!\n\n");
+    EXPECT_EQ(base_planes, 0);
+    EXPECT_EQ(f.plane_count, 0);
   }
 }

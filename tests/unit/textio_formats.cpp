@@ -10,6 +10,7 @@
 #include "textio/fixed_format.hpp"
 #include "textio/free_format.hpp"
 #include "textio/free_reader.hpp"
+#include "textio/overflow_notes.hpp"
 
 using namespace tavex;
 
@@ -109,6 +110,46 @@ TEST(FixedWriter, RealsRoundAndAlign) {
       {"(f5.2)", std::numeric_limits<double>::infinity(), "*****"},
   };
   for (const auto& c : cases) EXPECT_EQ(fixed(c.descriptors, {c.v}), std::string(c.out) + "\n") << c.descriptors << " " << c.v;
+}
+
+// On a result file (one with overflow notes) a value too wide is written in full
+// after a blank; each file and field is noted once. Values that fit keep their
+// columns, also one that fills its field.
+TEST(FixedWriter, WideValuesOnAResultFileAreWrittenInFull) {
+  struct Case {
+    const char* descriptors;
+    std::initializer_list<Value> values;
+    const char* out;
+    size_t notes;
+  } cases[] = {
+      {"(i5,4x,3f13.5,'     x ',i2,8x)", {1, 0.5, -2e6, 2e6, 105},
+       "    1          0.50000 -2000000.000002000000.00000     x  105        ", 2},
+      {"(i5,4x,3f13.5)", {1, 1.0, 2.0, 3.0}, "    1          1.00000      2.00000      3.00000", 0},
+      {"(i5,4x,f13.5)", {12345, 2e6}, "12345    2000000.00000", 0},  // full after blanks: columns kept
+      {"(i2,i2)", {10, 123}, "10 123", 1},
+      {"(a,i2)", {"x", 12}, "x12", 0},
+      {"(f20.10)", {1e200}, nullptr, 1},
+  };
+  for (const auto& c : cases) {
+    OverflowNotes notes;
+    OutFile o;
+    o.set_notes(&notes, "r.dat");
+    Format f(c.descriptors);
+    f.write(o, c.values, false);
+    f.write(o, c.values, false);  // noted once all the same
+    const std::string text = o.take_memory();
+    if (c.out) {
+      EXPECT_EQ(text, std::string(c.out) + c.out) << c.descriptors;
+    } else {
+      EXPECT_EQ(text.find('*'), std::string::npos);
+      EXPECT_EQ(std::stod(text.substr(1, text.size() / 2 - 1)), 1e200);
+    }
+    EXPECT_EQ(notes.noted().size(), c.notes) << c.descriptors;
+    for (const std::string& n : notes.noted()) EXPECT_EQ(n.rfind("r.dat: field ", 0), 0u) << n;
+  }
+  EXPECT_EQ(printed_value(-2000000.000004, 5), -2000000.0);
+  EXPECT_EQ(printed_value(0.123456, 5), 0.12346);
+  EXPECT_EQ(std::signbit(printed_value(-0.000001, 5)), true) << "-0.00000 reads back as -0";
 }
 
 TEST(FixedWriter, TextsBlanksGroupsAndPartialWrites) {
@@ -221,16 +262,11 @@ TEST(FreeReader, LongLinesAndFilesLargerThanOneChunk) {
             "tavex: missing: cannot open for reading: No such file or directory");
 }
 
-TEST(OutFile, ReplaceAppendKeep) {
+TEST(OutFile, ReplaceKeep) {
   test::TempDir dir;
   dir.write("f", "old content\n");
   { OutFile o = OutFile::open(dir / "f", OutFile::Mode::keep); }
   EXPECT_EQ(dir.read("f"), "old content\n");
-  {
-    OutFile o = OutFile::open(dir / "f", OutFile::Mode::append);
-    o.put("more\n");
-  }
-  EXPECT_EQ(dir.read("f"), "old content\nmore\n");
   { OutFile o = OutFile::open(dir / "f"); }
   EXPECT_EQ(dir.read("f"), "");
   {

@@ -13,57 +13,39 @@
 #include "textio/fixed_format.hpp"
 #include "textio/free_format.hpp"
 #include "topology/topology.hpp"
+#include "topology_fixture.hpp"
 
 using namespace tavex;
-using tavex::test::lines_of;
-using tavex::test::TempDir;
-using tavex::test::set_s_planes;
-using tavex::test::variables_in;
+using namespace tavex::test;
 
 namespace {
 
 using Normals = std::vector<std::array<int, 3>>;
 
-struct Corner {
-  std::array<double, 3> x;
-  std::vector<int> planes;
+// What areas_compute leaves, and its console.
+struct Areas {
+  Solid solid;
+  std::string console;
 };
 
-// The state the edge stage leaves: vertici and facets_vertex filled, and the
-// edge list written as given.
-void set_solid(Variables& v, const TempDir& dir, const std::vector<Corner>& corners, int P,
-               const std::string& edge_list) {
-  v.vertici.reserve_rows(corners.size(), 3);
-  v.facets_vertex.reserve_rows(corners.size(), static_cast<size_t>(P));
-  for (size_t k = 1; k <= corners.size(); ++k) {
-    for (size_t c = 1; c <= 3; ++c) v.vertici(k, c) = corners[k - 1].x[c - 1];
-    for (size_t s = 1; s <= corners[k - 1].planes.size(); ++s) v.facets_vertex(k, s) = corners[k - 1].planes[s - 1];
-  }
-  dir.write("out.bound-vertices.dat", edge_list);
+// The state the edge stage leaves, with the edge list given as out.bound-vertices.dat lists it.
+Areas run_areas(const TempDir& dir, const Planes& planes, const std::vector<Corner>& corners,
+                const std::string& edge_list) {
+  StageEnv env(dir.path());
+  Areas r{solid_of(corners), {}};
+  r.solid.edges = edges_of(edge_list);
+  areas_compute(planes, env.dir, env.console, r.solid);
+  r.console = env.console.take_memory();
+  return r;
 }
 
-void run_areas(Variables& v) {
-  areas_compute(v, static_cast<int>(v.vertici.rows()), static_cast<int>(v.normali.rows()),
-                static_cast<int>(v.facets_vertex.cols()));
-}
-
-// The vertex list as the vertex stage writes it, then the edge stage on it.
-void run_edges_on(Variables& v, const TempDir& dir, const std::vector<Corner>& corners, int P) {
-  static const Format head("(i5,4x,3f13.5,'     x ',i2,8x)");
-  static const Format label("(3x,i4)");
-  OutFile o;
-  free_line(o, "#Vertex       x            y            z       number_facets       Facet_labels");
-  int k = 0;
-  for (const auto& c : corners) {
-    head.write(o, {++k, c.x[0], c.x[1], c.x[2], static_cast<int>(c.planes.size())}, false);
-    for (int p : c.planes) label.write(o, {p}, false);
-    o.put('\n');
-  }
-  dir.write("out.vertices.dat", o.take_memory());
-  v.vertici.reserve_rows(corners.size(), 3);
-  v.facets_vertex.reserve_rows(corners.size(), static_cast<size_t>(P));
-  determine_edges(v, static_cast<int>(corners.size()), P);
-  v.console.take_memory();
+// The edge stage on the corners, then the areas.
+Areas run_edges_and_areas(const TempDir& dir, const Planes& planes, const std::vector<Corner>& corners) {
+  StageEnv env(dir.path());
+  Areas r{solid_of(corners), {}};
+  determine_edges(planes, env.dir, env.console, r.solid);
+  areas_compute(planes, env.dir, env.console, r.solid);
+  return r;
 }
 
 // Line 2 of the table entry of plane i (entries start after three header lines).
@@ -127,7 +109,7 @@ TEST(AreasCompute, PolygonWalk) {
   struct Case {
     const char* what;
     std::string edges;
-    const char* polygon;
+    std::string polygon;
   } cases[] = {
       {"off-plane neighbour and back edges skipped", " 1 2\n 2 3\n 2 5\n 1 3\n 3 4\n 4 5\n", "      #  2 3 4 5"},
       {"file order, not numbering, picks the way round", " 2 5\n 4 5\n 3 4\n 2 3\n", "      #  2 5 4 3"},
@@ -137,35 +119,33 @@ TEST(AreasCompute, PolygonWalk) {
   };
   for (const auto& c : cases) {
     TempDir dir;
-    auto v = variables_in(dir.path());
-    set_s_planes(v, {{0, 0, 1}});
-    set_solid(v, dir, square_with_outsider(), 1, c.edges);
-    run_areas(v);
+    const Areas r = run_areas(dir, make_s_planes({{0, 0, 1}}), square_with_outsider(), c.edges);
     EXPECT_EQ(polygon_line(dir, 1), c.polygon) << c.what;
+    std::string walk = "      # ";  // the walk handed on: the placed vertices, 0-based
+    for (int k : r.solid.facet_polygons[0]) {
+      walk += ' ';
+      walk += std::to_string(k + 1);
+    }
+    EXPECT_EQ(c.polygon.substr(0, walk.size()), walk) << c.what;
   }
 }
 
 TEST(AreasCompute, SquareEntryColumnByColumn) {
   for (const char* edges : {" 2 3\n 2 5\n 3 4\n 4 5\n", " 2 5\n 2 3\n 3 4\n 4 5\n"}) {
     TempDir dir;
-    auto v = variables_in(dir.path());
-    set_s_planes(v, {{0, 0, 1}}, 0.5);
-    v.type_surf(1) = 'B';
-    v.label_base = 1;
-    set_solid(v, dir, square_with_outsider(), 1, edges);
-    run_areas(v);
+    const Areas r = run_areas(dir, make_planes({{0, 0, 1, 0.5, 'B'}}), square_with_outsider(), edges);
     const std::string line1 = std::string("         1") + "  " + "      0      0      1" + "    " +
                               "        1.0000000000" + "          " + "   0.50000   0.50000   0.00000" +
                               "          " + " x " + "   4" + "   " + "        0.50000" + "   " + "   B";
     EXPECT_EQ(lines_of(dir.read("out.AREAS.dat"))[3], line1) << edges;
     EXPECT_EQ(dir.read("out.coordinates-baricenter-facets.xyz"),
               " 0.50000000000000000 0.50000000000000000 0.0000000000000000\n");
-    EXPECT_NEAR(v.area_facet(1), 1.0, 1e-12);
-    EXPECT_EQ(v.area_base, v.area_facet(1));
-    EXPECT_EQ(v.num_piani_global, 1);
+    EXPECT_NEAR(r.solid.facet_areas[0], 1.0, 1e-12);
+    EXPECT_EQ(r.solid.facet_barycentres[0], (std::array<double, 3>{0.5, 0.5, 0.0}));
+    EXPECT_EQ(r.solid.facet_count, 1);
     EXPECT_EQ(dir.read("temp.areas.vertexrandom"), " 2\n 3\n 4\n 5\n");
     EXPECT_EQ(dir.read("temp.valore.txt"), "4 out.bound-vertices.dat\n");
-    EXPECT_EQ(v.console.take_memory(),
+    EXPECT_EQ(r.console,
               "\n"
               "  >>>>> out.coordinates-baricenter-facets.xyz  :: for file solid-by-points.xyz\n"
               "  >>>>> out.gnuplot-triangulation-facets.xyz  :: for gnuplot = bound baricenter of facets with "
@@ -180,15 +160,9 @@ TEST(AreasCompute, SquareEntryColumnByColumn) {
 // (and named as the base): none is a facet, and no area is NaN.
 TEST(AreasCompute, PlanesThatAreNoFacets) {
   TempDir dir;
-  auto v = variables_in(dir.path());
-  set_s_planes(v, {{1, 1, 1}, {0, 1, 0}, {0, 0, 1}}, 2.0);
-  v.type_surf(3) = 'B';
-  v.label_base = 3;
-  v.area_base = 7.0;
-  v.num_piani_global = 5;
-  set_solid(v, dir, {{{0.1, 0.1, 0.0}, {2}}, {{0.3, 0.0, 0.9}, {2}}, {{1, 2, 3}, {1}}}, 1, " 1 2\n");
   dir.write("out.coordinates-baricenter-facets.xyz", "old\n");
-  run_areas(v);
+  const Areas r = run_areas(dir, make_planes({{1, 1, 1, 2.0}, {0, 1, 0, 2.0}, {0, 0, 1, 2.0, 'B'}}),
+                            {{{0.1, 0.1, 0.0}, {2}}, {{0.3, 0.0, 0.9}, {2}}, {{1, 2, 3}, {1}}}, " 1 2\n");
 
   EXPECT_EQ(dir.read("out.AREAS.dat"),
             std::string(kAreasHeader) +
@@ -201,9 +175,10 @@ TEST(AreasCompute, PlanesThatAreNoFacets) {
                 "         3        0      0      1            0.0000000000          NaN  NaN  NaN           x    0"
                 "           2.00000      B\n"
                 "      #  -1000\n");
-  for (size_t i = 1; i <= 3; ++i) EXPECT_EQ(v.area_facet(i), 0.0) << i;
-  EXPECT_EQ(v.area_base, 0.0);
-  EXPECT_EQ(v.num_piani_global, 5);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(r.solid.facet_areas[i], 0.0) << i;
+  EXPECT_EQ(r.solid.facet_count, 0);
+  EXPECT_TRUE(r.solid.facet_polygons[2].empty());
+  EXPECT_TRUE(std::isnan(r.solid.facet_barycentres[2][0])) << "no vertex, no barycentre";
   EXPECT_EQ(dir.read("out.coordinates-baricenter-facets.xyz"), "");
   // The plane without vertices leaves the scratch list of the plane before it.
   EXPECT_EQ(dir.read("temp.areas.vertexrandom"), " 1\n 2\n");
@@ -248,15 +223,13 @@ TEST(AreasCompute, PlanesThatAreNoFacets) {
 // included), the fan over the placed sides; empty slots are drawn nowhere.
 TEST(AreasCompute, UnclosedChain) {
   TempDir dir;
-  auto v = variables_in(dir.path());
-  set_s_planes(v, {{0, 0, 1}});
   auto corners = square_with_outsider();
   corners[2].x = {3, 0, 0};
-  set_solid(v, dir, corners, 1, " 2 3\n 4 5\n");
-  run_areas(v);
+  const Areas r = run_areas(dir, make_s_planes({{0, 0, 1}}), corners, " 2 3\n 4 5\n");
   EXPECT_EQ(polygon_line(dir, 1), "      #  2 3 2 0");
   EXPECT_EQ(lines_of(dir.read("out.AREAS.dat"))[3].substr(67, 30), "   1.00000   0.00000   0.00000");
-  EXPECT_EQ(v.area_facet(1), 0.0);
+  EXPECT_EQ(r.solid.facet_areas[0], 0.0);
+  EXPECT_EQ(r.solid.facet_polygons[0], (std::vector<int>{1, 2}));
   const auto tri = lines_of(dir.read("out.gnuplot-triangulation-facets.xyz"));
   ASSERT_EQ(tri.size(), 1u + 4u + 3u * 4u + 2u);
   EXPECT_EQ(tri[13], "     0.000     0.000     0.000  #     2");
@@ -269,10 +242,10 @@ TEST(AreasCompute, UnclosedChain) {
 namespace {
 
 // Euler's count of a closed solid, and every facet polygon closed along edges.
-void expect_closed_solid(const Variables& v, const TempDir& dir, int F, int E, int V) {
-  EXPECT_EQ(v.num_piani_global, F);
-  EXPECT_EQ(v.num_tot_edges_global, E);
-  EXPECT_EQ(static_cast<int>(v.vertici.rows()), V);
+void expect_closed_solid(const Solid& solid, const TempDir& dir, int F, int E, int V) {
+  EXPECT_EQ(solid.facet_count, F);
+  EXPECT_EQ(static_cast<int>(solid.edges.size()), E);
+  EXPECT_EQ(static_cast<int>(solid.vertices.size()), V);
   std::set<std::pair<int, int>> edges;
   for (const auto& l : lines_of(dir.read("out.bound-vertices.dat"))) {
     int a = 0;
@@ -297,19 +270,16 @@ void expect_closed_solid(const Variables& v, const TempDir& dir, int F, int E, i
 
 TEST(Solids, Cube) {
   TempDir dir;
-  auto v = variables_in(dir.path());
-  set_s_planes(v, {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}});
-  v.label_base = 5;
+  const Planes cube = make_s_planes({{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}});
   std::vector<Corner> corners;
   for (int i : {1, 2})
     for (int j : {3, 4})
       for (int k : {5, 6}) corners.push_back({{i == 1 ? 1.0 : -1.0, j == 3 ? 1.0 : -1.0, k == 5 ? 1.0 : -1.0}, {i, j, k}});
-  run_edges_on(v, dir, corners, 3);
-  run_areas(v);
+  const Areas r = run_edges_and_areas(dir, cube, corners);
 
-  expect_closed_solid(v, dir, 6, 12, 8);
-  for (size_t i = 1; i <= 6; ++i) EXPECT_NEAR(v.area_facet(i), 4.0, 1e-12) << i;
-  EXPECT_EQ(v.area_base, v.area_facet(5));
+  expect_closed_solid(r.solid, dir, 6, 12, 8);
+  for (size_t i = 0; i < 6; ++i) EXPECT_NEAR(r.solid.facet_areas[i], 4.0, 1e-12) << i;
+  EXPECT_EQ(r.solid.facet_polygons[0], (std::vector<int>{0, 1, 3, 2}));
   EXPECT_EQ(polygon_line(dir, 1), "      #  1 2 4 3");
   EXPECT_EQ(dir.read("out.coordinates-baricenter-facets.xyz"),
             " 1.0000000000000000 0.0000000000000000 0.0000000000000000\n"
@@ -324,12 +294,10 @@ TEST(Solids, Cube) {
 // Six squares at x = 2 and eight hexagons at x + y + z = 3: 14 - 36 + 24 = 2.
 TEST(Solids, TruncatedOctahedron) {
   TempDir dir;
-  auto v = variables_in(dir.path());
   Normals normals = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
   for (int a : {1, -1})
     for (int b : {1, -1})
       for (int c : {1, -1}) normals.push_back({a, b, c});
-  set_s_planes(v, normals);
   std::vector<Corner> corners;
   const int perms[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
   for (const auto& p : perms) {
@@ -348,10 +316,10 @@ TEST(Solids, TruncatedOctahedron) {
       }
     }
   }
-  run_edges_on(v, dir, corners, 3);
-  run_areas(v);
+  const Areas r = run_edges_and_areas(dir, make_s_planes(normals), corners);
 
-  expect_closed_solid(v, dir, 14, 36, 24);
-  for (size_t i = 1; i <= 14; ++i) EXPECT_NEAR(v.area_facet(i), i <= 6 ? 2.0 : 3.0 * std::sqrt(3.0), 1e-12) << i;
+  expect_closed_solid(r.solid, dir, 14, 36, 24);
+  for (size_t i = 0; i < 14; ++i)
+    EXPECT_NEAR(r.solid.facet_areas[i], i < 6 ? 2.0 : 3.0 * std::sqrt(3.0), 1e-12) << i;
   EXPECT_EQ(area_field(dir, 7), "        5.1961524227");
 }

@@ -5,55 +5,57 @@
 #include <cstring>
 
 #include "linalg/linalg.hpp"
+#include "linalg_oracle.hpp"
 #include "test_support.hpp"
 #include "vertices/vertices.hpp"
 #include "vertices_fixture.hpp"
 
 using namespace tavex;
+using namespace tavex::oracle;
 using namespace tavex::test;
 
 TEST(Point3Planes, CubeCornersAndDependentTriples) {
-  Variables v;
-  set_cube(v);
+  const PlaneSet cube(cube_planes());
   double p[3] = {0, 0, 0};
-  ASSERT_TRUE(point_3_planes(v, 1, 3, 5, p));
+  ASSERT_TRUE(cube.intersect(0, 2, 4, p));
   EXPECT_EQ(p[0], 1.0);
   EXPECT_EQ(p[1], 1.0);
   EXPECT_EQ(p[2], 1.0);
-  ASSERT_TRUE(point_3_planes(v, 2, 4, 6, p));
+  ASSERT_TRUE(cube.intersect(1, 3, 5, p));
   EXPECT_EQ(p[0], -1.0);
 
   double q[3] = {7, 8, 9};
-  EXPECT_FALSE(point_3_planes(v, 1, 2, 3, q));  // two parallel planes
+  EXPECT_FALSE(cube.intersect(0, 1, 2, q));  // two parallel planes
   EXPECT_EQ(q[0], 7.0);
   EXPECT_EQ(q[2], 9.0);
 
-  set_planes(v, {{1, 1, 0, 1.0}, {1, -1, 0, 1.0}, {0, 0, 1, 1.0}, {2, 0, 0, 1.0}});
-  EXPECT_FALSE(point_3_planes(v, 1, 2, 4, q)) << "three normals parallel to one plane";
-  EXPECT_TRUE(point_3_planes(v, 1, 2, 3, q));
+  const PlaneSet other(make_planes({{1, 1, 0, 1.0}, {1, -1, 0, 1.0}, {0, 0, 1, 1.0}, {2, 0, 0, 1.0}}));
+  EXPECT_FALSE(other.intersect(0, 1, 3, q)) << "three normals parallel to one plane";
+  EXPECT_TRUE(other.intersect(0, 1, 2, q));
 }
 
 // The point is A^-1 b with b = esup times modulus_nor, each product summed from 0.0
 // in index order; the temp files show every bit of it.
 TEST(Point3Planes, BitsAreThoseOfTheGeneralInverseTimesB) {
-  Variables v;
-  set_planes(v, {{1, 1, 1, 1.3}, {1, -2, 0, 0.7}, {0, 3, -1, 2.1}, {-2, 1, 5, 0.45}});
-  v.prod(1) = 99.0;  // the intersection does not use prod
+  Planes planes = make_planes({{1, 1, 1, 1.3}, {1, -2, 0, 0.7}, {0, 3, -1, 2.1}, {-2, 1, 5, 0.45}});
+  planes.planes[0].rhs = 99.0;  // the intersection forms w |n| itself; rhs is the inside test's
+  const PlaneSet set(planes);
   OutFile console;
-  const int triples[][3] = {{1, 2, 3}, {1, 2, 4}, {1, 3, 4}, {2, 3, 4}};
+  const int triples[][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
   for (const auto& t : triples) {
     Matrix A(3);
     double b[3];
     for (int r = 0; r < 3; ++r) {
-      for (int c = 0; c < 3; ++c) A(r + 1, c + 1) = v.normali(static_cast<size_t>(t[r]), static_cast<size_t>(c + 1));
-      b[r] = v.esup(static_cast<size_t>(t[r])) * v.modulus_nor(static_cast<size_t>(t[r]));
+      const Plane& q = planes.planes[static_cast<size_t>(t[r])];
+      for (int c = 0; c < 3; ++c) A(r + 1, c + 1) = q.hkl[static_cast<size_t>(c)];
+      b[r] = q.w * q.norm;
     }
     Matrix B;
     bool ok = false;
     inverse(3, A, B, ok, console);
     ASSERT_TRUE(ok);
     double p[3];
-    ASSERT_TRUE(point_3_planes(v, t[0], t[1], t[2], p));
+    ASSERT_TRUE(set.intersect(t[0], t[1], t[2], p));
     for (int r = 1; r <= 3; ++r) {
       const double want = ((0.0 + B(r, 1) * b[0]) + B(r, 2) * b[1]) + B(r, 3) * b[2];
       EXPECT_EQ(std::memcmp(&want, &p[r - 1], sizeof want), 0) << want << " vs " << p[r - 1];
@@ -99,19 +101,17 @@ TEST(PointInside, SlackAlongTheChosenAxis) {
       {{-3, 0, 0, 1.0}, -1.0 - 1.2e-5, 7.0, 7.0, false, "(-3 0 0), 1.2e-5 along x"},
   };
   for (const auto& c : cases) {
-    Variables v;
-    set_planes(v, {c.plane});
+    PlaneSet set(make_planes({c.plane}));
     const double p[3] = {c.x, c.y, c.z};
-    EXPECT_EQ(point_inside(v, p), c.inside) << c.what;
-    EXPECT_EQ(v.volte_dentro, 1);
+    EXPECT_EQ(set.inside(p), c.inside) << c.what;
+    EXPECT_EQ(set.tests(), 1);
   }
 }
 
 // The triple search's prepared test tries recently rejecting planes first: that
 // must not change any verdict, and every call counts, whatever the verdict.
 TEST(PointInside, VerdictIndependentOfTheRejectingPlaneShortcut) {
-  Variables v;
-  set_cube(v);
+  const Planes cube = cube_planes();
   const struct {
     double p[3];
     bool inside;
@@ -124,20 +124,19 @@ TEST(PointInside, VerdictIndependentOfTheRejectingPlaneShortcut) {
       {{0, 0, -1.5}, false},
       {{0.5, 0.5, 0.5}, true},
   };
-  PlaneSet prepared(v);
+  PlaneSet prepared(cube);
   long long calls = 0;
   for (const auto& s : seq) {
-    EXPECT_EQ(point_inside(v, s.p), s.inside) << s.p[0] << " " << s.p[1] << " " << s.p[2];
-    EXPECT_EQ(v.volte_dentro, ++calls);
-    EXPECT_EQ(prepared.inside(v, s.p), s.inside) << s.p[0] << " " << s.p[1] << " " << s.p[2];
-    EXPECT_EQ(v.volte_dentro, ++calls);
+    bool plain = true;  // every plane's own test, in label order
+    for (const Plane& q : cube.planes) plain = plain && !planes::HalfSpace(q.hkl.data(), q.rhs, q.type).rejects(s.p);
+    EXPECT_EQ(plain, s.inside) << s.p[0] << " " << s.p[1] << " " << s.p[2];
+    EXPECT_EQ(prepared.inside(s.p), s.inside) << s.p[0] << " " << s.p[1] << " " << s.p[2];
+    EXPECT_EQ(prepared.tests(), ++calls);
   }
 }
 
 TEST(PointInside, CubeTriplesAllInside) {
-  TempDir dir;
-  Variables v = variables_in(dir.path());
-  set_cube(v);
-  EXPECT_EQ(write_inside_records(v), 8);
-  EXPECT_EQ(v.volte_dentro, 8) << "one test per intersecting triple";
+  long long tests = 0;
+  EXPECT_EQ(inside_records(cube_planes(), &tests).size(), 8u);
+  EXPECT_EQ(tests, 8) << "one test per intersecting triple";
 }

@@ -1,13 +1,16 @@
 // Merging the inside records into vertices, and the three files it writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "test_support.hpp"
 #include "textio/errors.hpp"
 #include "textio/free_format.hpp"
+#include "textio/free_reader.hpp"
 #include "vertices/vertices.hpp"
 #include "vertices_fixture.hpp"
 
@@ -21,21 +24,25 @@ struct Record {
   int i, j, k;
 };
 
-// temp.vertices-in.dat as the triple search writes it.
-void write_records(const TempDir& dir, const std::vector<Record>& records) {
-  OutFile out = OutFile::open(dir / "temp.vertices-in.dat");
-  for (const auto& r : records) free_line(out, r.x, r.y, r.z, r.i, r.j, r.k, true, true);
-  out.close();
+// Inside records as the triple search hands them on, from 1-based plane labels.
+std::vector<VertexRecord> records_of(const std::vector<Record>& records) {
+  std::vector<VertexRecord> out;
+  for (const auto& r : records) out.push_back({{r.x, r.y, r.z}, {r.i - 1, r.j - 1, r.k - 1}});
+  return out;
 }
 
 struct Result {
   int V = -1;
-  int P = -1;
+  int P = -1;  // the longest plane list, at least 3
+  Solid solid;
 };
 
-Result run_list(Variables& v, long long count) {
+Result run_list(StageEnv& env, const Planes& planes, const std::vector<VertexRecord>& records) {
   Result r;
-  crea_elenco_vertici(v, count, r.V, r.P);
+  crea_elenco_vertici(planes, records, env.dir, env.console, r.solid);
+  r.V = static_cast<int>(r.solid.vertices.size());
+  r.P = 3;
+  for (const auto& q : r.solid.vertex_planes) r.P = std::max(r.P, static_cast<int>(q.size()));
   return r;
 }
 
@@ -93,11 +100,11 @@ std::vector<std::string> joined(std::vector<std::string> a, const std::vector<st
 
 TEST(VertexList, CubeGivesEightCornersWithThreePlanes) {
   TempDir dir;
-  Variables v = variables_in(dir.path());
-  set_cube(v);
-  const long long C = write_inside_records(v);
-  ASSERT_EQ(C, 8);
-  const Result r = run_list(v, C);
+  StageEnv env(dir.path());
+  const Planes planes = cube_planes();
+  const std::vector<VertexRecord> recs = inside_records(planes);
+  ASSERT_EQ(recs.size(), 8u);
+  const Result r = run_list(env, planes, recs);
   EXPECT_EQ(r.V, 8);
   EXPECT_EQ(r.P, 3);
 
@@ -118,10 +125,10 @@ TEST(VertexList, CubeGivesEightCornersWithThreePlanes) {
   const auto dist = lines_of(dir.read("out.distance-vertices-B.dat"));
   ASSERT_EQ(dist.size(), 3u + 8u);
   for (size_t n = 3; n < dist.size(); ++n) EXPECT_EQ(dist[n], " NO BASE !!!!");
-  EXPECT_EQ(v.altezza, 0.0);
-  EXPECT_EQ(v.numero_vertice, 0);
+  EXPECT_EQ(r.solid.height, 0.0);
+  EXPECT_EQ(r.solid.highest_vertex, 0);
 
-  EXPECT_EQ(v.console.take_memory(),
+  EXPECT_EQ(env.console.take_memory(),
             "  >>>>> out.vertices.dat :: Given vertex label ==>  coordinate and planes that crosses them { 8  "
             "vertices}\n"
             "  >>>>> out.plot-gnuplot.plt :: Use it in gnuplot to see vertices labels and the solid \n"
@@ -133,11 +140,12 @@ TEST(VertexList, CubeGivesEightCornersWithThreePlanes) {
 // plane gives the heights.
 TEST(VertexList, SquarePyramidApexIsOneVertexWithFourPlanes) {
   TempDir dir;
-  Variables v = variables_in(dir.path());
-  set_planes(v, {{1, 0, 1, 1.0}, {-1, 0, 1, 1.0}, {0, 1, 1, 1.0}, {0, -1, 1, 1.0}, {0, 0, 1, 0.5, 'B'}});
-  const long long C = write_inside_records(v);
-  ASSERT_EQ(C, 8);  // four apex records, four base corners
-  const Result r = run_list(v, C);
+  StageEnv env(dir.path());
+  const Planes pyramid =
+      make_planes({{1, 0, 1, 1.0}, {-1, 0, 1, 1.0}, {0, 1, 1, 1.0}, {0, -1, 1, 1.0}, {0, 0, 1, 0.5, 'B'}});
+  const std::vector<VertexRecord> recs = inside_records(pyramid);
+  ASSERT_EQ(recs.size(), 8u);  // four apex records, four base corners
+  const Result r = run_list(env, pyramid, recs);
   EXPECT_EQ(r.V, 5);
   EXPECT_EQ(r.P, 4);
   const auto planes = planes_of(dir.read("out.vertices.dat"));
@@ -145,8 +153,9 @@ TEST(VertexList, SquarePyramidApexIsOneVertexWithFourPlanes) {
   EXPECT_EQ(planes[0], (std::vector<int>{1, 2, 3, 4}));
   EXPECT_EQ(planes[1], (std::vector<int>{1, 3, 5}));
   EXPECT_EQ(planes[4], (std::vector<int>{2, 4, 5}));
-  EXPECT_NEAR(v.altezza, std::sqrt(2.0), 1e-14);
-  EXPECT_EQ(v.numero_vertice, 1);
+  EXPECT_EQ(r.solid.vertex_planes[0], (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_NEAR(r.solid.height, std::sqrt(2.0), 1e-14);
+  EXPECT_EQ(r.solid.highest_vertex, 1);
   const auto dist = lines_of(dir.read("out.distance-vertices-B.dat"));
   ASSERT_EQ(dist.size(), 8u);
   EXPECT_EQ(dist[3], "    1        0.00000        0.00000        1.41421        1.41421");
@@ -165,10 +174,8 @@ TEST(VertexList, MergeTolerance) {
   };
   for (const auto& c : cases) {
     TempDir dir;
-    Variables v = variables_in(dir.path());
-    set_cube(v);
-    write_records(dir, {{0.25, -0.5, 1.0, 1, 2, 3}, {0.25 + c.dx, -0.5 + c.dy, 1.0 + c.dz, 2, 3, 4}});
-    const Result r = run_list(v, 2);
+    StageEnv env(dir.path());
+    const Result r = run_list(env, cube_planes(), records_of({{0.25, -0.5, 1.0, 1, 2, 3}, {0.25 + c.dx, -0.5 + c.dy, 1.0 + c.dz, 2, 3, 4}}));
     EXPECT_EQ(r.V, c.V) << c.dx << " " << c.dy << " " << c.dz;
     EXPECT_EQ(r.P, c.V == 1 ? 4 : 3);
     const auto planes = planes_of(dir.read("out.vertices.dat"));
@@ -182,10 +189,10 @@ TEST(VertexList, MergeTolerance) {
 // gives the coordinates.
 TEST(VertexList, GroupingIsNotTransitiveAndKeepsTheFirstPoint) {
   TempDir dir;
-  Variables v = variables_in(dir.path());
-  set_cube(v);
-  write_records(dir, {{0.0, 0, 0, 1, 2, 3}, {0.0006, 0, 0, 1, 2, 4}, {0.0012, 0, 0, 1, 3, 5}, {0.00121, 0, 0, 2, 3, 6}});
-  const Result r = run_list(v, 4);
+  StageEnv env(dir.path());
+  const Result r = run_list(
+      env, cube_planes(),
+      records_of({{0.0, 0, 0, 1, 2, 3}, {0.0006, 0, 0, 1, 2, 4}, {0.0012, 0, 0, 1, 3, 5}, {0.00121, 0, 0, 2, 3, 6}}));
   EXPECT_EQ(r.V, 2);
   const auto lines = lines_of(dir.read("out.vertices.dat"));
   ASSERT_EQ(lines.size(), 3u);
@@ -198,8 +205,7 @@ TEST(VertexList, GroupingIsNotTransitiveAndKeepsTheFirstPoint) {
 // No fixed limit of planes per vertex, and the list starts afresh for each vertex.
 TEST(VertexList, VertexWithTwentyPlanesIsListedWhole) {
   TempDir dir;
-  Variables v = variables_in(dir.path());
-  set_plain_planes(v, 20);
+  StageEnv env(dir.path());
   const int triples[][3] = {{1, 2, 3},    {1, 4, 5},    {2, 6, 7},    {8, 9, 10},
                             {3, 11, 12},  {13, 14, 15}, {16, 17, 18}, {19, 20, 1}};
   std::vector<Record> recs;
@@ -207,8 +213,7 @@ TEST(VertexList, VertexWithTwentyPlanesIsListedWhole) {
   for (const auto& t : triples) recs.push_back({1.0 + 1e-7 * n++, 2.0, 3.0, t[0], t[1], t[2]});
   recs.push_back({5.0, 5.0, 5.0, 1, 2, 3});
   recs.push_back({1.0, 2.0, 3.0 + 5e-4, 20, 19, 18});
-  write_records(dir, recs);
-  const Result r = run_list(v, static_cast<long long>(recs.size()));
+  const Result r = run_list(env, plain_planes(20), records_of(recs));
   EXPECT_EQ(r.V, 2);
   EXPECT_EQ(r.P, 20);
   const auto lines = lines_of(dir.read("out.vertices.dat"));
@@ -223,23 +228,23 @@ TEST(VertexList, VertexWithTwentyPlanesIsListedWhole) {
 // is among the labels of the record that starts the vertex.
 TEST(VertexList, CopiesAreNotEntered) {
   TempDir dir;
-  Variables v = variables_in(dir.path());
-  set_plain_planes(v, 7);
-  v.plane_is_copy(4) = 1;
-  v.plane_is_copy(7) = 1;
-  write_records(dir, {{1, 1, 1, 1, 2, 4}, {1, 1, 1, 1, 2, 3}, {1, 1, 1, 3, 4, 5}, {1, 1, 1, 5, 6, 7}, {2, 2, 2, 4, 6, 7}});
-  const Result r = run_list(v, 5);
+  StageEnv env(dir.path());
+  Planes planes = plain_planes(7);
+  planes.planes[3].is_copy = true;
+  planes.planes[6].is_copy = true;
+  const Result r = run_list(
+      env, planes,
+      records_of({{1, 1, 1, 1, 2, 4}, {1, 1, 1, 1, 2, 3}, {1, 1, 1, 3, 4, 5}, {1, 1, 1, 5, 6, 7}, {2, 2, 2, 4, 6, 7}}));
   EXPECT_EQ(r.V, 2);
   EXPECT_EQ(r.P, 5);
   EXPECT_EQ(planes_of(dir.read("out.vertices.dat")), (std::vector<std::vector<int>>{{1, 2, 3, 5, 6}, {6}}));
+  EXPECT_EQ(r.solid.vertex_planes, (std::vector<std::vector<int>>{{0, 1, 2, 4, 5}, {5}}));
 }
 
 TEST(VertexList, NoRecordsGivesHeadersOnly) {
   TempDir dir;
-  Variables v = variables_in(dir.path());
-  set_cube(v);
-  write_records(dir, {});
-  const Result r = run_list(v, 0);
+  StageEnv env(dir.path());
+  const Result r = run_list(env, cube_planes(), {});
   EXPECT_EQ(r.V, 0);
   EXPECT_EQ(r.P, 3);
   EXPECT_EQ(dir.read("out.vertices.dat"), std::string(kVerticesHeader) + "\n");
@@ -247,33 +252,66 @@ TEST(VertexList, NoRecordsGivesHeadersOnly) {
   EXPECT_EQ(lines_of(dir.read("out.plot-gnuplot.plt")), joined(kPlotOpening, kPlotClosing));
 }
 
-TEST(VertexList, MissingOrShortTempFileIsAReadError) {
+// The vertices handed on are the values out.vertices.dat holds: a free-format
+// read of the file gives the same doubles, bit for bit, also for a value too
+// wide for its field (written in full, and noted once per field).
+TEST(VertexList, HandedOnVerticesAreTheFilesValues) {
   TempDir dir;
-  Variables v = variables_in(dir.path());
-  set_cube(v);
-  int V = 0;
-  int P = 0;
-  EXPECT_THROW(crea_elenco_vertici(v, 0, V, P), FileError);
-  write_records(dir, {{1, 1, 1, 1, 3, 5}});
-  EXPECT_THROW(crea_elenco_vertici(v, 2, V, P), FileError);
+  StageEnv env(dir.path());
+  const Result r = run_list(env, plain_planes(120),
+                            records_of({{0.123456789, -2.000005, 1e-6, 1, 2, 3},
+                                        {-2000000.000004, 3.0, 12345678.987654321, 4, 5, 6},
+                                        {-0.000004, 7.5, 0.1, 7, 8, 9}}));
+  ASSERT_EQ(r.V, 3);
+  EXPECT_EQ(r.solid.vertices_exact[1][0], -2000000.000004);
+  FreeReader in = FreeReader::from_string(dir.read("out.vertices.dat"), "out.vertices.dat");
+  in.read({});
+  for (const auto& x : r.solid.vertices) {
+    int label = 0;
+    double f[3];
+    in.read({FreeReader::integer(label, "label"), FreeReader::real(f[0], "x"), FreeReader::real(f[1], "y"),
+             FreeReader::real(f[2], "z")});
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(std::memcmp(&f[c], &x[static_cast<size_t>(c)], sizeof f[c]), 0) << label;
+  }
+  EXPECT_EQ(lines_of(dir.read("out.vertices.dat"))[2].substr(0, 52),
+            "    2     -2000000.00000      3.00000 12345678.98765");
+  EXPECT_EQ(env.notes.noted().size(), 2u) << "x and z, two fields of the line";
+}
+
+// A vertex on 100 planes or more: the count is written in full, the labels
+// follow in their columns and the list handed on is whole.
+TEST(VertexList, PlaneCountAbove99IsWrittenInFull) {
+  TempDir dir;
+  StageEnv env(dir.path());
+  std::vector<Record> recs;
+  for (int t = 0; t < 35; ++t) recs.push_back({1.0, 2.0, 3.0, 3 * t + 1, 3 * t + 2, 3 * t + 3});
+  const Result r = run_list(env, plain_planes(105), records_of(recs));
+  ASSERT_EQ(r.V, 1);
+  ASSERT_EQ(r.solid.vertex_planes[0].size(), 105u);
+  const std::string line = lines_of(dir.read("out.vertices.dat"))[1];
+  EXPECT_EQ(line.substr(0, 67), "    1          1.00000      2.00000      3.00000     x  105        ");
+  EXPECT_EQ(line.substr(67, 14), "      1      2");
+  EXPECT_EQ(line.size(), 67u + 7 * 105);
+  ASSERT_EQ(env.notes.noted().size(), 1u);
+  EXPECT_NE(env.notes.noted().begin()->find("out.vertices.dat: field 5 (i2)"), std::string::npos);
 }
 
 // Every file column for column, with a base plane (0 0 -1): the height is -z.
 TEST(VertexList, FileFormatsColumnByColumn) {
   TempDir dir;
-  Variables v = variables_in(dir.path());
-  set_planes(v, {{1, 0, 0, 1.0}, {0, 1, 0, 1.0}, {0, 0, 1, 1.0}, {1, 1, 1, 1.0}, {0, 0, -1, 0.5, 'B'}});
-  ASSERT_EQ(v.label_base, 5);
-  write_records(dir, {{1.5, -2.25, 0.125, 1, 2, 3},
+  StageEnv env(dir.path());
+  const Planes planes =
+      make_planes({{1, 0, 0, 1.0}, {0, 1, 0, 1.0}, {0, 0, 1, 1.0}, {1, 1, 1, 1.0}, {0, 0, -1, 0.5, 'B'}});
+  ASSERT_EQ(planes.base, 4);
+  const Result r = run_list(env, planes, records_of({{1.5, -2.25, 0.125, 1, 2, 3},
                       {-1234.56789, 0.000004, -0.000006, 2, 4, 5},
                       {1.5, -2.25, 0.1255, 1, 3, 4},
                       {3.0, 4.0, -0.000006, 1, 2, 5},
-                      {123456.5, -99999.25, 1.0, 3, 4, 5}});
-  const Result r = run_list(v, 5);
+                      {123456.5, -99999.25, 1.0, 3, 4, 5}}));
   ASSERT_EQ(r.V, 4);
   EXPECT_EQ(r.P, 4);
-  EXPECT_EQ(v.altezza, 6e-6);
-  EXPECT_EQ(v.numero_vertice, 2) << "the first of two vertices at the greatest height";
+  EXPECT_EQ(r.solid.height, 6e-6);
+  EXPECT_EQ(r.solid.highest_vertex, 2) << "the first of two vertices at the greatest height";
 
   const std::vector<std::string> vertices = {
       kVerticesHeader,
@@ -301,18 +339,19 @@ TEST(VertexList, FileFormatsColumnByColumn) {
   EXPECT_EQ(lines_of(dir.read("out.plot-gnuplot.plt")), plot);
 }
 
+// A result file of the run carries overflow notes: a label too wide for its
+// field is written in full after a blank, and each field is noted once.
 TEST(VertexList, LabelsAbove999OverflowTheGnuplotFields) {
   TempDir dir;
-  Variables v = variables_in(dir.path());
-  set_cube(v);
+  StageEnv env(dir.path());
   std::vector<Record> recs;
   for (int n = 0; n < 1000; ++n) recs.push_back({0.01 * n, 0, 0, 1, 3, 5});
-  write_records(dir, recs);
-  const Result r = run_list(v, 1000);
+  const Result r = run_list(env, cube_planes(), records_of(recs));
   ASSERT_EQ(r.V, 1000);
   const auto plot = lines_of(dir.read("out.plot-gnuplot.plt"));
   ASSERT_EQ(plot.size(), kPlotOpening.size() + 1000 + kPlotClosing.size());
   EXPECT_EQ(plot[kPlotOpening.size() + 998], "set label 999 '999' at         9.98000,        0.00000,        0.00000");
-  EXPECT_EQ(plot[kPlotOpening.size() + 999], "set label *** '***' at         9.99000,        0.00000,        0.00000");
+  EXPECT_EQ(plot[kPlotOpening.size() + 999], "set label  1000 ' 1000' at         9.99000,        0.00000,        0.00000");
+  EXPECT_EQ(env.notes.noted().size(), 2u) << "two fields of one format, each noted once";
   EXPECT_EQ(lines_of(dir.read("out.vertices.dat"))[1000].substr(0, 5), " 1000");
 }

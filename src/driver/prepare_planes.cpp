@@ -1,0 +1,51 @@
+#include <cmath>
+#include <cstdint>
+
+#include "driver/driver.hpp"
+
+namespace tavex {
+
+namespace {
+
+// Same direction: cross product zero and dot product positive. Products of two
+// 32-bit components fit in 64 bits; no sums are formed, so nothing overflows.
+bool same_direction(const std::array<int, 3>& a, const std::array<int, 3>& b) {
+  auto p = [](int x, int y) { return static_cast<int64_t>(x) * y; };
+  if (p(a[1], b[2]) != p(a[2], b[1]) || p(a[2], b[0]) != p(a[0], b[2]) || p(a[0], b[1]) != p(a[1], b[0]))
+    return false;
+  for (int c = 0; c < 3; ++c)
+    if (a[c] != 0) return (a[c] > 0) == (b[c] > 0);
+  return false;
+}
+
+}  // namespace
+
+void prepare_planes(Planes& planes) {
+  std::vector<Plane>& ps = planes.planes;
+  for (Plane& p : ps) {
+    uint64_t s = 0;  // the sum of squares in integers, then converted to real
+    for (int c = 0; c < 3; ++c) s += static_cast<uint64_t>(static_cast<int64_t>(p.hkl[c]) * p.hkl[c]);
+    p.norm = std::sqrt(static_cast<double>(s));
+    for (int c = 0; c < 3; ++c) p.unit[c] = p.hkl[c] / p.norm;
+    p.rhs = p.norm * p.w;
+    p.is_copy = false;
+  }
+  planes.base = -1;
+  for (size_t i = 0; i < ps.size(); ++i) {
+    if (ps[i].type == 'B') {
+      planes.base = static_cast<int>(i);
+      break;
+    }
+  }
+  for (size_t j = 1; j < ps.size(); ++j) {
+    for (size_t i = 0; i < j; ++i) {
+      if (ps[i].is_copy) continue;
+      if (ps[i].w == ps[j].w && ps[i].type == ps[j].type && same_direction(ps[i].hkl, ps[j].hkl)) {
+        ps[j].is_copy = true;
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace tavex
