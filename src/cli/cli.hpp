@@ -17,6 +17,9 @@ class UsageError : public std::runtime_error {
   explicit UsageError(const std::string& message) : std::runtime_error(message) {}
 };
 
+// The two lines main prints on standard error for a usage error (without the last newline).
+std::string usage_message(const UsageError& e);
+
 // Parses argv[1..argc-1]. Options take their value as the next word or after '=' (long) or
 // glued (short: -CDIR); "--" ends the options. Repeated options: the last value wins, --export
 // lists accumulate. Returns the options with `exports` holding the formats named explicitly and

@@ -38,6 +38,11 @@ void prepare_planes(Planes& planes);
 // temp.vertices-out.dat (the others), print a progress line per i. Returns the inside records in search order.
 std::vector<VertexRecord> triple_search(const Planes& planes, const OutputDir& dir, OutFile& console);
 
+// The exports the command line asked for, settled against the control file: `all` expanded to what applies,
+// xyz/lammps named with the filling off refused (UsageError), html refused when this build has no viewer page
+// (FileError). Called before any file is written, and again when the exports are written.
+Options settle_exports(const Options& options, const Control& control);
+
 // F - E + V on the console, with the verdict and the closing lines.
 void euler_check(const Solid& solid, OutFile& console);
 

@@ -3,8 +3,9 @@
 
 #include <cstdio>
 
-#include "cli/options.hpp"
+#include "cli/cli.hpp"
 #include "driver/driver.hpp"
+#include "exporters/exporters.hpp"
 
 // A standard stream closed by the caller would hand its descriptor to the first
 // file the run opens, and console text would end up in a result file.
@@ -16,11 +17,28 @@ static void reserve_standard_streams() {
   }
 }
 
-int main() {
+int main(int argc, char** argv) {
   reserve_standard_streams();
-  const tavex::Options options;
+  tavex::Options options;
+  try {
+    options = tavex::parse_options(argc, argv);
+  } catch (const tavex::UsageError& e) {
+    std::fprintf(stderr, "%s\n", tavex::usage_message(e).c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(tavex::usage_text().c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::fputs(tavex::version_text().c_str(), stdout);
+    return 0;
+  }
   tavex::OutFile console = tavex::OutFile::standard_output();
   const tavex::RunContext ctx{options.dir, console, stdin, stderr, options};
   tavex::Model model;
-  return tavex::run_main(ctx, stderr, model);
+  return tavex::run_main(ctx, stderr, model, [&](const tavex::Model& m) {
+    const tavex::Options settled = tavex::settle_exports(options, m.inputs.control);
+    tavex::write_exports(settled, m.inputs, m.planes, m.solid, m.atoms);
+  });
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "atomistic/atomistic.hpp"
+#include "cli/cli.hpp"
 #include "driver/driver.hpp"
 #include "export/export.hpp"
 #include "input/input.hpp"
@@ -43,6 +44,7 @@ void run(const RunContext& ctx, Model& model) {
   OutFile& console = ctx.console;
   welcome(console);
   model.inputs.control = read_file_input(dir, console);
+  settle_exports(ctx.options, model.inputs.control);  // a format that cannot be written stops the run here
   read_input(dir, console, model.inputs);
   model.planes = sistema_multiplicity(model.inputs, dir, console);
   prepare_planes(model.planes);
@@ -106,6 +108,9 @@ int run_main(const RunContext& ctx, std::FILE* err, Model& model, const std::fun
   } catch (const FileError& e) {
     status = 2;
     message = e.what();
+  } catch (const UsageError& e) {
+    status = 2;
+    message = usage_message(e);
   } catch (const std::exception& e) {
     status = 3;
     message = std::string("tavex: internal error: ") + e.what();

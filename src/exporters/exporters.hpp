@@ -133,7 +133,7 @@ AtomBox atom_box(const ExactSolid& s, const Atoms& atoms, LengthUnit unit);
 
 // Writes every format in options.exports (already resolved against the run, see resolve_exports) into
 // options.dir: out.solid.stl, out.solid.obj + out.solid.mtl, out.solid.vtk, out.solid.geo,
-// out.summary.json, out.atoms.xyz, out.atoms.lmp. `html` is the viewer's and not written here.
+// out.summary.json, out.atoms.xyz, out.atoms.lmp, out.view.html (the page embeds the summary and the atoms).
 // Throws FileError when a file cannot be written.
 void write_exports(const Options& options, const Inputs& inputs, const Planes& planes, const Solid& solid,
                    const Atoms& atoms);

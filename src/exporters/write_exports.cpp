@@ -1,4 +1,5 @@
 #include "exporters/exporters.hpp"
+#include "viewer/viewer.hpp"
 
 namespace tavex {
 
@@ -36,7 +37,9 @@ void write_exports(const Options& options, const Inputs& inputs, const Planes& p
                            lammps_text(s, inputs, atoms, options.element, options.length_unit));
         }
         break;
-      case ExportFormat::html:  // the viewer module writes the page
+      case ExportFormat::html:
+        write_view_html(dir, inputs.control.title,
+                        json_text(s, inputs, planes, atoms, options.length_unit, /*atom_positions=*/true));
         break;
     }
   }

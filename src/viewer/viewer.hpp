@@ -9,6 +9,9 @@ namespace tavex {
 // Whether this build carries the page's script (node, npm and esbuild were there when it was built).
 bool viewer_available();
 
+// Throws FileError naming what was missing when this tavex was built without the viewer page.
+void require_viewer();
+
 // Writes dir/out.view.html: the page titled `title` (HTML-escaped in <title> and the heading), the run's
 // data `data_json` (the summary object plus atoms.positions, see the JSON summary) embedded in a
 // <script type="application/json"> with every '<' written as \u003c, and the page script inline.
@@ -23,9 +26,5 @@ std::string escape_html(std::string_view text);
 // JSON text safe inside a <script> element: every '<' becomes \u003c (JSON is otherwise unchanged:
 // '<' only ever occurs inside strings). Also U+2028 / U+2029 as \u2028 / \u2029.
 std::string escape_script_json(std::string_view json);
-
-// Writes `content` to path atomically: a temporary file in the same directory renamed over path, so
-// a failed run never leaves a half-written file. Throws FileError naming path.
-void write_file_atomically(const std::filesystem::path& path, std::string_view content);
 
 }  // namespace tavex

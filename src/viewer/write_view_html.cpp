@@ -1,6 +1,7 @@
 #include <string_view>
 
 #include "textio/errors.hpp"
+#include "textio/out_file.hpp"
 #include "viewer/view_bundle.hpp"
 #include "viewer/viewer.hpp"
 
@@ -19,11 +20,8 @@ constexpr std::string_view head =
 }  // namespace
 
 void write_view_html(const std::filesystem::path& dir, const std::string& title, const std::string& data_json) {
+  require_viewer();
   const ViewBundle bundle = view_bundle();
-  if (bundle.chunks.empty()) {
-    throw FileError("out.view.html: this tavex was built without the viewer page (" + std::string(bundle.missing) +
-                    "); install node and npm, run `npm ci` in viewer/ and rebuild");
-  }
   const std::string shown = escape_html(title);
   std::string page;
   page.reserve(data_json.size() + 700000);
@@ -42,7 +40,10 @@ void write_view_html(const std::filesystem::path& dir, const std::string& title,
   page += "</script>\n<script>";
   for (std::string_view chunk : bundle.chunks) page += chunk;
   page += "</script>\n</body>\n</html>\n";
-  write_file_atomically(dir / "out.view.html", page);
+  // Replaced atomically, as every result file is.
+  OutFile out = OutFile::open(dir / "out.view.html");
+  out.put(page);
+  out.close();
 }
 
 }  // namespace tavex
