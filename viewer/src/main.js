@@ -3,6 +3,7 @@
 import * as THREE from 'three';
 import { OrbitControls } from 'three/addons/controls/OrbitControls.js';
 import css from './page.css';
+import { readData } from './data.js';
 import { groupForms } from './forms.js';
 import { buildSolid, setSeeThrough } from './solid.js';
 import { buildAtoms } from './atoms.js';
@@ -12,7 +13,7 @@ import { buildToolbar, buildLegend, buildMeasures, showFacet, setPressed, parseD
 const DEFAULT_VIEW = [0.95, -1.75, 1.05];   // oblique, from the front right and above: every form shows
 
 function start() {
-  const data = JSON.parse(document.getElementById('tavex-data').textContent);
+  const data = readData(document.getElementById('tavex-data').textContent);
   document.head.append(Object.assign(document.createElement('style'), { textContent: css }));
   const title = data.title || 'TAVEX';
   document.title = title;
