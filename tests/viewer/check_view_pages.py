@@ -218,6 +218,31 @@ def check_panels(dev, data, name):
     check(ok, f"{name}: key measures {shown} are the run's")
 
 
+OVERLAPS = """(() => {
+  const boxes = ['h1', '.toolbar', '#legend', '#measures'].map(s => [s, document.querySelector(s).getBoundingClientRect()]);
+  const out = [];
+  for (let i = 0; i < boxes.length; i++) for (let j = i + 1; j < boxes.length; j++) {
+    const [a, r] = boxes[i], [b, q] = boxes[j];
+    if (r.left < q.right && q.left < r.right && r.top < q.bottom && q.top < r.bottom) out.push(a + ' / ' + b);
+  }
+  return out;
+})()"""
+
+
+def check_layout(dev, name):
+    """Title, toolbar, legend and measures do not cover each other, also in a narrow window where the
+    title and the toolbar wrap."""
+    for width, height in ((1200, 800), (700, 560)):
+        dev.call("Emulation.setDeviceMetricsOverride", {"width": width, "height": height, "deviceScaleFactor": 1,
+                                                        "mobile": False})
+        settle(dev)
+        settle(dev)  # the resize observer's frame, then the one it asked for
+        overlaps = dev.evaluate(OVERLAPS)
+        check(not overlaps, f"{name}: at {width} x {height} no panel covers another {overlaps}")
+    dev.call("Emulation.clearDeviceMetricsOverride")
+    settle(dev)
+
+
 def interact(dev, data, out, name):
     atoms_n = data["atoms"]["count"] if data["atoms"] else 0
     # Views: along [001] the middle of the picture is the facet that faces +z.
@@ -404,10 +429,15 @@ def main():
                  "window.__frames = 0; const raf = window.requestAnimationFrame.bind(window);"
                  " window.requestAnimationFrame = (f) => { window.__frames++; return raf(f); };"})
         dev.call("Page.navigate", {"url": url}, timeout=300)
-        dev.wait_for("document.body && document.body.dataset.ready === '1'", timeout=300)
+        # 'error' when the page stopped: fail then, not at the time limit.
+        ready = dev.wait_for("document.body && document.body.dataset.ready", timeout=300)
+        check(ready == "1", f"{name}: the page is ready over DevTools ({ready!r}: {dev.errors()})")
+        if ready != "1":
+            return 1
         settle(dev)
         check(dev.evaluate("document.title") == data["title"], f"{name}: document.title over DevTools")
         check_panels(dev, data, name)
+        check_layout(dev, name)
         interact(dev, data, out, name)
         errors = dev.errors()
         check(not errors, f"{name}: no exception or console error {errors}")

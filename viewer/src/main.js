@@ -58,7 +58,11 @@ function start() {
     requestAnimationFrame(() => { frameQueued = false; draw(); });
   }
 
+  // The legend sits below the header, however many lines the title and the toolbar take.
+  const header = document.querySelector('header');
+  const legendBox = document.getElementById('legend');
   function resize() {
+    legendBox.style.top = `${Math.ceil(header.getBoundingClientRect().bottom) + 6}px`;
     const w = Math.max(1, viewport.clientWidth);
     const h = Math.max(1, viewport.clientHeight);
     renderer.setSize(w, h, true);
@@ -150,7 +154,9 @@ function start() {
     highlight(pinned || facet);
   });
 
-  new ResizeObserver(resize).observe(viewport);
+  const observer = new ResizeObserver(resize);
+  observer.observe(viewport);
+  observer.observe(header);
   window.addEventListener('resize', resize);
   resize();
   view(firstView);
