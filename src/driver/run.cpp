@@ -1,5 +1,7 @@
 #include <cstdio>
 #include <exception>
+#include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "atomistic/atomistic.hpp"
@@ -8,6 +10,8 @@
 #include "export/export.hpp"
 #include "input/input.hpp"
 #include "measures/measures.hpp"
+#include "parallel/default_thread_count.hpp"
+#include "sites/sites.hpp"
 #include "symmetry/symmetry.hpp"
 #include "textio/errors.hpp"
 #include "textio/free_format.hpp"
@@ -44,8 +48,17 @@ void run(const RunContext& ctx, Model& model) {
   OutFile& console = ctx.console;
   welcome(console);
   model.inputs.control = read_file_input(dir, console);
-  settle_exports(ctx.options, model.inputs.control);  // a format that cannot be written stops the run here
+  // A format that cannot be written stops the run here, as does an atom option without the filling.
+  const Options settled = settle_exports(ctx.options, model.inputs.control);
+  check_atom_options(ctx.options, model.inputs.control);
   read_input(dir, console, model.inputs);
+  std::optional<Lattice> lattice;
+  if (ctx.options.atoms_target) {
+    // The run goes on with the scaled w as if read; the facet file keeps what it holds.
+    lattice = filling_lattice(model.inputs.control, console, ctx.standard_input);
+    model.size = scale_to_atom_count(model.inputs, *lattice, *ctx.options.atoms_target, ctx.options.threads);
+    for (Family& f : model.inputs.families) f.w = f.w * model.size.factor;
+  }
   model.planes = sistema_multiplicity(model.inputs, dir, console);
   prepare_planes(model.planes);
 
@@ -65,7 +78,20 @@ void run(const RunContext& ctx, Model& model) {
   solid_by_points(solid, model.inputs.control.edge_segments, dir, console);
   model.measures = volumes_compute(model.inputs, model.planes, solid, dir, console);
   aspect_ratio(model.planes, solid, dir, console, model.measures);
-  model.atoms = atomistic(model.inputs.control, model.planes, solid, dir, console, ctx.standard_input);
+  model.atoms = atomistic(model.inputs.control, model.planes, solid, dir, console, ctx.standard_input,
+                          lattice ? &*lattice : nullptr);
+  if (model.atoms.filled && wants_sites(settled)) {
+    model.sites = atom_sites(model.atoms, model.planes, solid, static_cast<int>(model.inputs.families.size()),
+                             resolve_thread_count(ctx.options.threads));
+    model.sites.analysed = true;
+  }
+  if (ctx.options.atoms_target) {
+    // The count-only pass and the filling share their loop and test: a difference is a fault of the program.
+    if (model.size.count != static_cast<long long>(model.atoms.positions.size()))
+      throw std::logic_error("--atoms: the filling holds another count than its count-only pass");
+    print_size(model.size, console);
+  }
+  if (ctx.options.sites) print_sites(model.sites, model.inputs, console);
   euler_check(solid, console);
 }
 

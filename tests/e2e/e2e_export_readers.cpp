@@ -73,7 +73,12 @@ TEST_P(ExportReaders, ReadBack) {
     o.length_unit = LengthUnit::nm;
   }
   resolve_exports(o, m.inputs.control);
-  write_exports(o, m.inputs, m.planes, m.solid, m.atoms);
+  Model model;
+  model.inputs = m.inputs;
+  model.planes = m.planes;
+  model.solid = m.solid;
+  model.atoms = m.atoms;
+  write_exports(o, model);
   std::string expected;
   char line[128];
   for (const auto& p : m.atoms.positions) {
