@@ -21,9 +21,10 @@ void print_sites(const Sites& s, const Inputs& inputs, OutFile& console) {
   free_line(console);
   free_line(console, ".... Atom sites: neighbours closer than " + format_real(s.cutoff) + " (bulk count " +
                          std::to_string(s.bulk_count) + ")");
-  char b[96];
-  std::snprintf(b, sizeof b, "  %-10s %10lld  surface %10lld  dispersion %.6f", "atoms", s.count, s.surface,
-                s.dispersion());
+  free_line(console, column("atoms", s.count));
+  free_line(console, column("surface", s.surface));
+  char b[64];
+  std::snprintf(b, sizeof b, "  %-10s %10.6f", "dispersion", s.dispersion());
   free_line(console, std::string(b));
   for (int k = 0; k < kSiteKinds; ++k) {
     const SiteKind kind = static_cast<SiteKind>(k);
