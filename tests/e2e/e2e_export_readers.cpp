@@ -1,7 +1,7 @@
 // Every export format of a real run (`tavex -C DIR --export all` on a copy of an example) read back by the
 // tool its users open it with (tests/e2e/readers/*.py): admesh, meshio, assimp, VTK, gmsh, a strict JSON
-// parser, ASE, LAMMPS, pymatgen. A reader that is not installed skips its test. Asking for the exports
-// changes no byte of the legacy files or of the console.
+// parser, ASE, LAMMPS, pymatgen; the measures also against an exact construction (qhull). A reader that is
+// not installed skips its test. Asking for the exports changes no byte of the legacy files or of the console.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -124,7 +124,7 @@ const std::vector<Reader> kReaders = {
     {"admesh", "check_stl.py", false, false},      {"meshio_assimp", "check_obj.py", false, false},
     {"vtk", "check_vtk.py", false, false},         {"gmsh", "check_geo.py", false, false},
     {"json", "check_json.py", false, false},       {"ase_lammps", "check_atoms.py", true, false},
-    {"pymatgen", "check_pymatgen.py", false, true},
+    {"pymatgen", "check_pymatgen.py", false, true},        {"qhull_exact", "check_exact.py", false, false},
 };
 
 class ExportReaders : public ::testing::TestWithParam<std::tuple<size_t, size_t>> {};
