@@ -2,7 +2,6 @@
 // site counts of closed-form clusters and of a supported box, --atoms against the counts on either side of
 // the factor it reports, the facet file it leaves alone, and the values it refuses.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cmath>
@@ -10,11 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <random>
 #include <regex>
 #include <set>
 #include <string>
-#include <unistd.h>
 
 #include "test_support.hpp"
 
@@ -22,22 +19,6 @@ namespace fs = std::filesystem;
 using namespace tavex::test;
 
 namespace {
-
-// The binary with `args` in dir, `input` on its standard input.
-RunResult run_args(const fs::path& dir, const std::string& args, const std::string& input = "") {
-  const std::string base = (fs::temp_directory_path() / ("tavex-sites-" + std::to_string(::getpid()) + "-" +
-                                                         std::to_string(std::random_device{}()))).string();
-  write_file(base + ".in", input);
-  const std::string cmd = "cd '" + dir.string() + "' && '" TAVEX_BINARY "' " + args + " < '" + base + ".in' > '" +
-                          base + ".out' 2> '" + base + ".err'";
-  const int raw = std::system(cmd.c_str());
-  RunResult r;
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.out = read_file(base + ".out");
-  r.err = read_file(base + ".err");
-  for (const char* ext : {".in", ".out", ".err"}) fs::remove(base + ext);
-  return r;
-}
 
 std::string real(double x) {
   char b[32];
@@ -105,7 +86,7 @@ TEST(AtomSites, NeighbourCountsEqualAseOnTheProgramsAtoms) {
     SCOPED_TRACE(c.name);
     TempDir d;
     prepare(d, c.setup);
-    const RunResult r = run_args(d.path(), "--export xyz,json", c.setup.stdin_text);
+    const RunResult r = run_tavex(d.path(), c.setup.stdin_text, {"--export", "xyz,json"});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string cmd = std::string(TAVEX_SYSTEM_PYTHON) + " " + TAVEX_SOURCE_DIR +
                             "/tests/e2e/readers/check_sites.py '" + d.path().string() + "' " + real(c.cutoff) + " 2>&1";
@@ -168,7 +149,7 @@ TEST(AtomSites, ClosedFormClusters) {
     SCOPED_TRACE(c.name);
     TempDir d;
     prepare(d, c.setup);
-    const RunResult r = run_args(d.path(), "--sites");
+    const RunResult r = run_tavex(d.path(), "", {"--sites"});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto table = site_table(r.out);
     for (const auto& [key, value] : c.expected) {
@@ -187,7 +168,7 @@ TEST(SizeByAtoms, ClosestCountAgainstTheCountsBesideTheFactor) {
     TempDir d;
     prepare(d, kFcc);
     const std::string facets = d.read("f.facets");
-    const RunResult r = run_args(d.path(), "--atoms " + std::to_string(target) + " --export json");
+    const RunResult r = run_tavex(d.path(), "", {"--atoms", std::to_string(target), "--export", "json"});
     ASSERT_EQ(r.status, 0) << r.err;
     std::smatch m;
     ASSERT_TRUE(std::regex_search(r.out, m, std::regex(R"(--atoms \d+ :: every w multiplied by (\S+) \{(\d+)  atoms\})")))
@@ -204,7 +185,7 @@ TEST(SizeByAtoms, ClosestCountAgainstTheCountsBesideTheFactor) {
     for (double side : {1 - 1e-9, 1 + 1e-9}) {
       TempDir e;
       prepare(e, {3, 0.408, truncated(2.0 * factor * side, 2.5362 * factor * side), ""});
-      const RunResult s = run_args(e.path(), "");
+      const RunResult s = run_tavex(e.path());
       ASSERT_EQ(s.status, 0) << s.err;
       beside.insert(atom_count(s.out));
     }
@@ -219,36 +200,36 @@ TEST(SizeByAtoms, ClosestCountAgainstTheCountsBesideTheFactor) {
 TEST(SizeByAtoms, ModeOneFacetFileAsWithoutTheOption) {
   // Mode 1 rewrites the facet file with w = factor / |n| on every run; --atoms scales in memory only.
   std::string plain, sized;
-  for (const char* args : {"", "--atoms 500"}) {
+  for (const bool atoms : {false, true}) {
     TempDir d;
     prepare(d, kFcc, 1, 2.0);
-    const RunResult r = run_args(d.path(), args);
+    const RunResult r = atoms ? run_tavex(d.path(), "", {"--atoms", "500"}) : run_tavex(d.path());
     ASSERT_EQ(r.status, 0) << r.err;
-    (*args ? sized : plain) = d.read("f.facets");
+    (atoms ? sized : plain) = d.read("f.facets");
   }
   EXPECT_EQ(sized, plain);
 }
 
 TEST(SizeByAtoms, RefusedValuesAndOptionsWithoutTheFilling) {
   struct Case {
-    std::string args;
+    std::vector<std::string> args;
     bool filling;
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"--atoms 0", true, "'--atoms' needs a positive integer, found '0'"},
-      {"--atoms -7", true, "'--atoms' needs a positive integer"},
-      {"--atoms many", true, "'--atoms' needs a positive integer, found 'many'"},
-      {"--atoms 2000000001", true, "--atoms 2000000001: at most 2000000000 atoms can be asked for"},
-      {"--atoms 100", false, "--atoms needs the atomistic filling"},
-      {"--sites", false, "--sites needs the atomistic filling"},
+      {{"--atoms", "0"}, true, "'--atoms' needs a positive integer, found '0'"},
+      {{"--atoms", "-7"}, true, "'--atoms' needs a positive integer"},
+      {{"--atoms", "many"}, true, "'--atoms' needs a positive integer, found 'many'"},
+      {{"--atoms", "2000000001"}, true, "--atoms 2000000001: at most 2000000000 atoms can be asked for"},
+      {{"--atoms", "100"}, false, "--atoms needs the atomistic filling"},
+      {{"--sites"}, false, "--sites needs the atomistic filling"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.args);
+    SCOPED_TRACE(c.message);
     TempDir d;
     prepare(d, kFcc);
     if (!c.filling) d.write("Input_TAVEX.input", control_file("f.facets", 0, 1.0, 0, 3, 0.408, 1, 1));
-    const RunResult r = run_args(d.path(), c.args);
+    const RunResult r = run_tavex(d.path(), "", c.args);
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     std::set<std::string> files;
@@ -260,8 +241,8 @@ TEST(SizeByAtoms, RefusedValuesAndOptionsWithoutTheFilling) {
 TEST(AtomSites, OptionsThatOnlyWriteFilesLeaveStandardOutputAlone) {
   TempDir d;
   prepare(d, kFcc);
-  const RunResult plain = run_args(d.path(), "");
-  const RunResult json = run_args(d.path(), "--export json,xyz");
+  const RunResult plain = run_tavex(d.path());
+  const RunResult json = run_tavex(d.path(), "", {"--export", "json,xyz"});
   ASSERT_EQ(plain.status, 0);
   EXPECT_EQ(json.out, plain.out);
   EXPECT_EQ(plain.out.find("Atom sites"), std::string::npos);
