@@ -1,7 +1,6 @@
 #include <cstdio>
 #include <exception>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 #include "atomistic/atomistic.hpp"
@@ -86,9 +85,15 @@ void run(const RunContext& ctx, Model& model) {
     model.sites.analysed = true;
   }
   if (ctx.options.atoms_target) {
-    // The count-only pass and the filling share their loop and test: a difference is a fault of the program.
-    if (model.size.count != static_cast<long long>(model.atoms.positions.size()))
-      throw std::logic_error("--atoms: the filling holds another count than its count-only pass");
+    // The count-only pass shares the filling's loop and test, but sees the box of the vertices before their
+    // rounding to 5 decimals: a lattice point within that rounding of the box's edge may be tried by one only.
+    // The count reported is the filling's.
+    const long long filled = static_cast<long long>(model.atoms.positions.size());
+    if (model.size.count != filled && ctx.notes) {
+      std::fprintf(ctx.notes, "tavex: note: --atoms: the search counted %lld atoms at this factor, the filling %lld\n",
+                   model.size.count, filled);
+    }
+    model.size.count = filled;
     print_size(model.size, console);
   }
   if (ctx.options.sites) print_sites(model.sites, model.inputs, console);

@@ -62,8 +62,7 @@ void prepare(const TempDir& d, const Filling& s, int mode = 0, double factor = 1
 
 // {111} at w111, {100} at w100: a truncated octahedron.
 std::string truncated(double w111, double w100) {
-  return "3\nS 1 1 1 w " + real(w111) + " x -1\nS 1 0 0 w " + real(w100) + " x 0\nS 0 0 1 w " + real(w100) +
-         " x -1\n";
+  return "3\nS 1 1 1 w " + real(w111) + " x -1\nS 1 0 0 w " + real(w100) + " x 0\nS 0 0 1 w " + real(w100) + " x -1\n";
 }
 
 TEST(AtomSites, NeighbourCountsEqualAseOnTheProgramsAtoms) {
@@ -73,7 +72,8 @@ TEST(AtomSites, NeighbourCountsEqualAseOnTheProgramsAtoms) {
     double cutoff;  // (d1 + d2) / 2 of the lattice, in ångström
   };
   const double s2 = std::sqrt(2.0), s3 = std::sqrt(3.0);
-  const std::string supported = "4\nB 0 0 1 w 0.3 x 1\nS 1 1 1 w 1.283 x -1\nS 1 0 0 w 1.627 x -1\nS 0 0 1 w 1.627 x -1\n";
+  const std::string supported =
+      "4\nB 0 0 1 w 0.3 x 1\nS 1 1 1 w 1.283 x -1\nS 1 0 0 w 1.627 x -1\nS 0 0 1 w 1.627 x -1\n";
   const std::vector<Case> cases = {
       {"sc", {1, 1.0, truncated(5.0, 4.2), ""}, (1 + s2) / 2},
       {"bcc", {2, 1.0, truncated(5.0, 4.2), ""}, (s3 / 2 + 1) / 2},
@@ -114,17 +114,30 @@ TEST(AtomSites, ClosedFormClusters) {
   for (long long k : {1, 2, 3}) {
     const long long n = 2 * k + 1, facet = 4 * (n - 2) * (n - 3), edge = 12 * (n - 2);
     const long long count = n * (2 * n * n + 1) / 3;
-    cases.push_back({"octahedron n=" + std::to_string(n), {3, 1.0, "1\nS 1 1 1 w " + real((2 * k + 1) * 0.5 / s3) + " x -1\n", ""},
-                     {{"atoms", count}, {"corner", 6}, {"edge", edge}, {"facet", facet},
-                      {"bulk", count - 6 - edge - facet}, {"other", 0}, {"facet S 1 1 1", facet}}});
+    cases.push_back({"octahedron n=" + std::to_string(n),
+                     {3, 1.0, "1\nS 1 1 1 w " + real((2 * k + 1) * 0.5 / s3) + " x -1\n", ""},
+                     {{"atoms", count},
+                      {"corner", 6},
+                      {"edge", edge},
+                      {"facet", facet},
+                      {"bulk", count - 6 - edge - facet},
+                      {"other", 0},
+                      {"facet S 1 1 1", facet}}});
   }
   // fcc cuboctahedra of K shells: (10K^3 + 15K^2 + 11K + 3) / 3 atoms, 10K^2 + 2 at the surface.
   for (long long K : {2, 3, 4}) {
     const long long tri = 4 * (K - 1) * (K - 2), sq = (K - 1) * (K - 1), edge = 24 * (K - 1);
     const long long count = (10 * K * K * K + 15 * K * K + 11 * K + 3) / 3;
-    cases.push_back({"cuboctahedron K=" + std::to_string(K), {3, 1.0, truncated((2 * K + 1) * 0.5 / s3, (K + 0.5) * 0.5), ""},
-                     {{"atoms", count}, {"surface", 10 * K * K + 2}, {"corner", 12}, {"edge", edge},
-                      {"facet", tri + 6 * sq}, {"other", 0}, {"facet S 1 1 1", tri}, {"facet S 1 0 0", 4 * sq},
+    cases.push_back({"cuboctahedron K=" + std::to_string(K),
+                     {3, 1.0, truncated((2 * K + 1) * 0.5 / s3, (K + 0.5) * 0.5), ""},
+                     {{"atoms", count},
+                      {"surface", 10 * K * K + 2},
+                      {"corner", 12},
+                      {"edge", edge},
+                      {"facet", tri + 6 * sq},
+                      {"other", 0},
+                      {"facet S 1 1 1", tri},
+                      {"facet S 1 0 0", 4 * sq},
                       {"facet S 0 0 1", 2 * sq}}});
   }
   // sc cubes of n = 2m + 1 atoms per edge.
@@ -132,18 +145,29 @@ TEST(AtomSites, ClosedFormClusters) {
     const long long n = 2 * m + 1, f = (n - 2) * (n - 2);
     cases.push_back({"sc cube n=" + std::to_string(n),
                      {1, 1.0, "2\nS 1 0 0 w " + real(m + 0.5) + " x 0\nS 0 0 1 w " + real(m + 0.5) + " x -1\n", ""},
-                     {{"atoms", n * n * n}, {"corner", 8}, {"edge", 12 * (n - 2)}, {"facet", 6 * f},
-                      {"bulk", (n - 2) * (n - 2) * (n - 2)}, {"other", 0}, {"facet S 1 0 0", 4 * f}, {"facet S 0 0 1", 2 * f}}});
+                     {{"atoms", n * n * n},
+                      {"corner", 8},
+                      {"edge", 12 * (n - 2)},
+                      {"facet", 6 * f},
+                      {"bulk", (n - 2) * (n - 2) * (n - 2)},
+                      {"other", 0},
+                      {"facet S 1 0 0", 4 * f},
+                      {"facet S 0 0 1", 2 * f}}});
   }
   // An sc box of 5 x 5 x 4 on a base: the interface is its lowest layer, the perimeter that layer's rim.
   {
     const long long n = 5, h = 4;
     cases.push_back({"sc box on a base",
                      {1, 1.0, "3\nB 0 0 1 w 0.5 x 1\nS 1 0 0 w 2.5 x 0\nS 0 0 1 w 4.5 x 1\n", ""},
-                     {{"atoms", n * n * h}, {"corner", 8}, {"edge", 8 * (n - 2) + 4 * (h - 2)},
-                      {"facet", 2 * (n - 2) * (n - 2) + 4 * (n - 2) * (h - 2)}, {"bulk", (n - 2) * (n - 2) * (h - 2)},
-                      {"facet B 0 0 1", (n - 2) * (n - 2)}, {"facet S 1 0 0", 4 * (n - 2) * (h - 2)},
-                      {"interface", n * n}, {"perimeter", 4 * (n - 1)}}});
+                     {{"atoms", n * n * h},
+                      {"corner", 8},
+                      {"edge", 8 * (n - 2) + 4 * (h - 2)},
+                      {"facet", 2 * (n - 2) * (n - 2) + 4 * (n - 2) * (h - 2)},
+                      {"bulk", (n - 2) * (n - 2) * (h - 2)},
+                      {"facet B 0 0 1", (n - 2) * (n - 2)},
+                      {"facet S 1 0 0", 4 * (n - 2) * (h - 2)},
+                      {"interface", n * n},
+                      {"perimeter", 4 * (n - 1)}}});
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -171,13 +195,15 @@ TEST(SizeByAtoms, ClosestCountAgainstTheCountsBesideTheFactor) {
     const RunResult r = run_tavex(d.path(), "", {"--atoms", std::to_string(target), "--export", "json"});
     ASSERT_EQ(r.status, 0) << r.err;
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(r.out, m, std::regex(R"(--atoms \d+ :: every w multiplied by (\S+) \{(\d+)  atoms\})")))
+    ASSERT_TRUE(
+        std::regex_search(r.out, m, std::regex(R"(--atoms \d+ :: every w multiplied by (\S+) \{(\d+)  atoms\})")))
         << r.out;
     const double factor = std::strtod(m[1].str().c_str(), nullptr);
     const long long reached = std::stoll(m[2]);
     EXPECT_EQ(reached, atom_count(r.out));
-    EXPECT_NE(d.read("out.summary.json").find("\"size\": {\"target\": " + std::to_string(target) +
-                                              ", \"factor\": " + m[1].str() + ", \"count\": " + m[2].str() + "}"),
+    EXPECT_NE(d.read("out.summary.json")
+                  .find("\"size\": {\"target\": " + std::to_string(target) + ", \"factor\": " + m[1].str() +
+                        ", \"count\": " + m[2].str() + "}"),
               std::string::npos);
     EXPECT_EQ(d.read("f.facets"), facets);
     // The same solid from a facet file scaled by hand, a little below and above the factor.
