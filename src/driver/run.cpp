@@ -44,15 +44,25 @@ void run(const RunContext& ctx, Model& model) {
   OutFile& console = ctx.console;
   welcome(console);
   model.inputs.control = read_file_input(dir, console);
-  settle_exports(ctx.options, model.inputs.control);  // a format that cannot be written stops the run here
+  const Options exports = settle_exports(ctx.options, model.inputs.control);  // a format that cannot be written
+                                                                              // stops the run here
+  refuse_inputs_as_outputs(ctx.dir, exports, model.inputs.control);
   read_input(dir, console, model.inputs);
   model.planes = sistema_multiplicity(model.inputs, dir, console);
   prepare_planes(model.planes);
+  refuse_non_finite(model.planes, model.inputs.control.facet_file);
 
   // Opened before the search and closed after the edges; never written, so an
   // existing file keeps its content.
   OutFile comsol = dir.open("out.vertici_per_comsol.dat", OutFile::Mode::keep);
-  const std::vector<VertexRecord> records = triple_search(model.planes, dir, console);
+  std::vector<VertexRecord> records;
+  try {
+    records = triple_search(model.planes, dir, console);
+  } catch (const Stop&) {
+    // Scratch files too large for the disk: repeated families are the usual cause (they grow them as M^3).
+    note_repeated_families(model.planes, model.inputs.control.facet_file, ctx.notes);
+    throw;
+  }
   free_line(console, kDashes80);
   free_line(console);
 

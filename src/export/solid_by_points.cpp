@@ -1,6 +1,7 @@
 // The solid as a point cloud for meshing: vertices, equally spaced points along
 // every edge, facet barycentres; then the copy ordinato.txt.
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -60,6 +61,11 @@ void copy_cloud(const OutputDir& dir) { copy_result(dir.path(kCloud), dir.path(k
 }  // namespace
 
 void solid_by_points(const Solid& solid, int n, const OutputDir& dir, OutFile& console) {
+  // Vertices, n - 1 points per edge and the barycentres, 61 bytes a line (3f20.10).
+  const double points = static_cast<double>(solid.vertices.size()) +
+                        static_cast<double>(solid.edges.size()) * std::fmax(0.0, static_cast<double>(n) - 1.0) +
+                        static_cast<double>(solid.facet_areas.size());
+  ensure_room(dir.dir(), kCloud, points, 61.0);
   OutFile o = dir.open(kCloud);
   write_vertices(solid, o);
   write_edge_points(solid, n, o);
