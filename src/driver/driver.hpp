@@ -36,8 +36,9 @@ void run(const RunContext& ctx, Model& model);
 void prepare_planes(Planes& planes);
 
 // Stops the run (Stop, exit 1) when a family's value makes a plane's right-hand side, a meeting point of three
-// planes or a value of the inside test too large to be finite; the message names the family's line of facet_file.
-void refuse_non_finite(const Planes& planes, const std::string& facet_file);
+// planes or a value of the inside test too large to be finite; the message names the family's line of the facet
+// file. Called before the planes are expanded, so that no result is written.
+void refuse_non_finite(const Inputs& inputs);
 
 // Called when the triple search's scratch files would not fit. Names once on `notes` ("tavex: note: <facet_file>, line L: family k repeats planes ...") every family whose
 // planes are all copies of earlier ones (planes in family order). notes: nullptr prints nothing.

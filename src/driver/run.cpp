@@ -48,9 +48,9 @@ void run(const RunContext& ctx, Model& model) {
                                                                               // stops the run here
   refuse_inputs_as_outputs(ctx.dir, exports, model.inputs.control);
   read_input(dir, console, model.inputs);
+  refuse_non_finite(model.inputs);
   model.planes = sistema_multiplicity(model.inputs, dir, console);
   prepare_planes(model.planes);
-  refuse_non_finite(model.planes, model.inputs.control.facet_file);
 
   // Opened before the search and closed after the edges; never written, so an
   // existing file keeps its content.
