@@ -31,8 +31,9 @@ void welcome(OutFile& console);
 // parts computed so far). Errors: Stop (exit 1), FileError (exit 2), anything else is internal (exit 3).
 void run(const RunContext& ctx, Model& model);
 
-// Norms, unit normals, right-hand sides, the base plane and the copies among the planes (a plane with the same
-// direction, w and letter as an earlier one that is not itself a copy).
+// Norms, unit normals, right-hand sides, the tolerances' length scale, the base plane and the copies among the
+// planes (a plane with the same direction and letter as an earlier one that is not itself a copy, and a w within
+// the inside slack of it: model/tolerances.hpp).
 void prepare_planes(Planes& planes);
 
 // Stops the run (Stop, exit 1) when a family's value makes a plane's right-hand side, a meeting point of three

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "export/export.hpp"
-#include "model/tolerances.hpp"
 #include "textio/errors.hpp"
 #include "textio/fixed_format.hpp"
 #include "textio/free_format.hpp"
@@ -49,8 +48,8 @@ void write_edge_points(const Solid& solid, int n, OutFile& o) {
 // The barycentres that out.coordinates-baricenter-facets.xyz lists: those of the
 // counted facets, in plane order.
 void write_barycentres(const Solid& solid, OutFile& o) {
-  for (size_t q = 0; q < solid.facet_areas.size(); ++q) {
-    if (!(solid.facet_areas[q] > tol::kFacetAreaCount)) continue;
+  for (size_t q = 0; q < solid.facet_counted.size(); ++q) {
+    if (!solid.facet_counted[q]) continue;
     const std::array<double, 3>& b = solid.facet_barycentres[q];
     put_point(o, b[0], b[1], b[2]);
   }
@@ -64,7 +63,7 @@ void solid_by_points(const Solid& solid, int n, const OutputDir& dir, OutFile& c
   // Vertices, n - 1 points per edge and the barycentres, 61 bytes a line (3f20.10).
   const double points = static_cast<double>(solid.vertices.size()) +
                         static_cast<double>(solid.edges.size()) * std::fmax(0.0, static_cast<double>(n) - 1.0) +
-                        static_cast<double>(solid.facet_areas.size());
+                        static_cast<double>(solid.facet_count);
   ensure_room(dir.dir(), kCloud, points, 61.0);
   OutFile o = dir.open(kCloud);
   write_vertices(solid, o);

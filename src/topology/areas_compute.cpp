@@ -114,6 +114,22 @@ double fan_area(const Solid& solid, const std::vector<int>& sorted, int found, c
   return area;
 }
 
+// The fan area on the vertices as computed rather than as printed: whether the plane counts as a facet must not
+// depend on how many digits the 5-decimal vertices keep of a small solid.
+double exact_fan_area(const Solid& solid, const std::vector<int>& sorted, int found) {
+  double bar[3] = {0.0, 0.0, 0.0};
+  for (int k = 0; k < found; ++k) {
+    for (int c = 0; c < 3; ++c) bar[c] += solid.vertices_exact[static_cast<size_t>(sorted[static_cast<size_t>(k)] - 1)][c];
+  }
+  for (int c = 0; c < 3; ++c) bar[c] = bar[c] / found;
+  double area = 0.0;
+  for (int k = 0; k < found; ++k) {
+    area += area_triangle(solid.vertices_exact[static_cast<size_t>(sorted[static_cast<size_t>(k)] - 1)].data(),
+                          solid.vertices_exact[static_cast<size_t>(sorted[static_cast<size_t>(k) + 1] - 1)].data(), bar);
+  }
+  return area;
+}
+
 std::string_view type_of(const Plane& p) { return std::string_view(&p.type, 1); }
 
 void write_facet_entry(const Plane& p, OutFile& out, int iplane, double area, const double bar[3],
@@ -141,6 +157,7 @@ void areas_compute(const Planes& planes, const OutputDir& dir, OutFile& console,
   free_line(console);
   solid.facet_polygons.assign(static_cast<size_t>(M), {});
   solid.facet_areas.assign(static_cast<size_t>(M), 0.0);
+  solid.facet_counted.assign(static_cast<size_t>(M), 0);
   solid.facet_barycentres.assign(static_cast<size_t>(M), {nan, nan, nan});
   solid.facet_count = 0;
   OutFile areas = dir.open("out.AREAS.dat");
@@ -179,8 +196,9 @@ void areas_compute(const Planes& planes, const OutputDir& dir, OutFile& console,
     solid.facet_barycentres[q] = {bar[0], bar[1], bar[2]};
     std::vector<int>& polygon = solid.facet_polygons[q];
     for (int k = 0; k < found; ++k) polygon.push_back(sorted[static_cast<size_t>(k)] - 1);
-    if (area > tol::kFacetAreaCount) {
+    if (exact_fan_area(solid, sorted, found) > tol::kFacetAreaCount * planes.scale * planes.scale) {
       ++solid.facet_count;
+      solid.facet_counted[q] = 1;
       free_line(centres, bar[0], bar[1], bar[2]);
     }
     write_facet_entry(plane, areas, iplane, area, bar, sorted, nv);
