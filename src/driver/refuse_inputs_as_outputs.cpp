@@ -10,11 +10,11 @@ namespace tavex {
 namespace {
 
 // Every result file of a plain run; the atom files only with the filling on, the scratch files of the triple
-// search only when it writes them.
+// search only when it writes them. out.vertici_per_comsol.dat is left out: an existing file is never written.
 std::vector<std::string> written_files(const Options& options, const Control& control) {
   std::vector<std::string> names = {
       "out.normals-multiplicity.txt", "out.groups.dat", "out.beta_groups.dat", "out.beta_facets.dat",
-      "out.vertici_per_comsol.dat", "out.vertices.dat", "out.distance-vertices-B.dat", "out.plot-gnuplot.plt",
+      "out.vertices.dat", "out.distance-vertices-B.dat", "out.plot-gnuplot.plt",
       "out.gnuplot.xyz", "out.bound-vertices.dat", "out.edges_length.dat", "out.AREAS.dat",
       "out.coordinates-baricenter-facets.xyz", "temp.valore.txt", "temp.areas.vertexrandom",
       "out.gnuplot-triangulation-facets.xyz", "out.colored-surfaces.xyz", "out.solid_by_points.xyz", "ordinato.txt",

@@ -104,12 +104,14 @@ int walk_polygon(const std::vector<int>& in_facet, const std::vector<std::array<
   return found;
 }
 
-// The fan of triangles from the barycentre over the polygon's sides.
-double fan_area(const Solid& solid, const std::vector<int>& sorted, int found, const double bar[3]) {
+// The fan of triangles from the barycentre over the polygon's sides, on the given vertices (the printed ones
+// or those as computed).
+double fan_area(const std::vector<std::array<double, 3>>& vertices, const std::vector<int>& sorted, int found,
+                const double bar[3]) {
   double area = 0.0;
   for (int k = 0; k < found; ++k) {
-    area += area_triangle(solid.vertices[static_cast<size_t>(sorted[static_cast<size_t>(k)] - 1)].data(),
-                          solid.vertices[static_cast<size_t>(sorted[static_cast<size_t>(k) + 1] - 1)].data(), bar);
+    area += area_triangle(vertices[static_cast<size_t>(sorted[static_cast<size_t>(k)] - 1)].data(),
+                          vertices[static_cast<size_t>(sorted[static_cast<size_t>(k) + 1] - 1)].data(), bar);
   }
   return area;
 }
@@ -119,15 +121,11 @@ double fan_area(const Solid& solid, const std::vector<int>& sorted, int found, c
 double exact_fan_area(const Solid& solid, const std::vector<int>& sorted, int found) {
   double bar[3] = {0.0, 0.0, 0.0};
   for (int k = 0; k < found; ++k) {
-    for (int c = 0; c < 3; ++c) bar[c] += solid.vertices_exact[static_cast<size_t>(sorted[static_cast<size_t>(k)] - 1)][c];
+    const std::array<double, 3>& x = solid.vertices_exact[static_cast<size_t>(sorted[static_cast<size_t>(k)] - 1)];
+    for (int c = 0; c < 3; ++c) bar[c] += x[c];
   }
   for (int c = 0; c < 3; ++c) bar[c] = bar[c] / found;
-  double area = 0.0;
-  for (int k = 0; k < found; ++k) {
-    area += area_triangle(solid.vertices_exact[static_cast<size_t>(sorted[static_cast<size_t>(k)] - 1)].data(),
-                          solid.vertices_exact[static_cast<size_t>(sorted[static_cast<size_t>(k) + 1] - 1)].data(), bar);
-  }
-  return area;
+  return fan_area(solid.vertices_exact, sorted, found, bar);
 }
 
 std::string_view type_of(const Plane& p) { return std::string_view(&p.type, 1); }
@@ -190,7 +188,7 @@ void areas_compute(const Planes& planes, const OutputDir& dir, OutFile& console,
 
     double bar[3];
     baricenter_compute(planes, solid, iplane, nv, sorted.data(), bar, triangulation, colored);
-    const double area = fan_area(solid, sorted, found, bar);
+    const double area = fan_area(solid.vertices, sorted, found, bar);
     const auto q = static_cast<size_t>(iplane - 1);
     solid.facet_areas[q] = area;
     solid.facet_barycentres[q] = {bar[0], bar[1], bar[2]};

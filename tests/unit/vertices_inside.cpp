@@ -6,6 +6,7 @@
 
 #include "linalg/linalg.hpp"
 #include "linalg_oracle.hpp"
+#include "model/tolerances.hpp"
 #include "test_support.hpp"
 #include "vertices/vertices.hpp"
 #include "vertices_fixture.hpp"

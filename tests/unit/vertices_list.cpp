@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/tolerances.hpp"
 #include "test_support.hpp"
 #include "textio/errors.hpp"
 #include "textio/free_format.hpp"
@@ -172,22 +173,25 @@ TEST(VertexList, MergeTolerance) {
       {0, -0.0011, 0, 2},     {0, 0, 0.0011, 2},      {0.0005, 0.0005, 0.0005, 1},
       {0.0006, 0.0006, 0.0006, 2},  // 0.00104 apart although each axis is within 1e-3
   };
-  // The offsets are in units of 1e-3 of the merge distance: the same verdicts at every length scale.
+  // The offsets are written for a merge distance of 1e-3 and scaled to the merge distance of each length scale:
+  // the same verdicts at every scale.
   for (const double scale : {1e4, 1.0, 1e-3}) {
-   for (const auto& c : cases) {
-    TempDir dir;
-    StageEnv env(dir.path());
-    Planes planes = cube_planes();
-    planes.scale = scale;
-    const double u = tavex::tol::kVertexMerge * scale / 1e-3;
-    const Result r = run_list(env, planes, records_of({{0.25, -0.5, 1.0, 1, 2, 3}, {0.25 + u * c.dx, -0.5 + u * c.dy, 1.0 + u * c.dz, 2, 3, 4}}));
-    EXPECT_EQ(r.V, c.V) << c.dx << " " << c.dy << " " << c.dz << " at scale " << scale;
-    EXPECT_EQ(r.P, c.V == 1 ? 4 : 3);
-    const auto listed = planes_of(dir.read("out.vertices.dat"));
-    if (c.V == 1) {
-      EXPECT_EQ(listed[0], (std::vector<int>{1, 2, 3, 4}));
+    for (const auto& c : cases) {
+      TempDir dir;
+      StageEnv env(dir.path());
+      Planes planes = cube_planes();
+      planes.scale = scale;
+      const double u = tavex::tol::kVertexMerge * scale / 1e-3;
+      const Result r = run_list(
+          env, planes,
+          records_of({{0.25, -0.5, 1.0, 1, 2, 3}, {0.25 + u * c.dx, -0.5 + u * c.dy, 1.0 + u * c.dz, 2, 3, 4}}));
+      EXPECT_EQ(r.V, c.V) << c.dx << " " << c.dy << " " << c.dz << " at scale " << scale;
+      EXPECT_EQ(r.P, c.V == 1 ? 4 : 3);
+      const auto listed = planes_of(dir.read("out.vertices.dat"));
+      if (c.V == 1) {
+        EXPECT_EQ(listed[0], (std::vector<int>{1, 2, 3, 4}));
+      }
     }
-   }
   }
 }
 
