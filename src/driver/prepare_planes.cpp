@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "driver/driver.hpp"
+#include "model/tolerances.hpp"
 
 namespace tavex {
 
@@ -18,6 +19,14 @@ bool same_direction(const std::array<int, 3>& a, const std::array<int, 3>& b) {
   return false;
 }
 
+// Parallel planes this close pass each other's inside test everywhere: the displacement between them along the
+// axis the test compares on (the last one on which the normal is not 0) is within the axis slack.
+bool within_slack(const Plane& a, const Plane& b, double scale) {
+  if (a.w == b.w) return true;
+  const int e = a.hkl[2] != 0 ? 2 : (a.hkl[1] != 0 ? 1 : 0);
+  return std::fabs(a.w - b.w) * a.norm <= tol::kAxisSlack * scale * std::fabs(static_cast<double>(a.hkl[e]));
+}
+
 }  // namespace
 
 void prepare_planes(Planes& planes) {
@@ -30,6 +39,9 @@ void prepare_planes(Planes& planes) {
     p.rhs = p.norm * p.w;
     p.is_copy = false;
   }
+  double largest_w = 0.0;
+  for (const Plane& p : ps) largest_w = std::fmax(largest_w, std::fabs(p.w));
+  planes.scale = tol::length_scale(largest_w);
   planes.base = -1;
   for (size_t i = 0; i < ps.size(); ++i) {
     if (ps[i].type == 'B') {
@@ -40,7 +52,7 @@ void prepare_planes(Planes& planes) {
   for (size_t j = 1; j < ps.size(); ++j) {
     for (size_t i = 0; i < j; ++i) {
       if (ps[i].is_copy) continue;
-      if (ps[i].w == ps[j].w && ps[i].type == ps[j].type && same_direction(ps[i].hkl, ps[j].hkl)) {
+      if (ps[i].type == ps[j].type && same_direction(ps[i].hkl, ps[j].hkl) && within_slack(ps[i], ps[j], planes.scale)) {
         ps[j].is_copy = true;
         break;
       }

@@ -9,7 +9,7 @@ PlaneSet::PlaneSet(const Planes& planes)
     const Plane& p = planes.planes[i];
     for (int c = 0; c < 3; ++c) normals_[i][c] = static_cast<double>(p.hkl[c]);
     rhs_[i] = p.w * p.norm;
-    tests_[i] = planes::HalfSpace(p.hkl.data(), p.rhs, p.type);
+    tests_[i] = planes::HalfSpace(p.hkl.data(), p.rhs, p.type, tol::kAxisSlack * planes.scale);
   }
 }
 

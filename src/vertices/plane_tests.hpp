@@ -21,15 +21,17 @@ inline bool intersect(const double A[3][3], const double b[3], double point[3]) 
 }
 
 // One plane's half-space test: the point is compared along the last axis e on
-// which the normal is not 0, with a slack of 1e-5 along that axis.
+// which the normal is not 0, with a slack along that axis (a length in the unit of w).
 struct HalfSpace {
   int e = 0, c1 = 0, c2 = 0;  // 0-based axes: e, then the other two in cyclic order
   double n_e = 0.0, n_c1 = 0.0, n_c2 = 0.0;
   double prod = 0.0;
   bool keeps_below = true;  // outside when x_e > z + t; else when x_e < z - t
+  double slack = tol::kAxisSlack;
 
   HalfSpace() = default;
-  HalfSpace(const int n[3], double prod_i, char letter) : prod(prod_i) {
+  HalfSpace(const int n[3], double prod_i, char letter, double slack_i = tol::kAxisSlack)
+      : prod(prod_i), slack(slack_i) {
     e = n[2] != 0 ? 2 : (n[1] != 0 ? 1 : 0);
     c1 = (e + 1) % 3;
     c2 = (e + 2) % 3;
@@ -41,9 +43,8 @@ struct HalfSpace {
   }
 
   bool rejects(const double x[3]) const {
-    constexpr double kSlack = tol::kAxisSlack;
     const double z = (prod - n_c1 * x[c1] - n_c2 * x[c2]) / n_e;
-    return keeps_below ? x[e] > z + kSlack : x[e] < z - kSlack;
+    return keeps_below ? x[e] > z + slack : x[e] < z - slack;
   }
 };
 
