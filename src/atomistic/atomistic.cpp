@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <string>
 
 #include "atomistic/atomistic_parts.hpp"
+#include "parallel/ordered_chunks.hpp"
 #include "textio/errors.hpp"
 #include "textio/free_format.hpp"
 
@@ -102,42 +104,93 @@ void reserve_inside(InsideAtoms& atoms, const CellRanges& r, size_t K) {
   }
 }
 
-// Every tried point goes to temp.all-atoms.xyz, the inside ones also to
-// out.atomistic-inside-gnuplot.xyz and to `atoms`.
-void fill_atoms(const Planes& planes, const OutputDir& dir, const Lattice& lat, const std::vector<int>& tipo_basi,
-                const CellRanges& r, InsideAtoms& atoms) {
-  OutFile all = dir.open("temp.all-atoms.xyz");
-  OutFile inside_file = dir.open("out.atomistic-inside-gnuplot.xyz");
-  InsidePlanes inside(planes);
-  RealTextCache text[3];
+// One row of cells (i1, i2, every i3): each tried point to `all` (when given), the inside ones also to
+// `inside_file` and to `atoms`.
+void fill_row(const Lattice& lat, const std::vector<int>& tipo_basi, const CellRanges& r, long long i1, long long i2,
+              InsidePlanes& inside, RealTextCache text[3], OutFile* all, OutFile& inside_file, InsideAtoms& atoms) {
   const std::vector<Vec3>& pos = lat.basis;
   const size_t K = pos.size();
-  reserve_inside(atoms, r, K);
-  for (long long i1 = r.lo[0]; i1 <= r.hi[0]; ++i1) {
-    for (long long i2 = r.lo[1]; i2 <= r.hi[1]; ++i2) {
-      for (long long i3 = r.lo[2]; i3 <= r.hi[2]; ++i3) {
-        const double d1 = static_cast<double>(i1);
-        const double d2 = static_cast<double>(i2);
-        const double d3 = static_cast<double>(i3);
-        for (size_t b = 0; b < K; ++b) {
-          const double* base = pos[b].data();
-          double punto[3];
-          for (int k = 0; k < 3; ++k)
-            punto[k] = base[k] + lat.vet_prim1[k] * d1 + lat.vet_prim2[k] * d2 + lat.vet_prim3[k] * d3;
-          const PaddedText x = text[0].text(punto[0]);
-          const PaddedText y = text[1].text(punto[1]);
-          const PaddedText z = text[2].text(punto[2]);
-          free_line(all, x, y, z, tipo_basi[b]);
-          if (inside(punto)) {
-            free_line(inside_file, x, y, z, tipo_basi[b]);
-            atoms.add(punto, tipo_basi[b]);
-          }
-        }
+  const double d1 = static_cast<double>(i1);
+  const double d2 = static_cast<double>(i2);
+  for (long long i3 = r.lo[2]; i3 <= r.hi[2]; ++i3) {
+    const double d3 = static_cast<double>(i3);
+    for (size_t b = 0; b < K; ++b) {
+      const double* base = pos[b].data();
+      double punto[3];
+      for (int k = 0; k < 3; ++k)
+        punto[k] = base[k] + lat.vet_prim1[k] * d1 + lat.vet_prim2[k] * d2 + lat.vet_prim3[k] * d3;
+      const PaddedText x = text[0].text(punto[0]);
+      const PaddedText y = text[1].text(punto[1]);
+      const PaddedText z = text[2].text(punto[2]);
+      if (all) free_line(*all, x, y, z, tipo_basi[b]);
+      if (inside(punto)) {
+        free_line(inside_file, x, y, z, tipo_basi[b]);
+        atoms.add(punto, tipo_basi[b]);
       }
     }
   }
+}
+
+// Tried points per chunk of rows filled on one thread: a few megabytes of text.
+constexpr double kChunkPoints = 1 << 15;
+// More rows than this are filled on the caller alone (no chunk list of that size).
+constexpr double kMostRows = 1e12;
+
+struct FilledRows {
+  std::string all, inside;
+  InsideAtoms atoms;
+};
+
+// Every tried point goes to temp.all-atoms.xyz (unless scratch is off), the inside ones also to
+// out.atomistic-inside-gnuplot.xyz and to `atoms`. With threads > 1 chunks of rows are filled in parallel and
+// written in row order: the same bytes and atoms.
+void fill_atoms(const Planes& planes, const OutputDir& dir, const Lattice& lat, const std::vector<int>& tipo_basi,
+                const CellRanges& r, InsideAtoms& atoms, unsigned threads, bool scratch) {
+  OutFile all;
+  if (scratch) all = dir.open("temp.all-atoms.xyz");
+  OutFile inside_file = dir.open("out.atomistic-inside-gnuplot.xyz");
+  OutFile* all_sink = scratch ? &all : nullptr;
+  const InsidePlanes inside(planes);
+  reserve_inside(atoms, r, lat.basis.size());
+  const double n1 = std::max(0.0, static_cast<double>(r.hi[0] - r.lo[0]) + 1.0);
+  const double n2 = std::max(0.0, static_cast<double>(r.hi[1] - r.lo[1]) + 1.0);
+  const double n3 = std::max(0.0, static_cast<double>(r.hi[2] - r.lo[2]) + 1.0);
+  if (threads <= 1 || n1 * n2 > kMostRows) {
+    InsidePlanes test = inside;
+    RealTextCache text[3];
+    for (long long i1 = r.lo[0]; i1 <= r.hi[0]; ++i1)
+      for (long long i2 = r.lo[1]; i2 <= r.hi[1]; ++i2)
+        fill_row(lat, tipo_basi, r, i1, i2, test, text, all_sink, inside_file, atoms);
+  } else {
+    const auto rows = static_cast<size_t>(n1 * n2);
+    const auto per_chunk = static_cast<size_t>(
+        std::max(1.0, std::floor(kChunkPoints / std::max(1.0, n3 * static_cast<double>(lat.basis.size())))));
+    const size_t chunks = (rows + per_chunk - 1) / per_chunk;
+    const auto width = static_cast<size_t>(n2);
+    ordered_chunks(
+        chunks, threads,
+        [&](size_t c) {
+          FilledRows f;
+          OutFile all_text, inside_text;  // memory sinks
+          InsidePlanes test = inside;
+          RealTextCache text[3];
+          for (size_t q = c * per_chunk, e = std::min(rows, q + per_chunk); q < e; ++q)
+            fill_row(lat, tipo_basi, r, r.lo[0] + static_cast<long long>(q / width),
+                     r.lo[1] + static_cast<long long>(q % width), test, text, scratch ? &all_text : nullptr,
+                     inside_text, f.atoms);
+          f.all = all_text.take_memory();
+          f.inside = inside_text.take_memory();
+          return f;
+        },
+        [&](size_t, FilledRows f) {
+          if (all_sink) all_sink->put(f.all);
+          inside_file.put(f.inside);
+          atoms.atomi.insert(atoms.atomi.end(), f.atoms.atomi.begin(), f.atoms.atomi.end());
+          atoms.oldtipo.insert(atoms.oldtipo.end(), f.atoms.oldtipo.begin(), f.atoms.oldtipo.end());
+        });
+  }
   inside_file.close();
-  all.close();
+  if (scratch) all.close();
 }
 
 void write_atomistic_plot(const OutputDir& dir) {
@@ -161,7 +214,7 @@ CellRanges cell_ranges(const Solid& solid, const Lattice& lat, int type_lattice,
 }
 
 Atoms atomistic(const Control& control, const Planes& planes, const Solid& solid, const OutputDir& dir,
-                OutFile& console, std::FILE* standard_input) {
+                OutFile& console, std::FILE* standard_input, unsigned threads, bool scratch) {
   OutFile& o = console;
   Atoms result;
   if (control.do_atomistic == 0) {
@@ -182,7 +235,7 @@ Atoms atomistic(const Control& control, const Planes& planes, const Solid& solid
 
   const CellRanges ranges = cell_ranges(solid, lat, control.lattice_kind, a);
   InsideAtoms atoms;
-  fill_atoms(planes, dir, lat, tipo_basi, ranges, atoms);
+  fill_atoms(planes, dir, lat, tipo_basi, ranges, atoms, threads, scratch);
   const size_t n_in = atoms.size();
   free_line(o,
             " >>>>> out.atomistic-inside-gnuplot.xyz  :: file for gnuplot atomistic (used by "

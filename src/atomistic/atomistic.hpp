@@ -27,10 +27,11 @@ struct Lattice {
 // solid.vertices is tried against every plane (planes.planes, the inside test with the axis slack).
 // Writes temp.all-atoms.xyz (every point tried), out.atomistic-inside-gnuplot.xyz (the inside ones),
 // out.atomistic-plot.plt and out.atomistic-cell.cls (the inside atoms, by falling z when control.sort_atoms).
-// Kind 5 reads c from standard_input. Errors: Stop (exit 1) on lattice_const not a positive finite number, an
+// threads: the filling is split by rows of cells over that many threads, the same bytes and atoms for any
+// count. Without `scratch` temp.all-atoms.xyz is not written. Kind 5 reads c from standard_input. Errors: Stop (exit 1) on lattice_const not a positive finite number, an
 // unknown lattice kind or c = 0; FileError (exit 2) when c cannot be read or a file cannot be written.
 Atoms atomistic(const Control& control, const Planes& planes, const Solid& solid, const OutputDir& dir,
-                OutFile& console, std::FILE* standard_input);
+                OutFile& console, std::FILE* standard_input, unsigned threads = 1, bool scratch = true);
 
 // The translation vectors and the basis of lattice kind type_lattice (1 sc, 2 bcc, 3 fcc, 4 diamond,
 // 5 simple hexagonal) with constant a. Kind 5 asks for c on `console` and reads it from standard_input.

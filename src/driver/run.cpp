@@ -8,6 +8,7 @@
 #include "export/export.hpp"
 #include "input/input.hpp"
 #include "measures/measures.hpp"
+#include "parallel/default_thread_count.hpp"
 #include "symmetry/symmetry.hpp"
 #include "textio/errors.hpp"
 #include "textio/free_format.hpp"
@@ -52,7 +53,9 @@ void run(const RunContext& ctx, Model& model) {
   // Opened before the search and closed after the edges; never written, so an
   // existing file keeps its content.
   OutFile comsol = dir.open("out.vertici_per_comsol.dat", OutFile::Mode::keep);
-  const std::vector<VertexRecord> records = triple_search(model.planes, dir, console);
+  const unsigned threads = resolve_thread_count(ctx.options.threads);
+  const bool scratch = !ctx.options.no_scratch;
+  const std::vector<VertexRecord> records = triple_search(model.planes, dir, console, threads, scratch);
   free_line(console, kDashes80);
   free_line(console);
 
@@ -61,11 +64,12 @@ void run(const RunContext& ctx, Model& model) {
   determine_edges(model.planes, dir, console, solid);
   comsol.close();
 
-  areas_compute(model.planes, dir, console, solid);
+  areas_compute(model.planes, dir, console, solid, scratch);
   solid_by_points(solid, model.inputs.control.edge_segments, dir, console);
   model.measures = volumes_compute(model.inputs, model.planes, solid, dir, console);
   aspect_ratio(model.planes, solid, dir, console, model.measures);
-  model.atoms = atomistic(model.inputs.control, model.planes, solid, dir, console, ctx.standard_input);
+  model.atoms =
+      atomistic(model.inputs.control, model.planes, solid, dir, console, ctx.standard_input, threads, scratch);
   euler_check(solid, console);
 }
 

@@ -44,7 +44,8 @@ void write_areas_header(OutFile& out) {
 }
 
 // The vertices on the plane, ascending; the scratch file gets them only when there are any.
-void collect_vertices(const Solid& solid, const OutputDir& dir, int iplane, std::vector<int>& in_facet) {
+void collect_vertices(const Solid& solid, const OutputDir& dir, int iplane, std::vector<int>& in_facet,
+                      bool scratch) {
   in_facet.clear();
   const int q = iplane - 1;
   for (size_t k = 0; k < solid.vertex_planes.size(); ++k) {
@@ -52,6 +53,7 @@ void collect_vertices(const Solid& solid, const OutputDir& dir, int iplane, std:
       if (s == q) in_facet.push_back(static_cast<int>(k) + 1);
     }
   }
+  if (!scratch) return;
   if (in_facet.empty()) {
     dir.open(kVertexList, OutFile::Mode::keep).close();
     return;
@@ -134,7 +136,7 @@ void write_no_facet_entry(const Plane& p, OutFile& out, int iplane) {
 
 }  // namespace
 
-void areas_compute(const Planes& planes, const OutputDir& dir, OutFile& console, Solid& solid) {
+void areas_compute(const Planes& planes, const OutputDir& dir, OutFile& console, Solid& solid, bool scratch) {
   const int M = static_cast<int>(planes.planes.size());
   const int V = static_cast<int>(solid.vertices.size());
   const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -146,7 +148,7 @@ void areas_compute(const Planes& planes, const OutputDir& dir, OutFile& console,
   OutFile areas = dir.open("out.AREAS.dat");
   write_areas_header(areas);
   OutFile centres = dir.open("out.coordinates-baricenter-facets.xyz");
-  write_edge_count(dir, solid.edges.size());
+  if (scratch) write_edge_count(dir, solid.edges.size());
   const std::vector<std::array<int, 2>>& ends = solid.edges;
 
   OutFile triangulation =
@@ -161,7 +163,7 @@ void areas_compute(const Planes& planes, const OutputDir& dir, OutFile& console,
 
   for (int iplane = 1; iplane <= M; ++iplane) {
     const Plane& plane = planes.planes[static_cast<size_t>(iplane - 1)];
-    collect_vertices(solid, dir, iplane, in_facet);
+    collect_vertices(solid, dir, iplane, in_facet, scratch);
     const int nv = static_cast<int>(in_facet.size());
     if (nv == 0) {
       write_no_facet_entry(plane, areas, iplane);
