@@ -2,6 +2,7 @@
 #include <cmath>
 #include <optional>
 
+#include "parallel/default_thread_count.hpp"
 #include "parallel/parallel_for.hpp"
 #include "vertices/inside_search.hpp"
 #include "model/tolerances.hpp"
@@ -32,6 +33,9 @@ std::vector<int> planes_near(const std::vector<KeptSide>& sides, const std::arra
   return labels;
 }
 
+// Plane tests (a few nanoseconds each) per thread started, at least.
+constexpr double kLeastTests = 1 << 18;
+
 }  // namespace
 
 InsideSearch inside_records(const PlaneSet& planes, unsigned threads) {
@@ -46,8 +50,9 @@ InsideSearch inside_records(const PlaneSet& planes, unsigned threads) {
   const double near = tol::kSearchNearFactor * scale.relax;
   std::vector<KeptSide> sides;
   for (int l = 0; l < M; ++l) sides.push_back(kept_side(planes, l, 0.0));
-  const auto near_sets =
-      parallel_for(corners.size(), threads, [&](size_t c) { return planes_near(sides, corners[c], near); }, 16);
+  const auto near_sets = parallel_for(
+      corners.size(), threads_for_work(threads, static_cast<double>(corners.size()) * M, kLeastTests),
+      [&](size_t c) { return planes_near(sides, corners[c], near); }, 16);
 
   std::vector<Triple> triples;
   for (size_t c = 0; c < corners.size(); ++c) {
@@ -80,7 +85,8 @@ InsideSearch inside_records(const PlaneSet& planes, unsigned threads) {
     if (!in) return std::nullopt;
     return VertexRecord{{p[0], p[1], p[2]}, {q.i, q.j, q.k}};
   };
-  for (auto& r : parallel_for(triples.size(), threads, verdict, 256))
+  const unsigned verdict_threads = threads_for_work(threads, static_cast<double>(triples.size()) * M, kLeastTests);
+  for (auto& r : parallel_for(triples.size(), verdict_threads, verdict, 256))
     if (r) s.records.push_back(*r);
   return s;
 }

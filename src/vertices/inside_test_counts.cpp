@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "parallel/default_thread_count.hpp"
 #include "parallel/parallel_for.hpp"
 #include "vertices/inside_search.hpp"
 
@@ -89,7 +90,10 @@ long long calls_of_first_plane(const PlaneSet& planes, int i) {
 
 std::vector<long long> inside_test_counts(const PlaneSet& planes, unsigned threads) {
   const auto M = static_cast<size_t>(planes.size());
-  return parallel_for(M, threads, [&](size_t r) { return calls_of_first_plane(planes, static_cast<int>(r)); });
+  // pairs of planes, a few nanoseconds each: threads only for thousands of planes
+  const double pairs = static_cast<double>(M) * static_cast<double>(M) / 2;
+  return parallel_for(M, threads_for_work(threads, pairs, 1 << 18),
+                      [&](size_t r) { return calls_of_first_plane(planes, static_cast<int>(r)); });
 }
 
 }  // namespace tavex

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "parallel/default_thread_count.hpp"
 #include "parallel/ordered_chunks.hpp"
 #include "textio/free_format.hpp"
 #include "vertices/inside_search.hpp"
@@ -68,6 +69,8 @@ PieceText search_piece(const PlaneSet& planes, const Piece& piece, bool keep_rec
 long long triple_search_split(const PlaneSet& planes, unsigned threads, OutFile& in, OutFile& out,
                               const std::function<void(int, long long)>& progress, std::vector<VertexRecord>* records) {
   const std::vector<Piece> list = pieces(planes.size());
+  const double M = planes.size();
+  threads = threads_for_work(threads, M * (M - 1) * (M - 2) / 6, kPieceTriples);
   long long calls = 0, inside = 0;
   ordered_chunks(
       list.size(), threads, [&](size_t c) { return search_piece(planes, list[c], records != nullptr); },
