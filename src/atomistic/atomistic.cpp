@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 
@@ -131,14 +133,22 @@ void fill_row(const Lattice& lat, const std::vector<int>& tipo_basi, const CellR
   }
 }
 
-// Tried points per chunk of rows filled on one thread: a few megabytes of text.
-constexpr double kChunkPoints = 1 << 15;
+// Tried points per chunk of rows filled on one thread: about a megabyte of text, so the chunks waiting to be
+// written stay a few megabytes per thread.
+constexpr double kChunkPoints = 1 << 13;
 // More rows than this are filled on the caller alone (no chunk list of that size).
 constexpr double kMostRows = 1e12;
 
 struct FilledRows {
   std::string all, inside;
   InsideAtoms atoms;
+};
+
+// What a thread fills rows with, handed from chunk to chunk: the text caches are too large to make per chunk.
+struct RowState {
+  explicit RowState(const InsidePlanes& planes) : test(planes) {}
+  InsidePlanes test;
+  RealTextCache text[3];
 };
 
 // Every tried point goes to temp.all-atoms.xyz (unless scratch is off), the inside ones also to
@@ -167,19 +177,30 @@ void fill_atoms(const Planes& planes, const OutputDir& dir, const Lattice& lat, 
         std::max(1.0, std::floor(kChunkPoints / std::max(1.0, n3 * static_cast<double>(lat.basis.size())))));
     const size_t chunks = (rows + per_chunk - 1) / per_chunk;
     const auto width = static_cast<size_t>(n2);
+    std::mutex pool_mutex;
+    std::vector<std::unique_ptr<RowState>> pool;
     ordered_chunks(
         chunks, threads,
         [&](size_t c) {
+          std::unique_ptr<RowState> state;
+          {
+            const std::lock_guard<std::mutex> lock(pool_mutex);
+            if (!pool.empty()) {
+              state = std::move(pool.back());
+              pool.pop_back();
+            }
+          }
+          if (!state) state = std::make_unique<RowState>(inside);
           FilledRows f;
           OutFile all_text, inside_text;  // memory sinks
-          InsidePlanes test = inside;
-          RealTextCache text[3];
           for (size_t q = c * per_chunk, e = std::min(rows, q + per_chunk); q < e; ++q)
             fill_row(lat, tipo_basi, r, r.lo[0] + static_cast<long long>(q / width),
-                     r.lo[1] + static_cast<long long>(q % width), test, text, scratch ? &all_text : nullptr,
-                     inside_text, f.atoms);
+                     r.lo[1] + static_cast<long long>(q % width), state->test, state->text,
+                     scratch ? &all_text : nullptr, inside_text, f.atoms);
           f.all = all_text.take_memory();
           f.inside = inside_text.take_memory();
+          const std::lock_guard<std::mutex> lock(pool_mutex);
+          pool.push_back(std::move(state));
           return f;
         },
         [&](size_t, FilledRows f) {
@@ -187,7 +208,8 @@ void fill_atoms(const Planes& planes, const OutputDir& dir, const Lattice& lat, 
           inside_file.put(f.inside);
           atoms.atomi.insert(atoms.atomi.end(), f.atoms.atomi.begin(), f.atoms.atomi.end());
           atoms.oldtipo.insert(atoms.oldtipo.end(), f.atoms.oldtipo.begin(), f.atoms.oldtipo.end());
-        });
+        },
+        threads + 2);
   }
   inside_file.close();
   if (scratch) all.close();

@@ -15,8 +15,9 @@ struct Piece {
   bool ends_plane;
 };
 
-// Triples per piece: the text of one piece stays a few megabytes.
-constexpr long long kPieceTriples = 1 << 15;
+// Triples per piece: the text of one piece stays under a megabyte, so the pieces waiting to be written stay
+// a few tens of megabytes.
+constexpr long long kPieceTriples = 1 << 13;
 
 std::vector<Piece> pieces(int M) {
   std::vector<Piece> out;
@@ -81,7 +82,8 @@ long long triple_search_split(const PlaneSet& planes, unsigned threads, OutFile&
         inside += t.inside;
         if (records) records->insert(records->end(), t.records.begin(), t.records.end());
         if (list[c].ends_plane && progress) progress(list[c].i, calls);
-      });
+      },
+      threads + 2);
   return inside;
 }
 
