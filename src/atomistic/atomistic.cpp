@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <string>
 
 #include "atomistic/atomistic_parts.hpp"
 #include "parallel/ordered_chunks.hpp"
+#include "parallel/spare_pool.hpp"
 #include "textio/errors.hpp"
 #include "textio/free_format.hpp"
 
@@ -177,30 +177,26 @@ void fill_atoms(const Planes& planes, const OutputDir& dir, const Lattice& lat, 
         std::max(1.0, std::floor(kChunkPoints / std::max(1.0, n3 * static_cast<double>(lat.basis.size())))));
     const size_t chunks = (rows + per_chunk - 1) / per_chunk;
     const auto width = static_cast<size_t>(n2);
-    std::mutex pool_mutex;
-    std::vector<std::unique_ptr<RowState>> pool;
+    SparePool<std::unique_ptr<RowState>> states;
+    SparePool<FilledRows> buffers;  // handed back once written
     ordered_chunks(
         chunks, threads,
         [&](size_t c) {
-          std::unique_ptr<RowState> state;
-          {
-            const std::lock_guard<std::mutex> lock(pool_mutex);
-            if (!pool.empty()) {
-              state = std::move(pool.back());
-              pool.pop_back();
-            }
-          }
+          std::unique_ptr<RowState> state = states.take();
           if (!state) state = std::make_unique<RowState>(inside);
-          FilledRows f;
+          FilledRows f = buffers.take();
+          f.atoms.atomi.clear();
+          f.atoms.oldtipo.clear();
           OutFile all_text, inside_text;  // memory sinks
+          all_text.reuse_memory(std::move(f.all));
+          inside_text.reuse_memory(std::move(f.inside));
           for (size_t q = c * per_chunk, e = std::min(rows, q + per_chunk); q < e; ++q)
             fill_row(lat, tipo_basi, r, r.lo[0] + static_cast<long long>(q / width),
                      r.lo[1] + static_cast<long long>(q % width), state->test, state->text,
                      scratch ? &all_text : nullptr, inside_text, f.atoms);
           f.all = all_text.take_memory();
           f.inside = inside_text.take_memory();
-          const std::lock_guard<std::mutex> lock(pool_mutex);
-          pool.push_back(std::move(state));
+          states.give(std::move(state));
           return f;
         },
         [&](size_t, FilledRows f) {
@@ -208,6 +204,7 @@ void fill_atoms(const Planes& planes, const OutputDir& dir, const Lattice& lat, 
           inside_file.put(f.inside);
           atoms.atomi.insert(atoms.atomi.end(), f.atoms.atomi.begin(), f.atoms.atomi.end());
           atoms.oldtipo.insert(atoms.oldtipo.end(), f.atoms.oldtipo.begin(), f.atoms.oldtipo.end());
+          buffers.give(std::move(f));
         },
         threads + 2);
   }
@@ -272,7 +269,7 @@ Atoms atomistic(const Control& control, const Planes& planes, const Solid& solid
   result.c = lat.c;
   result.vectors = {lat.vet_prim1, lat.vet_prim2, lat.vet_prim3};
   result.basis = lat.basis;
-  result.positions = atomistic_cell(control.sort_atoms, atoms, dir, console);
+  result.positions = atomistic_cell(control.sort_atoms, atoms, dir, console, threads);
   return result;
 }
 

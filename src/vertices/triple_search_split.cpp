@@ -2,6 +2,7 @@
 
 #include "parallel/default_thread_count.hpp"
 #include "parallel/ordered_chunks.hpp"
+#include "parallel/spare_pool.hpp"
 #include "textio/free_format.hpp"
 #include "vertices/inside_search.hpp"
 
@@ -44,10 +45,14 @@ struct PieceText {
   long long inside = 0;
 };
 
-PieceText search_piece(const PlaneSet& planes, const Piece& piece, bool keep_records) {
+PieceText search_piece(const PlaneSet& planes, const Piece& piece, bool keep_records, PieceText t) {
   const int M = planes.size();
   OutFile in, out;  // memory sinks
-  PieceText t;
+  in.reuse_memory(std::move(t.in));
+  out.reuse_memory(std::move(t.out));
+  t.records.clear();
+  t.calls = 0;
+  t.inside = 0;
   size_t hint = 0;
   double p[3];
   const int i = piece.i;
@@ -73,8 +78,10 @@ long long triple_search_split(const PlaneSet& planes, unsigned threads, OutFile&
   const double M = planes.size();
   threads = threads_for_work(threads, M * (M - 1) * (M - 2) / 6, kPieceTriples);
   long long calls = 0, inside = 0;
+  SparePool<PieceText> spare;  // the texts handed back once written
   ordered_chunks(
-      list.size(), threads, [&](size_t c) { return search_piece(planes, list[c], records != nullptr); },
+      list.size(), threads,
+      [&](size_t c) { return search_piece(planes, list[c], records != nullptr, spare.take()); },
       [&](size_t c, PieceText t) {
         in.put(t.in);
         out.put(t.out);
@@ -82,6 +89,7 @@ long long triple_search_split(const PlaneSet& planes, unsigned threads, OutFile&
         inside += t.inside;
         if (records) records->insert(records->end(), t.records.begin(), t.records.end());
         if (list[c].ends_plane && progress) progress(list[c].i, calls);
+        spare.give(std::move(t));
       },
       threads + 2);
   return inside;

@@ -411,17 +411,21 @@ TEST(Atomistic, BoxesAwayFromTheOriginLoseNoPoint) {
   EXPECT_GT(atoms, 100u);
 }
 
-// Filled by rows of cells over several threads (many chunks of rows at these lattice constants), or without
-// the scratch file: the same files, console and atoms as on one thread.
+// Filled by rows of cells over several threads (many chunks of rows at these lattice constants), the cell file
+// in chunks of lines (in file order and sorted by z), or without the scratch file: the same files, console and
+// atoms as on one thread.
 TEST(Atomistic, ThreadsAndNoScratchKeepEveryByte) {
   const Filling cases[] = {{"diamond a=0.15", 4, 0.15, 0}, {"hex a=0.12 c=0.2", 5, 0.12, 0.2}};
   for (const Filling& f : cases) {
+    Fill solid = truncated_octahedron();
+    solid.control.sort_atoms = f.kind == 5 ? 1 : 0;
     TempDir one;
-    const Filled want = fill(one, truncated_octahedron(), f.kind, f.a, console_line(f.c), 1);
+    const Filled want = fill(one, solid, f.kind, f.a, console_line(f.c), 1);
     ASSERT_GT(lines_of(one.read("temp.all-atoms.xyz")).size(), 50000u) << f.name;  // more than one chunk of rows
+    ASSERT_GT(want.atoms.positions.size(), 17000u) << f.name;  // and of cell lines
     for (const auto& [threads, scratch] : {std::pair{2u, true}, {15u, true}, {15u, false}}) {
       TempDir dir;
-      const Filled got = fill(dir, truncated_octahedron(), f.kind, f.a, console_line(f.c), threads, scratch);
+      const Filled got = fill(dir, solid, f.kind, f.a, console_line(f.c), threads, scratch);
       EXPECT_EQ(got.console, want.console) << f.name << threads;
       EXPECT_EQ(got.atoms.positions, want.atoms.positions) << f.name << threads;
       for (const char* name : kAtomisticFiles) {
