@@ -77,10 +77,15 @@ TEST_P(GoldenOutputs, EveryOutputByteAsRecorded) {
   const fs::path src = kGolden / name_of_case;
   const fs::path expected = src / "expected";
   TempDir d;
-  for (const auto& e : fs::directory_iterator(src))
-    if (e.is_regular_file()) fs::copy_file(e.path(), d / e.path().filename().string());
+  copy_files(src, d.path());
 
-  const RunResult r = run_tavex(d.path(), "", args);
+  std::vector<std::string> words;
+  for (size_t at = 0; at < args.size();) {
+    const size_t end = std::min(args.find(' ', at), args.size());
+    if (end > at) words.push_back(args.substr(at, end - at));
+    at = end + 1;
+  }
+  const RunResult r = run_tavex(d.path(), "", words);
   EXPECT_EQ(r.status, std::stoi(read_file(expected / "status")));
   const std::string out = read_file(expected / "stdout");
   EXPECT_TRUE(r.out == out) << "stdout, " << first_difference(out, r.out);
