@@ -110,27 +110,19 @@ void reserve_inside(InsideAtoms& atoms, const CellRanges& r, size_t K) {
 // `inside_file` and to `atoms`.
 void fill_row(const Lattice& lat, const std::vector<int>& tipo_basi, const CellRanges& r, long long i1, long long i2,
               InsidePlanes& inside, RealTextCache text[3], OutFile* all, OutFile& inside_file, InsideAtoms& atoms) {
-  const std::vector<Vec3>& pos = lat.basis;
-  const size_t K = pos.size();
-  const double d1 = static_cast<double>(i1);
-  const double d2 = static_cast<double>(i2);
-  for (long long i3 = r.lo[2]; i3 <= r.hi[2]; ++i3) {
-    const double d3 = static_cast<double>(i3);
-    for (size_t b = 0; b < K; ++b) {
-      const double* base = pos[b].data();
-      double punto[3];
-      for (int k = 0; k < 3; ++k)
-        punto[k] = base[k] + lat.vet_prim1[k] * d1 + lat.vet_prim2[k] * d2 + lat.vet_prim3[k] * d3;
-      const PaddedText x = text[0].text(punto[0]);
-      const PaddedText y = text[1].text(punto[1]);
-      const PaddedText z = text[2].text(punto[2]);
-      if (all) free_line(*all, x, y, z, tipo_basi[b]);
-      if (inside(punto)) {
-        free_line(inside_file, x, y, z, tipo_basi[b]);
-        atoms.add(punto, tipo_basi[b]);
-      }
+  CellRanges row = r;
+  row.lo[0] = row.hi[0] = i1;
+  row.lo[1] = row.hi[1] = i2;
+  for_each_lattice_point(lat, row, [&](const double* punto, size_t b) {
+    const PaddedText x = text[0].text(punto[0]);
+    const PaddedText y = text[1].text(punto[1]);
+    const PaddedText z = text[2].text(punto[2]);
+    if (all) free_line(*all, x, y, z, tipo_basi[b]);
+    if (inside(punto)) {
+      free_line(inside_file, x, y, z, tipo_basi[b]);
+      atoms.add(punto, tipo_basi[b]);
     }
-  }
+  });
 }
 
 // Tried points per chunk of rows filled on one thread: about a megabyte of text, so the chunks waiting to be
@@ -232,8 +224,19 @@ CellRanges cell_ranges(const Solid& solid, const Lattice& lat, int type_lattice,
   return type_lattice == 5 ? oblique_ranges(box, lat) : cubic_ranges(box, a);
 }
 
+Lattice filling_lattice(const Control& control, OutFile& console, std::FILE* standard_input) {
+  const double a = control.lattice_constant;
+  // The ranges divide by a; an infinite a would put every atom at infinity.
+  if (!(a > 0.0) || !std::isfinite(a)) {
+    free_line(console, "ERROR: lattice_const MUST be > 0 in «Input_TAVEX.input»");
+    throw Stop();
+  }
+  return primitive_vectors(control.lattice_kind, a, console, standard_input);
+}
+
 Atoms atomistic(const Control& control, const Planes& planes, const Solid& solid, const OutputDir& dir,
-                OutFile& console, std::FILE* standard_input, unsigned threads, bool scratch) {
+                OutFile& console, std::FILE* standard_input, const Lattice* lattice, unsigned threads,
+                bool scratch) {
   OutFile& o = console;
   Atoms result;
   if (control.do_atomistic == 0) {
@@ -243,13 +246,8 @@ Atoms atomistic(const Control& control, const Planes& planes, const Solid& solid
   }
   free_line(o);
   free_line(o, ".... Handling atomistic cell ...");
+  const Lattice lat = lattice ? *lattice : filling_lattice(control, console, standard_input);
   const double a = control.lattice_constant;
-  // The ranges divide by a; an infinite a would put every atom at infinity.
-  if (!(a > 0.0) || !std::isfinite(a)) {
-    free_line(o, "ERROR: lattice_const MUST be > 0 in «Input_TAVEX.input»");
-    throw Stop();
-  }
-  const Lattice lat = primitive_vectors(control.lattice_kind, a, console, standard_input);
   const std::vector<int> tipo_basi(lat.basis.size(), 1);
 
   const CellRanges ranges = cell_ranges(solid, lat, control.lattice_kind, a);

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "atomistic/atomistic.hpp"
@@ -9,6 +10,7 @@
 #include "input/input.hpp"
 #include "measures/measures.hpp"
 #include "parallel/default_thread_count.hpp"
+#include "sites/sites.hpp"
 #include "symmetry/symmetry.hpp"
 #include "textio/errors.hpp"
 #include "textio/free_format.hpp"
@@ -45,8 +47,17 @@ void run(const RunContext& ctx, Model& model) {
   OutFile& console = ctx.console;
   welcome(console);
   model.inputs.control = read_file_input(dir, console);
-  settle_exports(ctx.options, model.inputs.control);  // a format that cannot be written stops the run here
+  // A format that cannot be written stops the run here, as does an atom option without the filling.
+  const Options settled = settle_exports(ctx.options, model.inputs.control);
+  check_atom_options(ctx.options, model.inputs.control);
   read_input(dir, console, model.inputs);
+  std::optional<Lattice> lattice;
+  if (ctx.options.atoms_target) {
+    // The run goes on with the scaled w as if read; the facet file keeps what it holds.
+    lattice = filling_lattice(model.inputs.control, console, ctx.standard_input);
+    model.size = scale_to_atom_count(model.inputs, *lattice, *ctx.options.atoms_target, ctx.options.threads);
+    for (Family& f : model.inputs.families) f.w = f.w * model.size.factor;
+  }
   model.planes = sistema_multiplicity(model.inputs, dir, console);
   prepare_planes(model.planes);
 
@@ -68,8 +79,26 @@ void run(const RunContext& ctx, Model& model) {
   solid_by_points(solid, model.inputs.control.edge_segments, dir, console);
   model.measures = volumes_compute(model.inputs, model.planes, solid, dir, console);
   aspect_ratio(model.planes, solid, dir, console, model.measures);
-  model.atoms =
-      atomistic(model.inputs.control, model.planes, solid, dir, console, ctx.standard_input, threads, scratch);
+  model.atoms = atomistic(model.inputs.control, model.planes, solid, dir, console, ctx.standard_input,
+                          lattice ? &*lattice : nullptr, threads, scratch);
+  if (model.atoms.filled && wants_sites(settled)) {
+    model.sites = atom_sites(model.atoms, model.planes, solid, static_cast<int>(model.inputs.families.size()),
+                             resolve_thread_count(ctx.options.threads));
+    model.sites.analysed = true;
+  }
+  if (ctx.options.atoms_target) {
+    // The count-only pass shares the filling's loop and test, but sees the box of the vertices before their
+    // rounding to 5 decimals: a lattice point within that rounding of the box's edge may be tried by one only.
+    // The count reported is the filling's.
+    const long long filled = static_cast<long long>(model.atoms.positions.size());
+    if (model.size.count != filled && ctx.notes) {
+      std::fprintf(ctx.notes, "tavex: note: --atoms: the search counted %lld atoms at this factor, the filling %lld\n",
+                   model.size.count, filled);
+    }
+    model.size.count = filled;
+    print_size(model.size, console);
+  }
+  if (ctx.options.sites) print_sites(model.sites, model.inputs, console);
   euler_check(solid, console);
 }
 

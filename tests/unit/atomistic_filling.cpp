@@ -62,7 +62,7 @@ Filled fill(const TempDir& dir, const Fill& f, int kind, double a, const std::st
   control.lattice_constant = a;
   StandardInput in(stdin_text);
   Filled r;
-  r.atoms = atomistic(control, f.planes, f.solid, env.dir, env.console, in.get(), threads, scratch);
+  r.atoms = atomistic(control, f.planes, f.solid, env.dir, env.console, in.get(), nullptr, threads, scratch);
   r.console = env.console.take_memory();
   return r;
 }
@@ -375,6 +375,12 @@ size_t expect_filling_matches(const Fill& solid, TempDir& dir, const Filling& f,
                 " >>>>> out.atomistic-cell.cls  :: file clsman of my atomistic cell {",
                 static_cast<int>(expected.size()), "  atoms}")),
             std::string::npos)
+      << f.name;
+  // The count-only pass of --atoms: the same points, the same test, no file.
+  StandardInput c(console_line(f.c));
+  OutFile quiet;
+  const Lattice lat = primitive_vectors(f.kind, f.a, quiet, c.get());
+  EXPECT_EQ(count_inside(solid.planes, solid.solid, lat, f.kind, f.a), static_cast<long long>(expected.size()))
       << f.name;
   return expected.size();
 }
