@@ -1,5 +1,5 @@
 // Crystal forms: families whose indices agree up to sign, order and a common factor share a colour;
-// every base family gets a colour of its own.
+// every base family gets a colour of its own. A family's `label`, when given, names its form.
 
 const FORM_PALETTE = ['#e0a526', '#3b6fc4', '#44a35a', '#c44e4e', '#8a5cc4', '#d07a2a', '#3aa6a6', '#b0568f'];
 // Bases in neutral greys: the substrate side, apart from every form hue.
@@ -45,7 +45,8 @@ export function groupForms(families) {
         ? BASE_PALETTE[nBases % BASE_PALETTE.length]
         : nForms < FORM_PALETTE.length ? FORM_PALETTE[nForms] : spareColour(nForms);
       form = { key, base, colour, families: [],
-               name: base ? `base (${fam.hkl.join(' ')})` : formName(formIndices(fam.hkl)) };
+               name: fam.label ? (base ? `base ${fam.label}` : fam.label)
+                 : base ? `base (${fam.hkl.join(' ')})` : formName(formIndices(fam.hkl)) };
       if (base) nBases++; else nForms++;
       byKey.set(key, form);
       forms.push(form);
