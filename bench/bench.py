@@ -4,8 +4,12 @@ wall time, the peak memory, the bytes written, the copy floor (cp of the same
 output files into a fresh directory, timed in the same run) and the ratio
 run/floor, then checks them against the targets.
 
-    python3 bench/bench.py --bin build/tavex [--cases typical,many,big]
-                           [--repeat 3] [--growth] [--work DIR] [--no-pymatgen]
+    python3 bench/bench.py --bin build/tavex [--cases typical,many,thousand,big]
+                           [--repeat 3] [--growth] [--scaling] [--work DIR] [--no-pymatgen]
+
+Every run uses all cores (the default of --threads); --scaling adds the table of
+--threads 1, 2, 4, 8 and all for the many-plane case and the big filling. The
+thousand case runs with --no-scratch (its triple search would write 19 GB).
 
 Each repetition runs in a fresh directory (as a first run in a new folder) and
 is followed by its copy; the best of the repetitions is reported for both.
@@ -52,18 +56,22 @@ def outputs_of(run_dir):
     return sorted(f for f in os.listdir(run_dir) if f not in INPUTS)
 
 
-def one_repetition(tavex, name, work, scale, peak):
+def options_of(name, args):
+    return (["--no-scratch"] if name == "thousand" else []) + list(args)
+
+
+def one_repetition(tavex, name, work, scale, peak, args=()):
     run_dir = tempfile.mkdtemp(prefix=f"{name}-run-", dir=work)
     copy_dir = tempfile.mkdtemp(prefix=f"{name}-copy-", dir=work)
     try:
         cases.write_case(name, run_dir, scale)
         with open(os.path.join(work, f"{name}.stdout"), "wb") as out:
-            wall, rss = timed_child([tavex], run_dir, out, peak)
+            wall, rss = timed_child([tavex, *options_of(name, args)], run_dir, out, peak)
         files = outputs_of(run_dir)
         written = sum(os.path.getsize(os.path.join(run_dir, f)) for f in files)
         floor, _ = timed_child(["cp", *files, copy_dir], run_dir, subprocess.DEVNULL)
         lines = None
-        if name == "big":
+        if name == "big" and os.path.exists(os.path.join(run_dir, "temp.all-atoms.xyz")):
             lines = int(subprocess.run(["wc", "-l", "temp.all-atoms.xyz"], cwd=run_dir, capture_output=True,
                                        text=True, check=True).stdout.split()[0])
         with open(os.path.join(work, f"{name}.stdout"), "rb") as f:
@@ -75,13 +83,13 @@ def one_repetition(tavex, name, work, scale, peak):
         shutil.rmtree(copy_dir, ignore_errors=True)
 
 
-def measure(tavex, name, work, repeat, scale=1.0):
+def measure(tavex, name, work, repeat, scale=1.0, args=()):
     # The peak through /usr/bin/time costs a millisecond of process start: the
     # short typical case takes it in one extra run, the long ones in every run.
-    short = name == "typical"
-    reps = [one_repetition(tavex, name, work, scale, not short) for _ in range(repeat)]
+    short = name == "typical" or (name == "many" and "--no-scratch" in args)
+    reps = [one_repetition(tavex, name, work, scale, not short, args) for _ in range(repeat)]
     if short:
-        reps.append(one_repetition(tavex, name, work, scale, True))
+        reps.append(one_repetition(tavex, name, work, scale, True, args))
         walls = [r["wall"] for r in reps[:-1]]
     else:
         walls = [r["wall"] for r in reps]
@@ -107,14 +115,14 @@ def plane_count(stdout):
     return 0
 
 
-def pymatgen_time(repeat):
+def pymatgen_time(repeat, case=("typical",)):
     script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pymatgen_wulff.py")
     if not os.path.exists("/usr/bin/python3"):
         return None, "no /usr/bin/python3"
     env = dict(os.environ)
     env.pop("OPENBLAS_CORETYPE", None)
     env.pop("OPENBLAS_L2_SIZE", None)
-    r = subprocess.run(["/usr/bin/python3", script, str(repeat)], capture_output=True, text=True, env=env)
+    r = subprocess.run(["/usr/bin/python3", script, str(repeat), *case], capture_output=True, text=True, env=env)
     if r.returncode != 0:
         last = (r.stderr.strip().splitlines() or ["?"])[-1]
         return None, f"pymatgen not usable: {last}"
@@ -152,22 +160,52 @@ def growth(tavex, work):
             note = f"  exponent in M since the last row {math.log(r['wall'] / prev[1]) / math.log(m / prev[0]):.2f}"
         print(f"    M = {m:4d}: {r['wall']:7.3f} s, {r['wall'] / triples * 1e9:6.1f} ns per triple{note}")
         prev = (m, r["wall"])
+    print("  --no-scratch, indices up to TOP (output-sensitive search; whole process):")
+    prev = None
+    for top in (3, 4, 6, 9, 13):
+        r = measure(tavex, "thousand", work, 1, top / 6)
+        m = plane_count(r["stdout"])
+        note = ""
+        if prev:
+            e = math.log(r["wall"] / prev[1]) / math.log(m / prev[0])
+            mlogm = math.log((m * math.log(m)) / (prev[0] * math.log(prev[0]))) / math.log(m / prev[0])
+            note = f"  exponent in M since the last row {e:.2f} (M log M: {mlogm:.2f})"
+        print(f"    TOP = {top:2d}, M = {m:5d}: {r['wall']:7.3f} s, peak {fmt_bytes(r['rss'])}{note}")
+        prev = (m, r["wall"])
     print("  big filling (fill, write, read back, sort, cell file):")
     for scale in (0.25, 0.5, 1.0):
         r = measure(tavex, "big", work, 1, scale)
         n = inside_atoms(r["stdout"])
-        print(f"    {r['tried']:9d} tried, {n:8d} inside: {r['wall']:7.3f} s, "
-              f"{r['wall'] / r['tried'] * 1e9:6.1f} ns per tried point, peak {fmt_bytes(r['rss'])} "
+        print(f"    {r['tried'] or 0:9d} tried, {n:8d} inside: {r['wall']:7.3f} s, "
+              f"{r['wall'] / max(r['tried'] or 1, 1) * 1e9:6.1f} ns per tried point, peak {fmt_bytes(r['rss'])} "
               f"= {(r['rss'] - 16 * MiB) / max(n, 1):.1f} B per inside atom + 16 MiB")
+
+
+def scaling(tavex, work, repeat):
+    cores = os.cpu_count() or 1
+    try:
+        cores = len(os.sched_getaffinity(0))
+    except AttributeError:
+        pass
+    print(f"\nThread scaling (--threads N; {cores} cores usable; wall / copy floor of the same run)")
+    print("  case      " + "".join(f"{f'N = {n}':>18s}" for n in (1, 2, 4, 8, "all")))
+    for name, args in (("many", ()), ("many", ("--no-scratch",)), ("big", ())):
+        cells = []
+        for n in (1, 2, 4, 8, None):
+            r = measure(tavex, name, work, repeat, 1.0, (*args, "--threads", str(n)) if n else args)
+            cells.append(f"{r['wall']:7.3f} s ({r['wall'] / r['floor']:4.2f}x)")
+        label = name + (" " + " ".join(args) if args else "")
+        print(f"  {label:18s}" + "".join(f"{c:>18s}" for c in cells))
 
 
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--bin", required=True)
-    ap.add_argument("--cases", default="typical,many,big")
+    ap.add_argument("--cases", default="typical,many,thousand,big")
     ap.add_argument("--repeat", type=int, default=3)
     ap.add_argument("--typical-repeat", type=int, default=30)
     ap.add_argument("--growth", action="store_true")
+    ap.add_argument("--scaling", action="store_true")
     ap.add_argument("--work", default=None, help="scratch directory (default: a new one under /tmp)")
     ap.add_argument("--no-pymatgen", action="store_true")
     a = ap.parse_args()
@@ -185,13 +223,28 @@ def main():
         ratio = report_case(name, r)
         if name == "many":
             m = plane_count(r["stdout"])
-            targets.append((f"many planes (M = {m}): run/floor {ratio:.2f} <= 3", ratio <= 3.0))
             targets.append((f"many planes: peak {fmt_bytes(r['rss'])} < 64 MiB", r["rss"] < 64 * MiB))
+        if name == "many":
+            ns = measure(tavex, name, work, max(a.repeat, 10), 1.0, ("--no-scratch",))
+            print(f"many --no-scratch: wall {ns['wall'] * 1e3:.2f} ms (median {ns['median_wall'] * 1e3:.2f}), "
+                  f"peak {fmt_bytes(ns['rss'])}")
+            targets.append((f"many planes: (M = {plane_count(r['stdout'])}) run/floor {ratio:.2f} <= 2 with all cores", ratio <= 2.0))
+            targets.append((f"many planes --no-scratch: {ns['wall'] * 1e3:.2f} ms <= 20 ms whole process",
+                            ns["wall"] <= 0.020))
+        if name == "thousand" and not a.no_pymatgen:
+            m = plane_count(r["stdout"])
+            t, note = pymatgen_time(3, ("thousand", "6"))
+            if t is None:
+                targets.append((f"thousand: {r['wall'] * 1e3:.1f} ms; pymatgen not run ({note})", False))
+            else:
+                print(f"pymatgen WulffShape, same families (indices up to 6): best {t * 1e3:.1f} ms ({note})")
+                targets.append((f"thousand (M = {m}) --no-scratch whole process {r['wall'] * 1e3:.1f} ms < pymatgen "
+                                f"in-process {t * 1e3:.1f} ms (x{t / r['wall']:.1f})", r["wall"] < t))
         if name == "big":
             n = inside_atoms(r["stdout"])
             limit = 48 * n + 16 * MiB
-            targets.append((f"big filling ({n} inside of {r['tried']} tried): run/floor {ratio:.2f} <= 3",
-                            ratio <= 3.0))
+            targets.append((f"big filling ({n} inside of {r['tried']} tried): run/floor {ratio:.2f} <= 1.5",
+                            ratio <= 1.5))
             targets.append((f"big filling: peak {fmt_bytes(r['rss'])} < 48 B x {n} + 16 MiB = {fmt_bytes(limit)} "
                             f"({(r['rss'] - 16 * MiB) / max(n, 1):.1f} B per atom over 16 MiB)", r["rss"] < limit))
     if "typical" in results and not a.no_pymatgen:
@@ -201,13 +254,16 @@ def main():
             targets.append((f"typical: {tv * 1e3:.2f} ms; pymatgen comparison not run ({note})", False))
         else:
             print(f"pymatgen WulffShape construction, same shape: best {t * 1e3:.2f} ms ({note})")
-            targets.append((f"typical whole run {tv * 1e3:.2f} ms < pymatgen WulffShape {t * 1e3:.2f} ms "
-                            f"(x{t / tv:.2f})", tv < t))
+            targets.append((f"typical whole run {tv * 1e3:.2f} ms <= 3 ms", tv <= 0.003))
+            targets.append((f"typical whole run {tv * 1e3:.2f} ms at least 3x faster than pymatgen WulffShape "
+                            f"{t * 1e3:.2f} ms (x{t / tv:.2f})", t >= 3 * tv))
     print("\nTargets")
     for text, ok in targets:
         print(f"  [{verdict(ok)}] {text}")
     if a.growth:
         growth(tavex, work)
+    if a.scaling:
+        scaling(tavex, work, a.repeat)
     if not a.work:
         shutil.rmtree(work, ignore_errors=True)
 

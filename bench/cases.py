@@ -99,9 +99,9 @@ def big(scale=1.0):
     return ctl, "to.facets", facet_lines(fams)
 
 
-def thousand_families():
+def thousand_families(top=6):
     fams = []
-    for h in range(0, 7):
+    for h in range(0, top + 1):
         for k in range(0, h + 1):
             for l in range(1, h + 1):
                 if math.gcd(math.gcd(h, k), l) == 1:
@@ -111,7 +111,8 @@ def thousand_families():
 
 
 def thousand(scale=1.0):
-    fams = thousand_families()
+    """scale: the largest index over 6 (scale 2: indices up to 12, about 9000 planes)."""
+    fams = thousand_families(max(2, round(6 * scale)))
     return (control("thousand.facets", f"bench thousand planes: {planes_of(fams)} planes"), "thousand.facets",
             facet_lines(fams))
 

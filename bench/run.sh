@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the three TAVEX benchmarks (typical, many planes, big filling) and checks
 # the targets. Builds a Release binary in build-bench/ unless TAVEX_BIN names one.
-#   bench/run.sh [--growth] [--repeat N] [--cases typical,many,big] [--no-pymatgen]
+#   bench/run.sh [--growth] [--scaling] [--repeat N] [--cases typical,many,thousand,big] [--no-pymatgen]
 # Needs about 3 GB of free disk under the scratch directory (TMPDIR or /tmp) for
 # the big filling; the comparison with pymatgen needs Debian's python3-pymatgen
 # (apt-get install python3-pymatgen), which nothing else in the project uses.

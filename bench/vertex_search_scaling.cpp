@@ -6,10 +6,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "driver/driver.hpp"
 #include "input/input.hpp"
+#include "symmetry/symmetry.hpp"
 #include "parallel/default_thread_count.hpp"
 #include "vertices/inside_search.hpp"
 
@@ -35,23 +37,16 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int repeat = argc > 2 ? std::atoi(argv[2]) : 3;
-  Variables v;
-  v.dir = argv[1];
-  v.console = OutFile();
-  read_file_input(v);
-  read_input(v);
-  prepare_planes(v);
-  std::vector<std::array<int, 3>> hkl;
-  std::vector<double> rhs, prod;
-  std::vector<char> letter;
-  for (size_t i = 1; i <= v.normali.rows(); ++i) {
-    const int* n = v.normali.row(i);
-    hkl.push_back({n[0], n[1], n[2]});
-    rhs.push_back(v.esup(i) * v.modulus_nor(i));
-    prod.push_back(v.prod(i));
-    letter.push_back(v.type_surf(i));
-  }
-  const TriplePlanes planes(hkl, rhs, prod, letter);
+  const std::filesystem::path dir = argv[1];
+  OverflowNotes notes(nullptr);
+  const OutputDir out(dir, &notes);
+  OutFile console;  // in memory
+  Inputs inputs;
+  inputs.control = read_file_input(out, console);
+  read_input(out, console, inputs);
+  Planes model_planes = sistema_multiplicity(inputs, out, console);
+  prepare_planes(model_planes);
+  const PlaneSet planes(model_planes);
   const unsigned all = default_thread_count();
   std::printf("M = %d planes, %u cores usable\n", planes.size(), all);
   const InsideSearch want = triple_search_records(planes, all);

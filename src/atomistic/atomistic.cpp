@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <new>
 #include <string>
 
 #include "atomistic/atomistic_parts.hpp"
+#include "parallel/ordered_chunks.hpp"
+#include "parallel/spare_pool.hpp"
 #include "textio/errors.hpp"
 #include "textio/free_format.hpp"
 #include "textio/safe_files.hpp"
@@ -104,27 +107,102 @@ void reserve_inside(InsideAtoms& atoms, const CellRanges& r, size_t K) {
   }
 }
 
-// Every tried point goes to temp.all-atoms.xyz, the inside ones also to
-// out.atomistic-inside-gnuplot.xyz and to `atoms`.
-void fill_atoms(const Planes& planes, const OutputDir& dir, const Lattice& lat, const std::vector<int>& tipo_basi,
-                const CellRanges& r, InsideAtoms& atoms) {
-  OutFile all = dir.open("temp.all-atoms.xyz");
-  OutFile inside_file = dir.open("out.atomistic-inside-gnuplot.xyz");
-  InsidePlanes inside(planes);
-  RealTextCache text[3];
-  reserve_inside(atoms, r, lat.basis.size());
-  for_each_lattice_point(lat, r, [&](const double* punto, size_t b) {
+// One row of cells (i1, i2, every i3): each tried point to `all` (when given), the inside ones also to
+// `inside_file` and to `atoms`.
+void fill_row(const Lattice& lat, const std::vector<int>& tipo_basi, const CellRanges& r, long long i1, long long i2,
+              InsidePlanes& inside, RealTextCache text[3], OutFile* all, OutFile& inside_file, InsideAtoms& atoms) {
+  CellRanges row = r;
+  row.lo[0] = row.hi[0] = i1;
+  row.lo[1] = row.hi[1] = i2;
+  for_each_lattice_point(lat, row, [&](const double* punto, size_t b) {
     const PaddedText x = text[0].text(punto[0]);
     const PaddedText y = text[1].text(punto[1]);
     const PaddedText z = text[2].text(punto[2]);
-    free_line(all, x, y, z, tipo_basi[b]);
+    if (all) free_line(*all, x, y, z, tipo_basi[b]);
     if (inside(punto)) {
       free_line(inside_file, x, y, z, tipo_basi[b]);
       atoms.add(punto, tipo_basi[b]);
     }
   });
+}
+
+// Tried points per chunk of rows filled on one thread: about a megabyte of text, so the chunks waiting to be
+// written stay a few megabytes per thread.
+constexpr double kChunkPoints = 1 << 13;
+// More rows than this are filled on the caller alone (no chunk list of that size).
+constexpr double kMostRows = 1e12;
+
+struct FilledRows {
+  std::string all, inside;
+  InsideAtoms atoms;
+};
+
+// What a thread fills rows with, handed from chunk to chunk: the text caches are too large to make per chunk.
+struct RowState {
+  explicit RowState(const InsidePlanes& planes) : test(planes) {}
+  InsidePlanes test;
+  RealTextCache text[3];
+};
+
+// Every tried point goes to temp.all-atoms.xyz (unless scratch is off), the inside ones also to
+// out.atomistic-inside-gnuplot.xyz and to `atoms`. With threads > 1 chunks of rows are filled in parallel and
+// written in row order: the same bytes and atoms.
+void fill_atoms(const Planes& planes, const OutputDir& dir, const Lattice& lat, const std::vector<int>& tipo_basi,
+                const CellRanges& r, InsideAtoms& atoms, unsigned threads, bool scratch) {
+  OutFile all;
+  if (scratch) all = dir.open("temp.all-atoms.xyz");
+  OutFile inside_file = dir.open("out.atomistic-inside-gnuplot.xyz");
+  OutFile* all_sink = scratch ? &all : nullptr;
+  const InsidePlanes inside(planes);
+  reserve_inside(atoms, r, lat.basis.size());
+  const double n1 = std::max(0.0, static_cast<double>(r.hi[0] - r.lo[0]) + 1.0);
+  const double n2 = std::max(0.0, static_cast<double>(r.hi[1] - r.lo[1]) + 1.0);
+  const double n3 = std::max(0.0, static_cast<double>(r.hi[2] - r.lo[2]) + 1.0);
+  if (threads <= 1 || n1 * n2 > kMostRows) {
+    InsidePlanes test = inside;
+    RealTextCache text[3];
+    for (long long i1 = r.lo[0]; i1 <= r.hi[0]; ++i1)
+      for (long long i2 = r.lo[1]; i2 <= r.hi[1]; ++i2)
+        fill_row(lat, tipo_basi, r, i1, i2, test, text, all_sink, inside_file, atoms);
+  } else {
+    const auto rows = static_cast<size_t>(n1 * n2);
+    const auto per_chunk = static_cast<size_t>(
+        std::max(1.0, std::floor(kChunkPoints / std::max(1.0, n3 * static_cast<double>(lat.basis.size())))));
+    const size_t chunks = (rows + per_chunk - 1) / per_chunk;
+    const auto width = static_cast<size_t>(n2);
+    SparePool<std::unique_ptr<RowState>> states;
+    SparePool<FilledRows> buffers;  // handed back once written
+    ordered_chunks(
+        chunks, threads,
+        [&](size_t c) {
+          std::unique_ptr<RowState> state = states.take();
+          if (!state) state = std::make_unique<RowState>(inside);
+          FilledRows f = buffers.take();
+          f.atoms.atomi.clear();
+          f.atoms.oldtipo.clear();
+          OutFile all_text, inside_text;  // memory sinks
+          all_text.reuse_memory(std::move(f.all));
+          inside_text.reuse_memory(std::move(f.inside));
+          for (size_t q = c * per_chunk, e = std::min(rows, q + per_chunk); q < e; ++q)
+            fill_row(lat, tipo_basi, r, r.lo[0] + static_cast<long long>(q / width),
+                     r.lo[1] + static_cast<long long>(q % width), state->test, state->text,
+                     scratch ? &all_text : nullptr, inside_text, f.atoms);
+          f.all = all_text.take_memory();
+          f.inside = inside_text.take_memory();
+          states.give(std::move(state));
+          return f;
+        },
+        [&](size_t, FilledRows f) {
+          if (all_sink) all_sink->put(f.all);
+          inside_file.put(f.inside);
+          atoms.atomi.insert(atoms.atomi.end(), f.atoms.atomi.begin(), f.atoms.atomi.end());
+          atoms.oldtipo.insert(atoms.oldtipo.end(), f.atoms.oldtipo.begin(), f.atoms.oldtipo.end());
+          buffers.give(std::move(f));
+        },
+        threads + 2);
+  }
   inside_file.close();
-  all.close();
+  if (scratch) all.close();
 }
 
 // Stops before temp.all-atoms.xyz is opened when the cell ranges were held at a bound (a lattice length so
@@ -174,7 +252,8 @@ Lattice filling_lattice(const Control& control, OutFile& console, std::FILE* sta
 }
 
 Atoms atomistic(const Control& control, const Planes& planes, const Solid& solid, const OutputDir& dir,
-                OutFile& console, std::FILE* standard_input, const Lattice* lattice) {
+                OutFile& console, std::FILE* standard_input, const Lattice* lattice, unsigned threads,
+                bool scratch) {
   OutFile& o = console;
   Atoms result;
   if (control.do_atomistic == 0) {
@@ -191,7 +270,7 @@ Atoms atomistic(const Control& control, const Planes& planes, const Solid& solid
   const CellRanges ranges = cell_ranges(solid, lat, control.lattice_kind, a);
   ensure_lattice_room(ranges, lat.basis.size(), dir);
   InsideAtoms atoms;
-  fill_atoms(planes, dir, lat, tipo_basi, ranges, atoms);
+  fill_atoms(planes, dir, lat, tipo_basi, ranges, atoms, threads, scratch);
   const size_t n_in = atoms.size();
   free_line(o,
             " >>>>> out.atomistic-inside-gnuplot.xyz  :: file for gnuplot atomistic (used by "
@@ -206,7 +285,7 @@ Atoms atomistic(const Control& control, const Planes& planes, const Solid& solid
   result.c = lat.c;
   result.vectors = {lat.vet_prim1, lat.vet_prim2, lat.vet_prim3};
   result.basis = lat.basis;
-  result.positions = atomistic_cell(control.sort_atoms, atoms, dir, console);
+  result.positions = atomistic_cell(control.sort_atoms, atoms, dir, console, threads);
   return result;
 }
 

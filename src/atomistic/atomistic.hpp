@@ -28,10 +28,12 @@ struct Lattice {
 // Writes temp.all-atoms.xyz (every point tried), out.atomistic-inside-gnuplot.xyz (the inside ones),
 // out.atomistic-plot.plt and out.atomistic-cell.cls (the inside atoms, by falling z when control.sort_atoms).
 // The lattice is filling_lattice's (kind 5 reads c from standard_input) unless `lattice` hands one made
-// earlier. Errors: Stop (exit 1) on lattice_const not a positive finite number, an unknown lattice kind or
+// earlier. threads: the filling is split by rows of cells over that many threads, the same bytes and atoms for
+// any count. Without `scratch` temp.all-atoms.xyz is not written. Errors: Stop (exit 1) on lattice_const not a positive finite number, an unknown lattice kind or
 // c = 0; FileError (exit 2) when c cannot be read or a file cannot be written.
 Atoms atomistic(const Control& control, const Planes& planes, const Solid& solid, const OutputDir& dir,
-                OutFile& console, std::FILE* standard_input, const Lattice* lattice = nullptr);
+                OutFile& console, std::FILE* standard_input, const Lattice* lattice = nullptr, unsigned threads = 1,
+                bool scratch = true);
 
 // The lattice of the filling: lattice_const checked (a positive finite number, else its message on `console`
 // and Stop), then primitive_vectors of control.lattice_kind (kind 5 asks for c and reads it).

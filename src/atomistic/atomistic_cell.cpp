@@ -3,12 +3,15 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <numeric>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "atomistic/atomistic_parts.hpp"
+#include "parallel/ordered_chunks.hpp"
+#include "parallel/spare_pool.hpp"
 #include "textio/fixed_format.hpp"
 #include "textio/free_format.hpp"
 
@@ -62,23 +65,19 @@ class I4Text {
 // Below this magnitude a coordinate surely fits f20.10, rounding and sign included.
 constexpr double kFitsF20_10 = 1e7;
 
-// order empty: file order.
-void write_cell_file(const OutputDir& dir, const InsideAtoms& at, const std::vector<std::uint32_t>& order) {
-  static const Format head("(i5,2i2)");
-  static const Format cell("(3f20.10)");
-  const size_t n = at.oldtipo.size();
-  OutFile out = dir.open("out.atomistic-cell.cls");
-  head.write(out, {static_cast<long long>(n), 1, 1});
-  free_line(out, "Titolo");
-  cell.write(out, {1000.0, 1000.0, 1000.0});
-  free_line(out, "(3f20.10,i4)");
-  // The atom lines in that format, field by field, with the fields' texts cached.
+// The texts of the atom lines' fields, cached.
+struct LineTexts {
   TextCache<F20_10Text> text[3];
   I4Text type_text;
+};
+
+// The atom lines of output rows [begin, end) (order empty: file order), field by field.
+void write_atom_lines(OutFile& out, const InsideAtoms& at, const std::vector<std::uint32_t>& order, size_t begin,
+                      size_t end, LineTexts& t) {
   constexpr size_t kAhead = 16;
-  for (size_t r = 0; r < n; ++r) {
+  for (size_t r = begin; r < end; ++r) {
     const size_t i = order.empty() ? r : order[r];
-    if (!order.empty() && r + kAhead < n) {
+    if (!order.empty() && r + kAhead < end) {
       // Sorted atoms are gathered from all over the arrays: fetch ahead.
       prefetch(&at.atomi[3 * static_cast<size_t>(order[r + kAhead])]);
       prefetch(&at.oldtipo[order[r + kAhead]]);
@@ -87,25 +86,76 @@ void write_cell_file(const OutputDir& dir, const InsideAtoms& at, const std::vec
     for (int k = 0; k < 3; ++k) {
       // The cached texts hold fields that fit; a wider value is written in full by the field itself.
       if (std::fabs(p[k]) < kFitsF20_10) {
-        put_padded(out, text[k].text(p[k]));
+        put_padded(out, t.text[k].text(p[k]));
       } else {
         put_f(out, p[k], 20, 10, "field (f20.10) of an atom line");
       }
     }
     const int type = at.oldtipo[i];
     if (type > -1000 && type < 10000) {
-      put_padded(out, type_text.text(type));
+      put_padded(out, t.type_text.text(type));
     } else {
       put_i(out, type, 4, "field (i4) of an atom line");
     }
     out.newline();
+  }
+}
+
+// Whether every field of the atom lines fits: only then can lines be formatted away from the file (a value
+// that does not fit is noted, in file order, through the file's own notes).
+bool every_field_fits(const InsideAtoms& at) {
+  for (double x : at.atomi)
+    if (!(std::fabs(x) < kFitsF20_10)) return false;
+  for (int type : at.oldtipo)
+    if (!(type > -1000 && type < 10000)) return false;
+  return true;
+}
+
+// Atom lines per chunk formatted on one thread: about a megabyte.
+constexpr size_t kChunkAtoms = size_t{1} << 14;
+
+// order empty: file order. With threads > 1 chunks of lines are formatted in parallel and written in order.
+void write_cell_file(const OutputDir& dir, const InsideAtoms& at, const std::vector<std::uint32_t>& order,
+                     unsigned threads) {
+  static const Format head("(i5,2i2)");
+  static const Format cell("(3f20.10)");
+  const size_t n = at.oldtipo.size();
+  OutFile out = dir.open("out.atomistic-cell.cls");
+  head.write(out, {static_cast<long long>(n), 1, 1});
+  free_line(out, "Titolo");
+  cell.write(out, {1000.0, 1000.0, 1000.0});
+  free_line(out, "(3f20.10,i4)");
+  const size_t chunks = (n + kChunkAtoms - 1) / kChunkAtoms;
+  if (threads <= 1 || chunks <= 1 || !every_field_fits(at)) {
+    LineTexts t;
+    write_atom_lines(out, at, order, 0, n, t);
+  } else {
+    SparePool<std::unique_ptr<LineTexts>> texts;
+    SparePool<std::string> buffers;  // handed back once written
+    ordered_chunks(
+        chunks, threads,
+        [&](size_t c) {
+          std::unique_ptr<LineTexts> t = texts.take();
+          if (!t) t = std::make_unique<LineTexts>();
+          OutFile lines;  // a memory sink
+          lines.reuse_memory(buffers.take());
+          write_atom_lines(lines, at, order, c * kChunkAtoms, std::min(n, (c + 1) * kChunkAtoms), *t);
+          texts.give(std::move(t));
+          return lines.take_memory();
+        },
+        [&](size_t, std::string text) {
+          out.put(text);
+          buffers.give(std::move(text));
+        },
+        threads + 2);
   }
   out.close();
 }
 
 }  // namespace
 
-std::vector<Vec3> atomistic_cell(int sort, const InsideAtoms& at, const OutputDir& dir, OutFile& console) {
+std::vector<Vec3> atomistic_cell(int sort, const InsideAtoms& at, const OutputDir& dir, OutFile& console,
+                                 unsigned threads) {
   const size_t n_in = at.size();
   if (n_in > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("too many inside atoms to order");
   std::vector<std::uint32_t> order;
@@ -116,7 +166,7 @@ std::vector<Vec3> atomistic_cell(int sort, const InsideAtoms& at, const OutputDi
   } else {
     free_line(console, ".... Atoms NOT sorted in z !");
   }
-  write_cell_file(dir, at, order);
+  write_cell_file(dir, at, order, threads);
   free_line(console, " >>>>> out.atomistic-cell.cls  :: file clsman of my atomistic cell {", n_in, "  atoms}");
   std::vector<Vec3> positions(n_in);
   for (size_t r = 0; r < n_in; ++r) {

@@ -137,7 +137,9 @@ std::vector<std::uint32_t> falling_z_order(const double* z, size_t stride, size_
                                            size_t max_layers = kMaxZLayers);
 
 // The closing steps: order the inside atoms (by falling z when sort is not 0), write
-// out.atomistic-cell.cls, print its lines; returns the atoms in the file's order.
-std::vector<Vec3> atomistic_cell(int sort, const InsideAtoms& atoms, const OutputDir& dir, OutFile& console);
+// out.atomistic-cell.cls, print its lines; returns the atoms in the file's order. The atom lines are formatted
+// in chunks on `threads` threads and written in order (the same bytes for any count).
+std::vector<Vec3> atomistic_cell(int sort, const InsideAtoms& atoms, const OutputDir& dir, OutFile& console,
+                                 unsigned threads = 1);
 
 }  // namespace tavex

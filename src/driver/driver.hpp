@@ -52,7 +52,10 @@ void refuse_inputs_as_outputs(const std::filesystem::path& dir, const Options& o
 
 // Every triple i < j < k of planes: intersect, test, write temp.vertices-in.dat (inside points) and
 // temp.vertices-out.dat (the others), print a progress line per i. Returns the inside records in search order.
-std::vector<VertexRecord> triple_search(const Planes& planes, const OutputDir& dir, OutFile& console);
+// Split by first plane over `threads` (the same bytes for any count). Without `scratch` no file is written
+// and the output-sensitive search finds the same records and the same progress lines.
+std::vector<VertexRecord> triple_search(const Planes& planes, const OutputDir& dir, OutFile& console,
+                                        unsigned threads = 1, bool scratch = true);
 
 // The exports the command line asked for, settled against the control file: `all` expanded to what applies,
 // xyz/lammps named with the filling off refused (UsageError), html refused when this build has no viewer page

@@ -66,9 +66,11 @@ void run(const RunContext& ctx, Model& model) {
   // Opened before the search and closed after the edges; never written, so an
   // existing file keeps its content.
   OutFile comsol = dir.open("out.vertici_per_comsol.dat", OutFile::Mode::keep);
+  const unsigned threads = resolve_thread_count(ctx.options.threads);
+  const bool scratch = !ctx.options.no_scratch;
   std::vector<VertexRecord> records;
   try {
-    records = triple_search(model.planes, dir, console);
+    records = triple_search(model.planes, dir, console, threads, scratch);
   } catch (const Stop&) {
     // Scratch files too large for the disk: repeated families are the usual cause (they grow them as M^3).
     note_repeated_families(model.planes, model.inputs.control.facet_file, ctx.notes);
@@ -82,12 +84,12 @@ void run(const RunContext& ctx, Model& model) {
   determine_edges(model.planes, dir, console, solid);
   comsol.close();
 
-  areas_compute(model.planes, dir, console, solid);
+  areas_compute(model.planes, dir, console, solid, scratch);
   solid_by_points(solid, model.inputs.control.edge_segments, dir, console);
   model.measures = volumes_compute(model.inputs, model.planes, solid, dir, console);
   aspect_ratio(model.planes, solid, dir, console, model.measures);
   model.atoms = atomistic(model.inputs.control, model.planes, solid, dir, console, ctx.standard_input,
-                          lattice ? &*lattice : nullptr);
+                          lattice ? &*lattice : nullptr, threads, scratch);
   if (model.atoms.filled && wants_sites(settled)) {
     model.sites = atom_sites(model.atoms, model.planes, solid, static_cast<int>(model.inputs.families.size()),
                              resolve_thread_count(ctx.options.threads));

@@ -1,16 +1,34 @@
-#include <string>
-#include <string_view>
 #include <vector>
 
 #include "driver/driver.hpp"
 #include "textio/free_format.hpp"
 #include "textio/safe_files.hpp"
+#include "vertices/inside_search.hpp"
 #include "vertices/vertices.hpp"
 
 namespace tavex {
 
-std::vector<VertexRecord> triple_search(const Planes& plane_set, const OutputDir& dir, OutFile& console) {
-  const int M = static_cast<int>(plane_set.planes.size());
+namespace {
+
+void progress_line(OutFile& console, int i, int M, long long tests) {
+  free_line(console, "FINISHED FACET: ", i + 1, " / ", M, "  {times_inside = ", tests, "}");
+}
+
+}  // namespace
+
+std::vector<VertexRecord> triple_search(const Planes& plane_set, const OutputDir& dir, OutFile& console,
+                                        unsigned threads, bool scratch) {
+  const PlaneSet planes(plane_set);
+  const int M = planes.size();
+  if (!scratch) {
+    InsideSearch s = inside_records(planes, threads);
+    long long tests = 0;
+    for (int i = 0; i < M; ++i) {
+      tests += s.inside_calls[static_cast<size_t>(i)];
+      progress_line(console, i, M, tests);
+    }
+    return std::move(s.records);
+  }
   // Every triple i < j < k writes one record to one of the two files: three reals of about 20 characters, three
   // labels, two letters and the blanks between.
   const double m = M;
@@ -19,28 +37,14 @@ std::vector<VertexRecord> triple_search(const Planes& plane_set, const OutputDir
               64.0 + labels + 4.0);
   OutFile in = dir.open("temp.vertices-in.dat");
   OutFile out = dir.open("temp.vertices-out.dat");
-  PlaneSet planes(plane_set);
   std::vector<VertexRecord> records;
-  // The plane labels as the free-format writer prints integers, made once.
-  std::vector<std::string> label(static_cast<size_t>(M) + 1);
-  for (int i = 1; i <= M; ++i) label[static_cast<size_t>(i)] = std::to_string(i);
-  double point[3] = {0.0, 0.0, 0.0};
-  for (int i = 1; i <= M; ++i) {
-    const std::string_view li = label[static_cast<size_t>(i)];
-    for (int j = i + 1; j <= M; ++j) {
-      const std::string_view lj = label[static_cast<size_t>(j)];
-      for (int k = j + 1; k <= M; ++k) {
-        if (!planes.intersect(i - 1, j - 1, k - 1, point)) continue;
-        const bool inside = planes.inside(point);
-        OutFile& rec = inside ? in : out;
-        free_line(rec, point[0], point[1], point[2], li, lj, std::string_view(label[static_cast<size_t>(k)]), true,
-                  inside);
-        if (inside) records.push_back({{point[0], point[1], point[2]}, {i - 1, j - 1, k - 1}});
-      }
-    }
-    free_line(console, "FINISHED FACET: ", i, " / ", M, "  {times_inside = ", planes.tests(), "}");
-    console.flush();
-  }
+  triple_search_split(
+      planes, threads, in, out,
+      [&](int i, long long tests) {
+        progress_line(console, i, M, tests);
+        console.flush();  // the progress of a long search shows as it goes
+      },
+      &records);
   in.close();
   out.close();
   return records;

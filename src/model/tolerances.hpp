@@ -79,4 +79,25 @@ inline constexpr double kZeroInPlane = 0.0001;
 // must never change its verdict).
 inline constexpr double kInnerBallShrink = 1e-9;
 
+// The output-sensitive vertex search (--no-scratch). None of these decides what is written: every record is
+// still the triple search's own intersection point and passed its own inside test; they only decide which
+// triples are tried.
+// The inside test accepts a point beyond a plane by kAxisSlack along one axis, at most that across the plane.
+// The solid is cut with every plane moved out by more than that, so every accepted point lies inside the cut
+// solid with room to spare for rounding; the rounding of the cut itself grows with the bounding box.
+inline constexpr double kSearchRelaxAbsolute = 2e-5;
+inline constexpr double kSearchRelaxRelative = 1e-10;
+// Within this many relaxations of a vertex of the cut solid a plane is a candidate for that vertex's triples.
+// A point accepted by the inside test lies on three planes that all pass within 2 relaxations of one vertex of
+// the cut solid (the one minimising the sum of their distances); the rest is room for the rounding of the cut
+// at ill-conditioned corners.
+inline constexpr double kSearchNearFactor = 50.0;
+// A point of the cut is on the cutting plane when closer than this times the box size: the rounding of a few
+// dot products on coordinates of that size.
+inline constexpr double kSearchCutRelative = 1e-12;
+// Normal components up to this size keep every 3 x 3 determinant an exact integer and the 3 x 3 inverse free of
+// its accuracy check, so a triple is degenerate exactly when its normals are linearly dependent; larger normals
+// go through the full triple search.
+inline constexpr int kSearchLargestComponent = 1000;
+
 }  // namespace tavex::tol

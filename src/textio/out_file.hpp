@@ -65,6 +65,11 @@ class OutFile {
 
   const std::string& memory() const { return mem_; }  // memory sink only (after flush)
   std::string take_memory();                          // flushes, returns and clears
+  // Memory sink only, before anything is written: write into `storage` (cleared, its capacity kept).
+  void reuse_memory(std::string storage) {
+    storage.clear();
+    mem_ = std::move(storage);
+  }
   const std::string& name() const { return name_; }
 
   // The notes of a result file: with notes, a fixed-format value too wide for its field is written in full and

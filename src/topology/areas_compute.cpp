@@ -43,8 +43,8 @@ void write_areas_header(OutFile& out) {
   free_line(out);
 }
 
-// The vertices on the plane, ascending; the scratch file gets them only when there are any.
-void collect_vertices(const Solid& solid, const OutputDir& dir, int iplane, std::vector<int>& in_facet) {
+// The vertices on the plane, ascending.
+void collect_vertices(const Solid& solid, int iplane, std::vector<int>& in_facet) {
   in_facet.clear();
   const int q = iplane - 1;
   for (size_t k = 0; k < solid.vertex_planes.size(); ++k) {
@@ -52,12 +52,18 @@ void collect_vertices(const Solid& solid, const OutputDir& dir, int iplane, std:
       if (s == q) in_facet.push_back(static_cast<int>(k) + 1);
     }
   }
-  if (in_facet.empty()) {
+}
+
+// The scratch list as the per-plane rewrites leave it: the last plane with vertices, or, when no plane has
+// any, the file as it was (created empty when absent). Written once, before the result files are closed, so a
+// failure still leaves them as they were.
+void write_vertex_list(const OutputDir& dir, const std::vector<int>& last) {
+  if (last.empty()) {
     dir.open(kVertexList, OutFile::Mode::keep).close();
     return;
   }
   OutFile list = dir.open(kVertexList);
-  for (int k : in_facet) free_line(list, k);
+  for (int k : last) free_line(list, k);
   list.close();
 }
 
@@ -148,7 +154,7 @@ void write_no_facet_entry(const Plane& p, OutFile& out, int iplane) {
 
 }  // namespace
 
-void areas_compute(const Planes& planes, const OutputDir& dir, OutFile& console, Solid& solid) {
+void areas_compute(const Planes& planes, const OutputDir& dir, OutFile& console, Solid& solid, bool scratch) {
   const int M = static_cast<int>(planes.planes.size());
   const int V = static_cast<int>(solid.vertices.size());
   const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -161,7 +167,7 @@ void areas_compute(const Planes& planes, const OutputDir& dir, OutFile& console,
   OutFile areas = dir.open("out.AREAS.dat");
   write_areas_header(areas);
   OutFile centres = dir.open("out.coordinates-baricenter-facets.xyz");
-  write_edge_count(dir, solid.edges.size());
+  if (scratch) write_edge_count(dir, solid.edges.size());
   const std::vector<std::array<int, 2>>& ends = solid.edges;
 
   OutFile triangulation =
@@ -171,13 +177,15 @@ void areas_compute(const Planes& planes, const OutputDir& dir, OutFile& console,
                                      "# File for gnuplot to show facets coloured according to the facet label");
 
   std::vector<int> in_facet;
+  std::vector<int> last_list;  // the vertices of the last plane that has any
   std::vector<int> sorted;
   std::vector<char> on_plane(static_cast<size_t>(V) + 1, 0);
 
   for (int iplane = 1; iplane <= M; ++iplane) {
     const Plane& plane = planes.planes[static_cast<size_t>(iplane - 1)];
-    collect_vertices(solid, dir, iplane, in_facet);
+    collect_vertices(solid, iplane, in_facet);
     const int nv = static_cast<int>(in_facet.size());
+    if (nv > 0) last_list = in_facet;
     if (nv == 0) {
       write_no_facet_entry(plane, areas, iplane);
       continue;
@@ -201,6 +209,7 @@ void areas_compute(const Planes& planes, const OutputDir& dir, OutFile& console,
     }
     write_facet_entry(plane, areas, iplane, area, bar, sorted, nv);
   }
+  if (scratch) write_vertex_list(dir, last_list);
 
   triangulation.close();
   colored.close();

@@ -22,8 +22,10 @@ int plane_slots(const Solid& solid);
 // Fills solid.facet_polygons, solid.facet_areas, solid.facet_barycentres (M each; NaN for a plane without
 // vertices) and solid.facet_count (areas above the facet threshold). Writes out.AREAS.dat,
 // out.coordinates-baricenter-facets.xyz, out.gnuplot-triangulation-facets.xyz, out.colored-surfaces.xyz,
-// temp.valore.txt (the edge count) and temp.areas.vertexrandom (the last plane's vertex labels).
-void areas_compute(const Planes& planes, const OutputDir& dir, OutFile& console, Solid& solid);
+// temp.valore.txt (the edge count) and temp.areas.vertexrandom (the last plane's vertex labels) unless `scratch`
+// is false.
+void areas_compute(const Planes& planes, const OutputDir& dir, OutFile& console, Solid& solid,
+                   bool scratch = true);
 
 // Area of a triangle by Heron's formula (0 for collinear points).
 double area_triangle(const double vet1[3], const double vet2[3], const double vet3[3]);

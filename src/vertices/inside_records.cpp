@@ -2,9 +2,10 @@
 #include <cmath>
 #include <optional>
 
+#include "parallel/default_thread_count.hpp"
 #include "parallel/parallel_for.hpp"
 #include "vertices/inside_search.hpp"
-#include "vertices/search_tolerances.hpp"
+#include "model/tolerances.hpp"
 
 namespace tavex {
 
@@ -22,19 +23,22 @@ struct Triple {
   bool same_planes(const Triple& o) const { return i == o.i && j == o.j && k == o.k; }
 };
 
-// The labels of the planes that pass within `near` of corner x or beyond it, ascending.
+// The planes (0-based) that pass within `near` of corner x or beyond it, ascending.
 std::vector<int> planes_near(const std::vector<KeptSide>& sides, const std::array<double, 3>& x, double near) {
   std::vector<int> labels;
   for (size_t l = 0; l < sides.size(); ++l) {
     const KeptSide& s = sides[l];
-    if (s.d - (s.u[0] * x[0] + s.u[1] * x[1] + s.u[2] * x[2]) <= near) labels.push_back(static_cast<int>(l) + 1);
+    if (s.d - (s.u[0] * x[0] + s.u[1] * x[1] + s.u[2] * x[2]) <= near) labels.push_back(static_cast<int>(l));
   }
   return labels;
 }
 
+// Plane tests (a few nanoseconds each) per thread started, at least.
+constexpr double kLeastTests = 1 << 18;
+
 }  // namespace
 
-InsideSearch inside_records(const TriplePlanes& planes, unsigned threads) {
+InsideSearch inside_records(const PlaneSet& planes, unsigned threads) {
   if (!output_sensitive_applies(planes)) return triple_search_records(planes, threads);
   InsideSearch s;
   s.inside_calls = inside_test_counts(planes, threads);
@@ -43,11 +47,12 @@ InsideSearch inside_records(const TriplePlanes& planes, unsigned threads) {
   if (corners.empty()) return s;
 
   const CutScale scale = cut_scale(planes);
-  const double near = search_tolerances::kNearFactor * scale.relax;
+  const double near = tol::kSearchNearFactor * scale.relax;
   std::vector<KeptSide> sides;
-  for (int l = 1; l <= M; ++l) sides.push_back(kept_side(planes, l, 0.0));
-  const auto near_sets =
-      parallel_for(corners.size(), threads, [&](size_t c) { return planes_near(sides, corners[c], near); }, 16);
+  for (int l = 0; l < M; ++l) sides.push_back(kept_side(planes, l, 0.0));
+  const auto near_sets = parallel_for(
+      corners.size(), threads_for_work(threads, static_cast<double>(corners.size()) * M, kLeastTests),
+      [&](size_t c) { return planes_near(sides, corners[c], near); }, 16);
 
   std::vector<Triple> triples;
   for (size_t c = 0; c < corners.size(); ++c) {
@@ -64,7 +69,7 @@ InsideSearch inside_records(const TriplePlanes& planes, unsigned threads) {
   // corner; a point within near / 4 of the corner is then more than the slack
   // inside it, and only the near set can reject the point.
   const double close = near / 4.0;
-  auto verdict = [&](size_t t) -> std::optional<InsideRecord> {
+  auto verdict = [&](size_t t) -> std::optional<VertexRecord> {
     const Triple& q = triples[t];
     double p[3];
     if (!planes.intersect(q.i, q.j, q.k, p)) return std::nullopt;
@@ -74,12 +79,14 @@ InsideSearch inside_records(const TriplePlanes& planes, unsigned threads) {
     if (std::sqrt(dx * dx + dy * dy + dz * dz) <= close) {
       for (int l : near_sets[q.corner]) in = in && !planes.test(l).rejects(p);
     } else {
-      in = planes.inside(p);
+      size_t hint = 0;
+      in = planes.inside(p, hint);
     }
     if (!in) return std::nullopt;
-    return InsideRecord{{p[0], p[1], p[2]}, {q.i, q.j, q.k}};
+    return VertexRecord{{p[0], p[1], p[2]}, {q.i, q.j, q.k}};
   };
-  for (auto& r : parallel_for(triples.size(), threads, verdict, 256))
+  const unsigned verdict_threads = threads_for_work(threads, static_cast<double>(triples.size()) * M, kLeastTests);
+  for (auto& r : parallel_for(triples.size(), verdict_threads, verdict, 256))
     if (r) s.records.push_back(*r);
   return s;
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "parallel/default_thread_count.hpp"
 #include "parallel/parallel_for.hpp"
 #include "vertices/inside_search.hpp"
 
@@ -68,13 +69,13 @@ class ClassCounter {
 // det(n_i, n_j, n_k) = n_k . (n_i x n_j). With n_j, n_k not parallel to n_i it
 // vanishes exactly when n_i x n_k is parallel to n_i x n_j: the pairs of one
 // direction class. A pair with a plane parallel to n_i is always degenerate.
-long long calls_of_first_plane(const TriplePlanes& planes, int i) {
+long long calls_of_first_plane(const PlaneSet& planes, int i) {
   const int M = planes.size();
   const auto& a = planes.hkl(i);
-  ClassCounter classes(static_cast<size_t>(M - i));
+  ClassCounter classes(static_cast<size_t>(M - 1 - i));
   long long independent = 0;  // later planes not parallel to n_i
   long long same_class_pairs = 0;
-  for (int j = i + 1; j <= M; ++j) {
+  for (int j = i + 1; j < M; ++j) {
     const auto& b = planes.hkl(j);
     const int64_t c[3] = {int64_t{a[1]} * b[2] - int64_t{a[2]} * b[1], int64_t{a[2]} * b[0] - int64_t{a[0]} * b[2],
                           int64_t{a[0]} * b[1] - int64_t{a[1]} * b[0]};
@@ -87,9 +88,12 @@ long long calls_of_first_plane(const TriplePlanes& planes, int i) {
 
 }  // namespace
 
-std::vector<long long> inside_test_counts(const TriplePlanes& planes, unsigned threads) {
+std::vector<long long> inside_test_counts(const PlaneSet& planes, unsigned threads) {
   const auto M = static_cast<size_t>(planes.size());
-  return parallel_for(M, threads, [&](size_t r) { return calls_of_first_plane(planes, static_cast<int>(r) + 1); });
+  // pairs of planes, a few nanoseconds each: threads only for thousands of planes
+  const double pairs = static_cast<double>(M) * static_cast<double>(M) / 2;
+  return parallel_for(M, threads_for_work(threads, pairs, 1 << 18),
+                      [&](size_t r) { return calls_of_first_plane(planes, static_cast<int>(r)); });
 }
 
 }  // namespace tavex

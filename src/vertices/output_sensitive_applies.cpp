@@ -2,16 +2,16 @@
 #include <cstdlib>
 
 #include "vertices/inside_search.hpp"
-#include "vertices/search_tolerances.hpp"
+#include "model/tolerances.hpp"
 
 namespace tavex {
 
-bool output_sensitive_applies(const TriplePlanes& planes) {
-  for (int i = 1; i <= planes.size(); ++i) {
+bool output_sensitive_applies(const PlaneSet& planes) {
+  for (int i = 0; i < planes.size(); ++i) {
     const auto& n = planes.hkl(i);
     if (n[0] == 0 && n[1] == 0 && n[2] == 0) return false;
     for (int c = 0; c < 3; ++c)
-      if (std::abs(static_cast<long long>(n[c])) > search_tolerances::kLargestComponent) return false;
+      if (std::abs(static_cast<long long>(n[c])) > tol::kSearchLargestComponent) return false;
     if (!std::isfinite(planes.prod(i)) || !std::isfinite(planes.rhs(i))) return false;
   }
   return true;

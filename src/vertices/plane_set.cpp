@@ -4,9 +4,15 @@
 namespace tavex {
 
 PlaneSet::PlaneSet(const Planes& planes)
-    : normals_(planes.planes.size()), rhs_(planes.planes.size()), tests_(planes.planes.size()) {
+    : hkl_(planes.planes.size()),
+      normals_(planes.planes.size()),
+      rhs_(planes.planes.size()),
+      letter_(planes.planes.size()),
+      tests_(planes.planes.size()) {
   for (size_t i = 0; i < planes.planes.size(); ++i) {
     const Plane& p = planes.planes[i];
+    hkl_[i] = p.hkl;
+    letter_[i] = p.type;
     for (int c = 0; c < 3; ++c) normals_[i][c] = static_cast<double>(p.hkl[c]);
     rhs_[i] = p.w * p.norm;
     tests_[i] = planes::HalfSpace(p.hkl.data(), p.rhs, p.type, tol::kAxisSlack * planes.scale);
@@ -37,6 +43,17 @@ bool PlaneSet::inside(const double point[3]) {
     if (tests_[i].rejects(point)) {
       recent_[next_] = i;
       next_ = (next_ + 1) % kRecent;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool PlaneSet::inside(const double point[3], size_t& hint) const {
+  if (hint < tests_.size() && tests_[hint].rejects(point)) return false;
+  for (size_t i = 0; i < tests_.size(); ++i) {
+    if (tests_[i].rejects(point)) {
+      hint = i;
       return false;
     }
   }

@@ -122,11 +122,11 @@ void cut_solid(std::vector<Face>& faces, const Cut& cut, double eps) {
 
 }  // namespace
 
-std::vector<std::array<double, 3>> relaxed_solid_vertices(const TriplePlanes& planes) {
+std::vector<std::array<double, 3>> relaxed_solid_vertices(const PlaneSet& planes) {
   const int M = planes.size();
   const CutScale scale = cut_scale(planes);
   std::vector<Face> faces = box(scale.box);
-  for (int i = 1; i <= M && !faces.empty(); ++i) cut_solid(faces, kept_side(planes, i, scale.relax), scale.on_plane);
+  for (int i = 0; i < M && !faces.empty(); ++i) cut_solid(faces, kept_side(planes, i, scale.relax), scale.on_plane);
   std::vector<Vec> corners;
   for (const Face& f : faces) corners.insert(corners.end(), f.begin(), f.end());
   std::sort(corners.begin(), corners.end());

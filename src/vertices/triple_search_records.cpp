@@ -6,17 +6,17 @@ namespace tavex {
 namespace {
 
 struct FirstPlane {
-  std::vector<InsideRecord> records;
+  std::vector<VertexRecord> records;
   long long calls = 0;
 };
 
-FirstPlane search_first_plane(const TriplePlanes& planes, int i) {
+FirstPlane search_first_plane(const PlaneSet& planes, int i) {
   const int M = planes.size();
   FirstPlane r;
   size_t hint = 0;
   double p[3];
-  for (int j = i + 1; j <= M; ++j)
-    for (int k = j + 1; k <= M; ++k) {
+  for (int j = i + 1; j < M; ++j)
+    for (int k = j + 1; k < M; ++k) {
       if (!planes.intersect(i, j, k, p)) continue;
       ++r.calls;
       if (planes.inside(p, hint)) r.records.push_back({{p[0], p[1], p[2]}, {i, j, k}});
@@ -26,10 +26,10 @@ FirstPlane search_first_plane(const TriplePlanes& planes, int i) {
 
 }  // namespace
 
-InsideSearch triple_search_records(const TriplePlanes& planes, unsigned threads) {
+InsideSearch triple_search_records(const PlaneSet& planes, unsigned threads) {
   const auto M = static_cast<size_t>(planes.size());
   // the last planes have almost no triples: hand out one first plane at a time
-  auto parts = parallel_for(M, threads, [&](size_t r) { return search_first_plane(planes, static_cast<int>(r) + 1); });
+  auto parts = parallel_for(M, threads, [&](size_t r) { return search_first_plane(planes, static_cast<int>(r)); });
   InsideSearch s;
   for (FirstPlane& part : parts) {
     s.records.insert(s.records.end(), part.records.begin(), part.records.end());

@@ -1,6 +1,8 @@
 #include <string>
 
+#include "parallel/default_thread_count.hpp"
 #include "parallel/ordered_chunks.hpp"
+#include "parallel/spare_pool.hpp"
 #include "textio/free_format.hpp"
 #include "vertices/inside_search.hpp"
 
@@ -14,48 +16,53 @@ struct Piece {
   bool ends_plane;
 };
 
-// Triples per piece: the text of one piece stays a few megabytes.
-constexpr long long kPieceTriples = 1 << 15;
+// Triples per piece: the text of one piece stays under a megabyte, so the pieces waiting to be written stay
+// a few tens of megabytes.
+constexpr long long kPieceTriples = 1 << 13;
 
 std::vector<Piece> pieces(int M) {
   std::vector<Piece> out;
-  for (int i = 1; i <= M; ++i) {
+  for (int i = 0; i < M; ++i) {
     int begin = i + 1;
     long long work = 0;
-    for (int j = i + 1; j <= M; ++j) {
-      work += M - j;
-      if (work >= kPieceTriples && j < M) {
+    for (int j = i + 1; j < M; ++j) {
+      work += M - 1 - j;
+      if (work >= kPieceTriples && j + 1 < M) {
         out.push_back({i, begin, j + 1, false});
         begin = j + 1;
         work = 0;
       }
     }
-    out.push_back({i, begin, M + 1, true});
+    out.push_back({i, begin, M, true});
   }
   return out;
 }
 
 struct PieceText {
   std::string in, out;
-  std::vector<InsideRecord> records;
+  std::vector<VertexRecord> records;
   long long calls = 0;
   long long inside = 0;
 };
 
-PieceText search_piece(const TriplePlanes& planes, const Piece& piece, bool keep_records) {
+PieceText search_piece(const PlaneSet& planes, const Piece& piece, bool keep_records, PieceText t) {
   const int M = planes.size();
   OutFile in, out;  // memory sinks
-  PieceText t;
+  in.reuse_memory(std::move(t.in));
+  out.reuse_memory(std::move(t.out));
+  t.records.clear();
+  t.calls = 0;
+  t.inside = 0;
   size_t hint = 0;
   double p[3];
   const int i = piece.i;
   for (int j = piece.j_begin; j < piece.j_end; ++j)
-    for (int k = j + 1; k <= M; ++k) {
+    for (int k = j + 1; k < M; ++k) {
       if (!planes.intersect(i, j, k, p)) continue;
       ++t.calls;
       const bool inside = planes.inside(p, hint);
       t.inside += inside;
-      free_line(inside ? in : out, p[0], p[1], p[2], i, j, k, true, inside);
+      free_line(inside ? in : out, p[0], p[1], p[2], i + 1, j + 1, k + 1, true, inside);
       if (inside && keep_records) t.records.push_back({{p[0], p[1], p[2]}, {i, j, k}});
     }
   t.in = in.take_memory();
@@ -65,12 +72,16 @@ PieceText search_piece(const TriplePlanes& planes, const Piece& piece, bool keep
 
 }  // namespace
 
-long long triple_search_split(const TriplePlanes& planes, unsigned threads, OutFile& in, OutFile& out,
-                              const std::function<void(int, long long)>& progress, std::vector<InsideRecord>* records) {
+long long triple_search_split(const PlaneSet& planes, unsigned threads, OutFile& in, OutFile& out,
+                              const std::function<void(int, long long)>& progress, std::vector<VertexRecord>* records) {
   const std::vector<Piece> list = pieces(planes.size());
+  const double M = planes.size();
+  threads = threads_for_work(threads, M * (M - 1) * (M - 2) / 6, kPieceTriples);
   long long calls = 0, inside = 0;
+  SparePool<PieceText> spare;  // the texts handed back once written
   ordered_chunks(
-      list.size(), threads, [&](size_t c) { return search_piece(planes, list[c], records != nullptr); },
+      list.size(), threads,
+      [&](size_t c) { return search_piece(planes, list[c], records != nullptr, spare.take()); },
       [&](size_t c, PieceText t) {
         in.put(t.in);
         out.put(t.out);
@@ -78,7 +89,9 @@ long long triple_search_split(const TriplePlanes& planes, unsigned threads, OutF
         inside += t.inside;
         if (records) records->insert(records->end(), t.records.begin(), t.records.end());
         if (list[c].ends_plane && progress) progress(list[c].i, calls);
-      });
+        spare.give(std::move(t));
+      },
+      threads + 2);
   return inside;
 }
 

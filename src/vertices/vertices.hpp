@@ -17,12 +17,20 @@ namespace tavex {
 struct VertexRecord {
   std::array<double, 3> x{};     // the meeting point, in the unit of w
   std::array<int, 3> planes{};   // 0-based indices i < j < k of the three planes
+  bool operator==(const VertexRecord&) const = default;
 };
 
-// The planes prepared once for the triple search: normals as reals, right-hand sides w |n| and half-space tests.
+// The planes prepared once for the vertex searches: normals as reals, right-hand sides w |n| and half-space
+// tests. Planes are 0-based indices into Planes::planes.
 class PlaneSet {
  public:
   explicit PlaneSet(const Planes& planes);
+  int size() const { return static_cast<int>(hkl_.size()); }
+  const std::array<int, 3>& hkl(int i) const { return hkl_[static_cast<size_t>(i)]; }
+  double rhs(int i) const { return rhs_[static_cast<size_t>(i)]; }  // w |n|, of the intersection
+  double prod(int i) const { return tests_[static_cast<size_t>(i)].prod; }  // Plane::rhs, of the inside test
+  char letter(int i) const { return letter_[static_cast<size_t>(i)]; }
+  const planes::HalfSpace& test(int i) const { return tests_[static_cast<size_t>(i)]; }
   // The point where planes i, j, k (0-based) meet: A^-1 b. False (point untouched) when their normals are
   // linearly dependent (|det| < the singular-matrix tolerance).
   bool intersect(int i, int j, int k, double point[3]) const;
@@ -30,13 +38,18 @@ class PlaneSet {
   // recent points are tried first: neighbouring triples tend to fail on the same few planes, and the verdict
   // is a conjunction. Counts its calls.
   bool inside(const double point[3]);
-  // volte_dentro: the number of inside() calls so far.
+  // The same verdict without the counter, for concurrent searches: plane `hint` (0-based) is tried first and
+  // set to the plane that rejected.
+  bool inside(const double point[3], size_t& hint) const;
+  // volte_dentro: the number of counted inside() calls so far.
   long long tests() const { return tests_done_; }
 
  private:
   static constexpr size_t kRecent = 4;
+  std::vector<std::array<int, 3>> hkl_;
   std::vector<std::array<double, 3>> normals_;
   std::vector<double> rhs_;
+  std::vector<char> letter_;
   std::vector<planes::HalfSpace> tests_;
   size_t recent_[kRecent] = {0, 1, 2, 3};  // taken modulo the plane count
   size_t next_ = 0;                        // the entry replaced next

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <tuple>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -62,15 +64,28 @@ std::vector<std::string> golden_cases() {
   return names;
 }
 
-class GoldenOutputs : public ::testing::TestWithParam<std::string> {};
+// The plain run, and the options that must not move a byte: any thread count, and no scratch files (the temp.*
+// files are then not written, everything else is).
+const std::vector<std::string> kVariants = {"", "--threads 1", "--threads 2", "--threads 15", "--no-scratch",
+                                            "--no-scratch --threads 15"};
+
+class GoldenOutputs : public ::testing::TestWithParam<std::tuple<std::string, std::string>> {};
 
 TEST_P(GoldenOutputs, EveryOutputByteAsRecorded) {
-  const fs::path src = kGolden / GetParam();
+  const auto& [name_of_case, args] = GetParam();
+  const bool scratch = args.find("--no-scratch") == std::string::npos;
+  const fs::path src = kGolden / name_of_case;
   const fs::path expected = src / "expected";
   TempDir d;
   copy_files(src, d.path());
 
-  const RunResult r = run_tavex(d.path());
+  std::vector<std::string> words;
+  for (size_t at = 0; at < args.size();) {
+    const size_t end = std::min(args.find(' ', at), args.size());
+    if (end > at) words.push_back(args.substr(at, end - at));
+    at = end + 1;
+  }
+  const RunResult r = run_tavex(d.path(), "", words);
   EXPECT_EQ(r.status, std::stoi(read_file(expected / "status")));
   const std::string out = read_file(expected / "stdout");
   EXPECT_TRUE(r.out == out) << "stdout, " << first_difference(out, r.out);
@@ -80,6 +95,7 @@ TEST_P(GoldenOutputs, EveryOutputByteAsRecorded) {
   for (const auto& e : fs::directory_iterator(expected / "files")) {
     std::string name = e.path().filename().string();
     if (name.ends_with(kHashSuffix)) name.resize(name.size() - std::string(kHashSuffix).size());
+    if (!scratch && name.starts_with("temp.") && !fs::exists(src / name)) continue;
     recorded.insert(name);
   }
   for (const auto& e : fs::directory_iterator(d.path())) written.insert(e.path().filename().string());
@@ -98,10 +114,12 @@ TEST_P(GoldenOutputs, EveryOutputByteAsRecorded) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, GoldenOutputs, ::testing::ValuesIn(golden_cases()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                           std::string n = info.param;
-                           std::replace(n.begin(), n.end(), '-', '_');
+INSTANTIATE_TEST_SUITE_P(Cases, GoldenOutputs,
+                         ::testing::Combine(::testing::ValuesIn(golden_cases()), ::testing::ValuesIn(kVariants)),
+                         [](const ::testing::TestParamInfo<std::tuple<std::string, std::string>>& info) {
+                           std::string n = std::get<0>(info.param) + "_" + std::get<1>(info.param);
+                           for (char& c : n)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                            return n;
                          });
 

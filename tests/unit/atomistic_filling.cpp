@@ -54,14 +54,15 @@ struct Filled {
   std::string console;
 };
 
-Filled fill(const TempDir& dir, const Fill& f, int kind, double a, const std::string& stdin_text = "") {
+Filled fill(const TempDir& dir, const Fill& f, int kind, double a, const std::string& stdin_text = "",
+            unsigned threads = 1, bool scratch = true) {
   StageEnv env(dir.path());
   Control control = f.control;
   control.lattice_kind = kind;
   control.lattice_constant = a;
   StandardInput in(stdin_text);
   Filled r;
-  r.atoms = atomistic(control, f.planes, f.solid, env.dir, env.console, in.get());
+  r.atoms = atomistic(control, f.planes, f.solid, env.dir, env.console, in.get(), nullptr, threads, scratch);
   r.console = env.console.take_memory();
   return r;
 }
@@ -414,4 +415,32 @@ TEST(Atomistic, BoxesAwayFromTheOriginLoseNoPoint) {
     }
   }
   EXPECT_GT(atoms, 100u);
+}
+
+// Filled by rows of cells over several threads (many chunks of rows at these lattice constants), the cell file
+// in chunks of lines (in file order and sorted by z), or without the scratch file: the same files, console and
+// atoms as on one thread.
+TEST(Atomistic, ThreadsAndNoScratchKeepEveryByte) {
+  const Filling cases[] = {{"diamond a=0.15", 4, 0.15, 0}, {"hex a=0.12 c=0.2", 5, 0.12, 0.2}};
+  for (const Filling& f : cases) {
+    Fill solid = truncated_octahedron();
+    solid.control.sort_atoms = f.kind == 5 ? 1 : 0;
+    TempDir one;
+    const Filled want = fill(one, solid, f.kind, f.a, console_line(f.c), 1);
+    ASSERT_GT(lines_of(one.read("temp.all-atoms.xyz")).size(), 50000u) << f.name;  // more than one chunk of rows
+    ASSERT_GT(want.atoms.positions.size(), 17000u) << f.name;  // and of cell lines
+    for (const auto& [threads, scratch] : {std::pair{2u, true}, {15u, true}, {15u, false}}) {
+      TempDir dir;
+      const Filled got = fill(dir, solid, f.kind, f.a, console_line(f.c), threads, scratch);
+      EXPECT_EQ(got.console, want.console) << f.name << threads;
+      EXPECT_EQ(got.atoms.positions, want.atoms.positions) << f.name << threads;
+      for (const char* name : kAtomisticFiles) {
+        if (!scratch && std::string(name).starts_with("temp.")) {
+          EXPECT_FALSE(std::filesystem::exists(dir.path() / name)) << f.name;
+          continue;
+        }
+        EXPECT_TRUE(dir.read(name) == one.read(name)) << f.name << " " << name << " threads " << threads;
+      }
+    }
+  }
 }

@@ -22,7 +22,7 @@ namespace {
 
 using test::PlaneSpec;
 
-// The triple search as the run makes it, through the model's PlaneSet (0-based planes; records 1-based).
+// The triple search as the run made it before it was split: one counted PlaneSet, every triple in order.
 InsideSearch brute_force(const Planes& planes) {
   const int M = static_cast<int>(planes.planes.size());
   PlaneSet set(planes);
@@ -32,13 +32,13 @@ InsideSearch brute_force(const Planes& planes) {
     const long long before = set.tests();
     for (int j = i + 1; j < M; ++j)
       for (int k = j + 1; k < M; ++k)
-        if (set.intersect(i, j, k, p) && set.inside(p)) s.records.push_back({{p[0], p[1], p[2]}, {i + 1, j + 1, k + 1}});
+        if (set.intersect(i, j, k, p) && set.inside(p)) s.records.push_back({{p[0], p[1], p[2]}, {i, j, k}});
     s.inside_calls.push_back(set.tests() - before);
   }
   return s;
 }
 
-std::string bits(const InsideRecord& r) {
+std::string bits(const VertexRecord& r) {
   std::string s;
   for (double x : r.x) s += std::to_string(std::bit_cast<uint64_t>(x)) + " ";
   for (int q : r.planes) s += std::to_string(q) + " ";
@@ -47,7 +47,7 @@ std::string bits(const InsideRecord& r) {
 
 void expect_same_search(const Planes& model_planes, const std::string& what) {
   const InsideSearch want = brute_force(model_planes);
-  const TriplePlanes planes = TriplePlanes::from(model_planes);
+  const PlaneSet planes(model_planes);
   for (unsigned threads : {1u, 2u, 15u}) {
     for (bool sensitive : {true, false}) {
       const InsideSearch got = sensitive ? inside_records(planes, threads) : triple_search_records(planes, threads);
@@ -186,37 +186,50 @@ TEST(InsideRecords, ManyPlaneBenchCase) {
   expect_same_search(planes, "many");
 }
 
-// triple_search_split writes the run's own scratch files and progress lines.
-TEST(InsideRecords, SplitSearchWritesTheRunsScratchFiles) {
-  test::TempDir dir;
+// The run's search, for any thread count, writes the scratch files and progress lines of the plain triple
+// loop; without scratch it writes no file and gives the same records and progress lines.
+TEST(InsideRecords, RunSearchWritesTheScratchFilesOfThePlainLoop) {
   std::mt19937 g(5);
   std::vector<PlaneSpec> specs;
   for (int r = 0; r < 60; ++r) {
     const auto n = random_normal(g, 3);
     specs.push_back({n[0], n[1], n[2], 1.0 + 0.01 * (r % 7)});
   }
+  specs.push_back(specs[7]);  // a copy
   const Planes model_planes = planes_in(specs);
-  test::StageEnv env(dir.path());
-  const long long want_count = static_cast<long long>(triple_search(model_planes, env.dir, env.console).size());
-  const std::string want_in = dir.read("temp.vertices-in.dat"), want_out = dir.read("temp.vertices-out.dat");
-  const std::string want_console = env.console.take_memory();
-  const TriplePlanes planes = TriplePlanes::from(model_planes);
-  const InsideSearch records = triple_search_records(planes, 1);
-  for (unsigned threads : {1u, 2u, 15u}) {
-    OutFile in, out, console;
-    std::vector<InsideRecord> kept;
-    const int M = planes.size();
-    const long long count = triple_search_split(
-        planes, threads, in, out,
-        [&](int i, long long calls) {
-          free_line(console, "FINISHED FACET: ", i, " / ", M, "  {times_inside = ", calls, "}");
-        },
-        &kept);
-    EXPECT_EQ(count, want_count);
-    EXPECT_EQ(in.take_memory(), want_in) << threads;
-    EXPECT_EQ(out.take_memory(), want_out) << threads;
-    EXPECT_EQ(console.take_memory(), want_console) << threads;
-    EXPECT_EQ(kept, records.records);
+  const int M = static_cast<int>(model_planes.planes.size());
+  OutFile want_in, want_out, want_console;
+  {
+    PlaneSet set(model_planes);
+    double p[3];
+    for (int i = 0; i < M; ++i) {
+      for (int j = i + 1; j < M; ++j)
+        for (int k = j + 1; k < M; ++k) {
+          if (!set.intersect(i, j, k, p)) continue;
+          const bool in = set.inside(p);
+          free_line(in ? want_in : want_out, p[0], p[1], p[2], i + 1, j + 1, k + 1, true, in);
+        }
+      free_line(want_console, "FINISHED FACET: ", i + 1, " / ", M, "  {times_inside = ", set.tests(), "}");
+    }
+  }
+  const std::string in_text = want_in.take_memory(), out_text = want_out.take_memory();
+  const std::string console_text = want_console.take_memory();
+  const InsideSearch want = brute_force(model_planes);
+  for (bool scratch : {true, false}) {
+    for (unsigned threads : {1u, 2u, 15u}) {
+      test::TempDir dir;
+      test::StageEnv env(dir.path());
+      const std::vector<VertexRecord> got = triple_search(model_planes, env.dir, env.console, threads, scratch);
+      EXPECT_EQ(got, want.records) << threads << " " << scratch;
+      EXPECT_EQ(env.console.take_memory(), console_text) << threads << " " << scratch;
+      if (scratch) {
+        EXPECT_EQ(dir.read("temp.vertices-in.dat"), in_text) << threads;
+        EXPECT_EQ(dir.read("temp.vertices-out.dat"), out_text) << threads;
+      } else {
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "temp.vertices-in.dat"));
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "temp.vertices-out.dat"));
+      }
+    }
   }
 }
 
