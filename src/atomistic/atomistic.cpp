@@ -161,7 +161,7 @@ CellRanges cell_ranges(const Solid& solid, const Lattice& lat, int type_lattice,
 }
 
 Atoms atomistic(const Control& control, const Planes& planes, const Solid& solid, const OutputDir& dir,
-                OutFile& console, std::FILE* standard_input) {
+                OutFile& console, std::FILE* standard_input, const CrystalLattice* lattice) {
   OutFile& o = console;
   Atoms result;
   if (control.do_atomistic == 0) {
@@ -171,13 +171,19 @@ Atoms atomistic(const Control& control, const Planes& planes, const Solid& solid
   }
   free_line(o);
   free_line(o, ".... Handling atomistic cell ...");
-  const double a = control.lattice_constant;
+  const double a = lattice ? lattice->a : control.lattice_constant;
+  const double given_c = lattice && control.lattice_kind == 5 ? lattice->c : 0.0;
+  if (lattice && given_c != 0.0) {
+    free_line(o, "-----> --lattice: a = ", a, " and c = ", given_c, " from the lattice (lattice_const not used)");
+  } else if (lattice) {
+    free_line(o, "-----> --lattice: a = ", a, " from the lattice (lattice_const not used)");
+  }
   // The ranges divide by a; an infinite a would put every atom at infinity.
   if (!(a > 0.0) || !std::isfinite(a)) {
     free_line(o, "ERROR: lattice_const MUST be > 0 in «Input_TAVEX.input»");
     throw Stop();
   }
-  const Lattice lat = primitive_vectors(control.lattice_kind, a, console, standard_input);
+  const Lattice lat = primitive_vectors(control.lattice_kind, a, console, standard_input, given_c);
   const std::vector<int> tipo_basi(lat.basis.size(), 1);
 
   const CellRanges ranges = cell_ranges(solid, lat, control.lattice_kind, a);

@@ -31,8 +31,9 @@ void welcome(OutFile& console);
 void run(const RunContext& ctx, Model& model);
 
 // Norms, unit normals, right-hand sides, the base plane and the copies among the planes (a plane with the same
-// direction, w and letter as an earlier one that is not itself a copy).
-void prepare_planes(Planes& planes);
+// direction, w and letter as an earlier one that is not itself a copy). With a lattice (--lattice) every normal is
+// the Cartesian unit normal of the plane's Miller indices (norm 1, rhs = w); without one the integer indices.
+void prepare_planes(Planes& planes, const CrystalLattice* lattice = nullptr);
 
 // Every triple i < j < k of planes: intersect, test, write temp.vertices-in.dat (inside points) and
 // temp.vertices-out.dat (the others), print a progress line per i. Returns the inside records in search order.

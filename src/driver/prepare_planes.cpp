@@ -1,13 +1,14 @@
 #include <cmath>
 #include <cstdint>
 
+#include "crystal/crystal.hpp"
 #include "driver/driver.hpp"
 
 namespace tavex {
 
 namespace {
 
-// Same direction: cross product zero and dot product positive. Products of two
+// Same direction: cross product zero (of the indices: a lattice's normal is linear in them) and dot product positive. Products of two
 // 32-bit components fit in 64 bits; no sums are formed, so nothing overflows.
 bool same_direction(const std::array<int, 3>& a, const std::array<int, 3>& b) {
   auto p = [](int x, int y) { return static_cast<int64_t>(x) * y; };
@@ -20,13 +21,21 @@ bool same_direction(const std::array<int, 3>& a, const std::array<int, 3>& b) {
 
 }  // namespace
 
-void prepare_planes(Planes& planes) {
+void prepare_planes(Planes& planes, const CrystalLattice* lattice) {
   std::vector<Plane>& ps = planes.planes;
+  planes.cartesian = lattice != nullptr;
   for (Plane& p : ps) {
-    uint64_t s = 0;  // the sum of squares in integers, then converted to real
-    for (int c = 0; c < 3; ++c) s += static_cast<uint64_t>(static_cast<int64_t>(p.hkl[c]) * p.hkl[c]);
-    p.norm = std::sqrt(static_cast<double>(s));
-    for (int c = 0; c < 3; ++c) p.unit[c] = p.hkl[c] / p.norm;
+    if (lattice) {
+      p.unit = unit_normal(*lattice, p.hkl);
+      p.normal = p.unit;
+      p.norm = 1.0;
+    } else {
+      uint64_t s = 0;  // the sum of squares in integers, then converted to real
+      for (int c = 0; c < 3; ++c) s += static_cast<uint64_t>(static_cast<int64_t>(p.hkl[c]) * p.hkl[c]);
+      p.norm = std::sqrt(static_cast<double>(s));
+      for (int c = 0; c < 3; ++c) p.unit[c] = p.hkl[c] / p.norm;
+      for (int c = 0; c < 3; ++c) p.normal[c] = static_cast<double>(p.hkl[c]);
+    }
     p.rhs = p.norm * p.w;
     p.is_copy = false;
   }

@@ -4,6 +4,7 @@
 
 #include "atomistic/atomistic.hpp"
 #include "cli/cli.hpp"
+#include "crystal/crystal.hpp"
 #include "driver/driver.hpp"
 #include "export/export.hpp"
 #include "input/input.hpp"
@@ -38,6 +39,9 @@ void welcome(OutFile& o) {
 }
 
 void run(const RunContext& ctx, Model& model) {
+  // A bad --lattice or --point-group stops the run before anything is read or written.
+  model.inputs.crystal = settle_crystal(ctx.options.lattice, ctx.options.point_group);
+  const CrystalLattice* lattice = model.inputs.crystal.lattice ? &*model.inputs.crystal.lattice : nullptr;
   const RunLock lock(ctx.dir / "Input_TAVEX.input", "Input_TAVEX.input");
   OverflowNotes notes(ctx.notes);
   const OutputDir dir(ctx.dir, &notes);
@@ -45,9 +49,10 @@ void run(const RunContext& ctx, Model& model) {
   welcome(console);
   model.inputs.control = read_file_input(dir, console);
   settle_exports(ctx.options, model.inputs.control);  // a format that cannot be written stops the run here
+  if (lattice) check_filling_lattice(*lattice, model.inputs.control);
   read_input(dir, console, model.inputs);
   model.planes = sistema_multiplicity(model.inputs, dir, console);
-  prepare_planes(model.planes);
+  prepare_planes(model.planes, lattice);
 
   // Opened before the search and closed after the edges; never written, so an
   // existing file keeps its content.
@@ -65,7 +70,7 @@ void run(const RunContext& ctx, Model& model) {
   solid_by_points(solid, model.inputs.control.edge_segments, dir, console);
   model.measures = volumes_compute(model.inputs, model.planes, solid, dir, console);
   aspect_ratio(model.planes, solid, dir, console, model.measures);
-  model.atoms = atomistic(model.inputs.control, model.planes, solid, dir, console, ctx.standard_input);
+  model.atoms = atomistic(model.inputs.control, model.planes, solid, dir, console, ctx.standard_input, lattice);
   euler_check(solid, console);
 }
 

@@ -8,6 +8,10 @@ namespace tavex::tol {
 // axis on which the normal is not 0 passes the plane's value on that axis by more than this. Lets the meeting
 // point of three planes, computed with rounding, count as inside the planes it lies on.
 inline constexpr double kAxisSlack = 1e-5;
+// The same test with a lattice's real unit normals (--lattice): outside when the signed distance along the normal
+// passes the plane by more than this (length). The legacy slack's value, measured along the normal, which is what
+// it is along an axis normal (1 0 0).
+inline constexpr double kNormalSlack = 1e-5;
 
 // Vertex merge: inside points strictly closer than this (Euclidean distance) to the first point of a group are
 // the same vertex. Far below the 5 decimals that out.vertices.dat keeps of a vertex, far above the rounding of a

@@ -7,9 +7,9 @@ PlaneSet::PlaneSet(const Planes& planes)
     : normals_(planes.planes.size()), rhs_(planes.planes.size()), tests_(planes.planes.size()) {
   for (size_t i = 0; i < planes.planes.size(); ++i) {
     const Plane& p = planes.planes[i];
-    for (int c = 0; c < 3; ++c) normals_[i][c] = static_cast<double>(p.hkl[c]);
+    normals_[i] = p.normal;
     rhs_[i] = p.w * p.norm;
-    tests_[i] = planes::HalfSpace(p.hkl.data(), p.rhs, p.type);
+    tests_[i] = planes::half_space(p, planes.cartesian);
   }
 }
 

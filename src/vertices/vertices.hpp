@@ -19,7 +19,8 @@ struct VertexRecord {
   std::array<int, 3> planes{};   // 0-based indices i < j < k of the three planes
 };
 
-// The planes prepared once for the triple search: normals as reals, right-hand sides w |n| and half-space tests.
+// The planes prepared once for the triple search: the planes' normals (integer indices as reals, or the unit
+// normals under --lattice), right-hand sides w |n| and half-space tests.
 class PlaneSet {
  public:
   explicit PlaneSet(const Planes& planes);

@@ -126,12 +126,13 @@ StandardInput::~StandardInput() { std::fclose(f_); }
 
 namespace {
 
-// A plane with its indices, their norm and unit normal and its letter; w and rhs are the caller's.
+// A plane with its indices, their norm, unit and geometric normals and its letter; w and rhs are the caller's.
 Plane hand_plane(int h, int k, int l, char letter) {
   Plane p;
   p.hkl = {h, k, l};
   p.norm = std::sqrt(static_cast<double>(h * h + k * k + l * l));
   for (int c = 0; c < 3; ++c) p.unit[c] = p.hkl[c] / p.norm;
+  for (int c = 0; c < 3; ++c) p.normal[c] = p.hkl[c];
   p.type = letter;
   return p;
 }
