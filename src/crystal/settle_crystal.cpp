@@ -7,8 +7,16 @@ Crystal settle_crystal(const std::string& lattice, const std::string& point_grou
   if (!lattice.empty()) c.lattice = parse_lattice(lattice);
   if (!point_group_symbol.empty()) {
     c.group = point_group(point_group_symbol);
-    // Alone, the group acts on the integer normals: the cell they assume is cubic:1.
-    check_group_fits(*c.group, c.lattice ? *c.lattice : parse_lattice(""));
+    if (c.lattice) {
+      check_group_fits(*c.group, *c.lattice);
+    } else {
+      // Alone, the group acts on the integer normals: the cell they assume is cubic:1.
+      try {
+        check_group_fits(*c.group, parse_lattice(""));
+      } catch (const CrystalError& e) {
+        throw CrystalError(e.detail() + " (without --lattice the indices are those of cubic:1)");
+      }
+    }
   }
   return c;
 }

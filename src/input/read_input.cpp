@@ -153,7 +153,10 @@ void read_input(const OutputDir& dir, OutFile& console, Inputs& inputs) {
     // file fails at the end of the file instead of reserving memory for it.
     BaseCount bases;
     const std::optional<PointGroup>& group = inputs.crystal.group;
-    if (group) free_line(console, "-----> --point-group ", group->symbol, ": every family is expanded by the group; the multiplicity codes are ignored");
+    if (group) {
+      free_line(console, "-----> --point-group " + group->symbol +
+                             ": every family is expanded by the group; the multiplicity codes are ignored");
+    }
     for (int i = 1; i <= num_letti; ++i) {
       FamilyLine f = read_family_line(r, i);
       Family fam = settle_family(inputs.control, inputs.crystal, console, i, f, bases);

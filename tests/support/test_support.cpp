@@ -98,14 +98,14 @@ std::string slurp_and_remove(const fs::path& p) {
 }
 }  // namespace
 
-RunResult run_tavex(const fs::path& dir, const std::string& input) {
+RunResult run_tavex(const fs::path& dir, const std::string& input, const std::string& args) {
   const fs::path scratch = fs::temp_directory_path() / ("tavex-run-" + std::to_string(::getpid()) + "-" +
                                                         std::to_string(std::random_device{}()));
   const fs::path in = scratch.string() + ".in";
   const fs::path out = scratch.string() + ".out";
   const fs::path err = scratch.string() + ".err";
   write_file(in, input);
-  const std::string cmd = "cd '" + dir.string() + "' && '" TAVEX_BINARY "' < '" + in.string() + "' > '" +
+  const std::string cmd = "cd '" + dir.string() + "' && '" TAVEX_BINARY "' " + args + " < '" + in.string() + "' > '" +
                           out.string() + "' 2> '" + err.string() + "'";
   const int raw = std::system(cmd.c_str());
   RunResult r;

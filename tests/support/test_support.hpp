@@ -49,8 +49,8 @@ struct RunResult {
   std::string err;
 };
 
-// Runs the tavex binary in dir, with `input` on its standard input.
-RunResult run_tavex(const std::filesystem::path& dir, const std::string& input = "");
+// Runs the tavex binary in dir, with `input` on its standard input and `args` (shell words) on its command line.
+RunResult run_tavex(const std::filesystem::path& dir, const std::string& input = "", const std::string& args = "");
 
 // What a stage is handed in a run, for a stage run by a test: the directory (with overflow notes kept here,
 // not printed) and a console in memory.

@@ -28,9 +28,17 @@ function spareColour(i) {
   return `hsl(${hue.toFixed(1)}, 55%, 52%)`;
 }
 
-// Groups the families into forms, in order of first appearance.
+// A family's own form, named by its Miller label: "(1 0 -1 1)" -> "{10-11}".
+function labelForm(label) {
+  const ind = label.replace(/[()]/g, '').trim().split(/\s+/).map(Number);
+  return ind.every((x) => Math.abs(x) < 10) ? `{${ind.join('')}}` : `{${ind.join(' ')}}`;
+}
+
+// Groups the families into forms, in order of first appearance. With perFamily (the run had --lattice or
+// --point-group: indices are Miller indices of a cell, each family one form) every family is its own form,
+// named by its label.
 // Returns { forms: [{key, name, colour, base, families: [family...]}], formOfFamily: Map(index -> form) }.
-export function groupForms(families) {
+export function groupForms(families, perFamily = false) {
   const forms = [];
   const byKey = new Map();
   const formOfFamily = new Map();
@@ -38,14 +46,15 @@ export function groupForms(families) {
   let nBases = 0;
   for (const fam of families) {
     const base = fam.type === 'B';
-    const key = base ? `B${fam.index}` : formIndices(fam.hkl).join(',');
+    const key = base ? `B${fam.index}` : perFamily ? `F${fam.index}` : formIndices(fam.hkl).join(',');
     let form = byKey.get(key);
     if (!form) {
       const colour = base
         ? BASE_PALETTE[nBases % BASE_PALETTE.length]
         : nForms < FORM_PALETTE.length ? FORM_PALETTE[nForms] : spareColour(nForms);
       form = { key, base, colour, families: [],
-               name: base ? `base (${fam.hkl.join(' ')})` : formName(formIndices(fam.hkl)) };
+               name: base ? `base (${fam.hkl.join(' ')})`
+                 : perFamily && fam.label ? labelForm(fam.label) : formName(formIndices(fam.hkl)) };
       if (base) nBases++; else nForms++;
       byKey.set(key, form);
       forms.push(form);
