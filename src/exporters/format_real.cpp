@@ -6,11 +6,10 @@
 namespace tavex {
 
 std::string format_real(double x) {
+  if (x == 0.0) return "0";  // -0 too
   char buf[32];
   const auto r = std::to_chars(buf, buf + sizeof buf, x);
-  std::string s(buf, r.ptr);
-  if (s == "-0") s = "0";
-  return s;
+  return std::string(buf, r.ptr);
 }
 
 }  // namespace tavex

@@ -9,8 +9,9 @@ std::string lammps_text(const ExactSolid& s, const Inputs& inputs, const Atoms& 
                         LengthUnit unit) {
   const double k = angstrom_per_unit(unit);
   const AtomBox box = atom_box(s, atoms, unit);
-  // Line 1 is a comment; read_data skips it whole, whatever it holds but a line end.
-  std::string out = "LAMMPS data file (tavex, lengths in angstrom): ";
+  // read_data skips line 1 whole, but ASE's reader also scans it for header keywords ("... atoms"):
+  // the title goes on a '#' comment line of its own, which both drop.
+  std::string out = "LAMMPS data file (tavex, lengths in angstrom)\n# ";
   for (const char c : inputs.control.title) out += c == '\n' || c == '\r' ? ' ' : c;
   out += "\n\n" + std::to_string(atoms.positions.size()) + " atoms\n1 atom types\n\n";
   const char* axis[3] = {"x", "y", "z"};

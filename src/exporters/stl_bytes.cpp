@@ -31,6 +31,13 @@ void put_vec(std::string& out, const Vec3& v) {
 std::string stl_bytes(const ExactSolid& s, const std::string& title) {
   // Readers take a header that begins with "solid" for ASCII STL.
   std::string header = "tavex binary STL: " + title;
+  // At most 79 bytes of text: readers print the header as a C string, so a NUL must end it; the cut falls
+  // before a whole UTF-8 character.
+  if (header.size() > 79) {
+    size_t n = 79;
+    while (n > 0 && (static_cast<unsigned char>(header[n]) & 0xC0) == 0x80) --n;
+    header.resize(n);
+  }
   header.resize(80, '\0');
   std::string out = header;
   std::uint32_t triangles = 0;

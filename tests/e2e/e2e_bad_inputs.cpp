@@ -598,7 +598,7 @@ TEST(BadInputs, KillAtTheKind5PromptKeepsTheCompleteRewrite) {
   const pid_t pid = spawn(d.path(), 'p', in, out, err);
   ASSERT_GT(pid, 0);
   bool prompted = false;
-  for (int k = 0; k < 6000 && !prompted; ++k) {  // up to a minute (sanitizer builds are slow)
+  for (int k = 0; k < 18000 && !prompted; ++k) {  // up to three minutes (sanitizer builds on a busy machine are slow)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     prompted = contains(read_file(out), "Dammi spostamento c:");
   }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,14 @@ using namespace tavex;
 using tavex::test::TempDir;
 
 namespace {
+
+// The words of a command line, split at blanks.
+std::vector<std::string> words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> out;
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
 
 std::string facets(const std::vector<std::string>& lines) {
   std::string s = std::to_string(lines.size()) + "\n";
@@ -26,7 +35,7 @@ void run_ok(TempDir& d, const std::vector<std::string>& lines, const std::string
             double factor = 1.0, const std::string& input = "", int atomistic = 0, int kind = 1) {
   d.write("f.facets", facets(lines));
   d.write("Input_TAVEX.input", test::control_file("f.facets", mode, factor, atomistic, kind, 1.0));
-  const test::RunResult r = test::run_tavex(d.path(), input, args + " --export json");
+  const test::RunResult r = test::run_tavex(d.path(), input, words(args + " --export json"));
   ASSERT_EQ(r.status, 0) << args << "\n" << r.out << r.err;
 }
 
@@ -158,7 +167,7 @@ TEST(CrystalOptions, BadOptionsAreRefusedBeforeAnythingIsWritten) {
     TempDir d;
     d.write("f.facets", test::cube_facets());
     d.write("Input_TAVEX.input", test::control_file("f.facets", 0, 1.0, c.kind == 1 ? 0 : 1, c.kind, 1.0));
-    const test::RunResult r = test::run_tavex(d.path(), "", c.args);
+    const test::RunResult r = test::run_tavex(d.path(), "", words(c.args));
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     if (c.kind == 1) {

@@ -68,8 +68,7 @@ TEST_P(GoldenOutputs, EveryOutputByteAsRecorded) {
   const fs::path src = kGolden / GetParam();
   const fs::path expected = src / "expected";
   TempDir d;
-  for (const auto& e : fs::directory_iterator(src))
-    if (e.is_regular_file()) fs::copy_file(e.path(), d / e.path().filename().string());
+  copy_files(src, d.path());
 
   const RunResult r = run_tavex(d.path());
   EXPECT_EQ(r.status, std::stoi(read_file(expected / "status")));

@@ -87,9 +87,28 @@ std::string control_file(const std::string& facet_name, int mode, double factor,
   return s.str();
 }
 
+void copy_files(const fs::path& from, const fs::path& to) {
+  for (const auto& e : fs::directory_iterator(from))
+    if (e.is_regular_file()) fs::copy_file(e.path(), to / e.path().filename());
+}
+
+std::map<std::string, std::string> directory_files(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::directory_iterator(dir))
+    files[e.path().filename().string()] = e.is_regular_file() ? read_file(e.path()) : std::string();
+  return files;
+}
+
 std::string cube_facets() { return "2\nS 1 0 0 w 1.0 x 0\nS 0 0 1 w 1.0 x -1\n"; }
 
 namespace {
+// One word for sh: in single quotes, a quote inside written as '\''.
+std::string shell_quoted(const std::string& word) {
+  std::string q = "'";
+  for (char c : word) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
 std::string slurp_and_remove(const fs::path& p) {
   std::string s = fs::exists(p) ? read_file(p) : std::string();
   std::error_code ec;
@@ -98,15 +117,17 @@ std::string slurp_and_remove(const fs::path& p) {
 }
 }  // namespace
 
-RunResult run_tavex(const fs::path& dir, const std::string& input, const std::string& args) {
+RunResult run_tavex(const fs::path& dir, const std::string& input, const std::vector<std::string>& args) {
   const fs::path scratch = fs::temp_directory_path() / ("tavex-run-" + std::to_string(::getpid()) + "-" +
                                                         std::to_string(std::random_device{}()));
   const fs::path in = scratch.string() + ".in";
   const fs::path out = scratch.string() + ".out";
   const fs::path err = scratch.string() + ".err";
   write_file(in, input);
-  const std::string cmd = "cd '" + dir.string() + "' && '" TAVEX_BINARY "' " + args + " < '" + in.string() + "' > '" +
-                          out.string() + "' 2> '" + err.string() + "'";
+  std::string words;
+  for (const auto& a : args) words.append(" ").append(shell_quoted(a));
+  const std::string cmd = "cd " + shell_quoted(dir.string()) + " && '" TAVEX_BINARY "'" + words + " < '" +
+                          in.string() + "' > '" + out.string() + "' 2> '" + err.string() + "'";
   const int raw = std::system(cmd.c_str());
   RunResult r;
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);

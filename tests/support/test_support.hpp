@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,10 @@ class TempDir {
 std::string read_file(const std::filesystem::path& p);
 void write_file(const std::filesystem::path& p, const std::string& content);
 std::vector<std::string> lines_of(const std::string& text);
+// Copies the regular files of directory `from` into the directory `to`.
+void copy_files(const std::filesystem::path& from, const std::filesystem::path& to);
+// Every entry of a directory by name, with the content of the regular files ("" for anything else).
+std::map<std::string, std::string> directory_files(const std::filesystem::path& dir);
 
 // A control file with the given settings.
 std::string control_file(const std::string& facet_name, int mode = 0, double factor = 1.0,
@@ -49,8 +54,10 @@ struct RunResult {
   std::string err;
 };
 
-// Runs the tavex binary in dir, with `input` on its standard input and `args` (shell words) on its command line.
-RunResult run_tavex(const std::filesystem::path& dir, const std::string& input = "", const std::string& args = "");
+// Runs the tavex binary in dir (its working directory) with the command-line arguments `args`, with `input`
+// on its standard input.
+RunResult run_tavex(const std::filesystem::path& dir, const std::string& input = "",
+                    const std::vector<std::string>& args = {});
 
 // What a stage is handed in a run, for a stage run by a test: the directory (with overflow notes kept here,
 // not printed) and a console in memory.

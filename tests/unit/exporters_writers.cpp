@@ -85,6 +85,22 @@ TEST(StlBytes, BinaryLayoutWithOutwardUnitNormals) {
   }
 }
 
+// Readers print the header as a C string: a long title is cut to leave a NUL, before a whole UTF-8 character.
+TEST(StlBytes, HeaderEndsWithNulAndCutsWholeCharacters) {
+  const auto m = test::brute_model("t", test::cube_case().families);
+  const ExactSolid s = exact_solid(m.inputs, m.planes, m.solid);
+  for (size_t pad = 58; pad <= 62; ++pad) {
+    const std::string title = std::string(pad, 'a') + "\xC3\x85\xE2\x84\xAB tail";
+    const std::string b = stl_bytes(s, title);
+    const std::string text = b.substr(0, b.find('\0'));
+    ASSERT_LT(text.size(), 80u) << pad;
+    EXPECT_EQ(("tavex binary STL: " + title).substr(0, text.size()), text);
+    const unsigned char next = static_cast<unsigned char>(("tavex binary STL: " + title)[text.size()]);
+    EXPECT_NE(next & 0xC0, 0x80) << "cut inside a character, pad " << pad;
+    EXPECT_GE(text.size(), 76u) << pad;
+  }
+}
+
 // The supported particle: a base and an ordinary family share the indices (0 0 1), and the mirror
 // (0 0 -1) lies below the base. The tangent {100} of the octahedron carries no facet at all.
 TEST(FamilyOutput, NamesAreUniqueAndFamiliesWithoutFacetLeaveNoGroup) {

@@ -1,4 +1,5 @@
-"""out.atoms.xyz and out.atoms.lmp through ASE (and LAMMPS read_data when installed): the atoms as expected."""
+"""out.atoms.xyz and out.atoms.lmp through ASE (and LAMMPS read_data when installed): the atoms of the run's
+cell file out.atomistic-cell.cls (10 decimals, in the input's unit), in its order, in angstrom."""
 import os
 import subprocess
 import sys
@@ -6,18 +7,21 @@ import tempfile
 
 from common import check, close, done, need_module, summary
 
-d, element, expected_file = sys.argv[1], sys.argv[2], sys.argv[3]
+d, element = sys.argv[1], sys.argv[2]
 js = summary(d)
 ase_io = need_module("ase.io")
 ase_data = need_module("ase.data")
 np = need_module("numpy")
 angstrom = {"angstrom": 1.0, "nm": 10.0, "bohr": 0.529177210903}[js["length_unit"]]
-want = np.loadtxt(expected_file, ndmin=2) * angstrom
+# The cell file: count, title, box, format line, then "x y z type" per atom.
+want = np.loadtxt(os.path.join(d, "out.atomistic-cell.cls"), skiprows=4, usecols=(0, 1, 2), ndmin=2) * angstrom
+# The cell file's rounding (5e-11 units) and the change of unit, not more.
+tol = 1e-9 * max(1.0, angstrom)
 check(js["atoms"]["count"] == len(want), "json count")
 
 xyz = ase_io.read(os.path.join(d, "out.atoms.xyz"), format="extxyz")
 check(len(xyz) == len(want), "extxyz count %d" % len(xyz))
-check(np.array_equal(xyz.get_positions(), want), "extxyz positions")
+check(np.allclose(xyz.get_positions(), want, rtol=0, atol=tol), "extxyz positions")
 check(set(xyz.get_chemical_symbols()) == {element}, "extxyz species")
 check(not xyz.pbc.any(), "pbc F F F")
 box = xyz.cell.lengths()
@@ -26,7 +30,9 @@ check(bool(np.all(want >= origin)) and bool(np.all(want <= origin + box)), "the 
 
 lmp = ase_io.read(os.path.join(d, "out.atoms.lmp"), format="lammps-data", style="atomic", units="metal")
 check(len(lmp) == len(want), "lammps-data count")
-check(np.array_equal(lmp.get_positions(), want), "lammps-data positions")
+check(np.allclose(lmp.get_positions(), want, rtol=0, atol=tol), "lammps-data positions")
+# Both files hold the same doubles: the shortest form of each.
+check(np.array_equal(lmp.get_positions(), xyz.get_positions()), "lammps-data and extxyz positions equal")
 mass = ase_data.atomic_masses_iupac2016[ase_data.atomic_numbers[element]] if element != "X" else 1.0
 # ASE converts g/mol to its mass unit through Avogadro's number: equal to a few parts in 1e9.
 check(np.allclose(lmp.get_masses(), mass, rtol=1e-8, atol=0), "mass %r, ase %r" % (mass, lmp.get_masses()[0]))
@@ -48,7 +54,7 @@ if lammps:
         if p.returncode == 0:
             got = np.loadtxt(dump, skiprows=9, ndmin=2)
             check(len(got) == len(want), "lammps atoms %d" % len(got))
-            check(np.allclose(got[:, 1:4], want, rtol=0, atol=1e-9), "lammps positions")
+            check(np.allclose(got[:, 1:4], want, rtol=0, atol=tol), "lammps positions")
             print("lammps read_data: %d atoms" % len(got))
 else:
     print("lammps: not installed, read_data not tried")

@@ -39,6 +39,17 @@ check(edges == {tuple(e) for e in js["edges"]}, "edges are the polygon sides")
 close(s["shape_factor"], s["area"] / s["volume"] ** (2 / 3), 1e-12, "shape factor")
 close(s["effective_radius"], (3 * s["volume"] / (4 * math.pi)) ** (1 / 3), 1e-12, "effective radius")
 close(sum(f["area_fraction"] for f in js["families"]), 1.0, 1e-12, "area fractions sum to 1")
+# Each family from its planes; a family without a facet on the solid has zero measures and no polygon.
+for f in js["families"]:
+    mine = [p for p in js["planes"] if p["family"] == f["index"]]
+    on = [p for p in mine if p["vertices"]]
+    check(f["planes"] == len(mine) and f["planes_on_solid"] == len(on), "family %d plane counts" % f["index"])
+    close(f["area"], sum(p["area"] for p in mine), 1e-12, "family %d area" % f["index"])
+    close(f["area_fraction"], f["area"] / s["area"], 1e-12, "family %d area fraction" % f["index"])
+    close(f["beta"], sum(p["beta"] for p in mine), 1e-12, "family %d beta" % f["index"])
+    for p in mine:
+        if not p["vertices"]:
+            check(p["area"] == 0 and p["beta"] == 0 and p["barycenter"] is None, "plane %d without facet" % p["index"])
 print("json: %d faces, %d edges, %d vertices, volume %r, area %r" % (s["faces"], s["edges"], s["vertices"],
                                                                       s["volume"], s["area"]))
 done()

@@ -8,7 +8,8 @@ from common import check, close, done, need_tool, summary
 d = sys.argv[1]
 s = summary(d)["solid"]
 admesh = need_tool("admesh")
-out = subprocess.run([admesh, "out.solid.stl"], cwd=d, capture_output=True, text=True).stdout
+# admesh echoes the header: the title's bytes, whatever they are.
+out = subprocess.run([admesh, "out.solid.stl"], cwd=d, capture_output=True, text=True, errors="replace").stdout
 
 
 def field(name):
@@ -17,6 +18,9 @@ def field(name):
     return float(m.group(1)) if m else float("nan")
 
 
+header = re.search(r"Header\s*:\s*(.*)", out)
+check(header is not None and header.group(1).startswith("tavex binary STL: ") and "\ufffd" not in header.group(1),
+      "admesh prints the header as text: %r" % (header and header.group(1)))
 triangles = sum(len(p["vertices"]) - 2 for p in summary(d)["planes"] if p["vertices"])
 check(field("Number of facets") == triangles, "facet count")
 for name in ("Degenerate facets", "Edges fixed", "Facets removed", "Facets added", "Facets reversed",
