@@ -42,14 +42,10 @@ void run_ok(TempDir& d, const std::vector<std::string>& lines, const std::string
 // A reader script of tests/e2e/readers on the run directories; its output is shown.
 void reader(const std::string& script, const std::string& args) {
   const std::string cmd = std::string(TAVEX_SYSTEM_PYTHON) + " " + TAVEX_SOURCE_DIR + "/tests/e2e/readers/" + script +
-                          " " + args + " 2>&1";
-  FILE* p = ::popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string out;
-  char buf[4096];
-  while (size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  const int status = ::pclose(p);
-  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                          " " + args;
+  const test::RunResult run = test::run_command(cmd);
+  const std::string& out = run.out;
+  const int code = run.status;
   std::cout << script << ": " << out;
   if (code == 77) GTEST_SKIP() << out;
   EXPECT_EQ(code, 0) << out;

@@ -138,6 +138,17 @@ RunResult run_tavex(const fs::path& dir, const std::string& input, const std::ve
   return r;
 }
 
+RunResult run_command(const std::string& command) {
+  RunResult r;
+  FILE* p = ::popen((command + " 2>&1").c_str(), "r");
+  if (!p) throw std::runtime_error("cannot run " + command);
+  char buf[4096];
+  while (size_t n = std::fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
+  const int status = ::pclose(p);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
 StandardInput::StandardInput(std::string text) : text_(std::move(text)) {
   f_ = text_.empty() ? std::tmpfile() : fmemopen(text_.data(), text_.size(), "r");
   if (!f_) throw std::runtime_error("cannot make a standard input stream");
