@@ -155,12 +155,13 @@ void read_input(const OutputDir& dir, OutFile& console, Inputs& inputs) {
     const std::optional<PointGroup>& group = inputs.crystal.group;
     if (group) {
       free_line(console, "-----> --point-group " + group->symbol +
-                             ": every family is expanded by the group; the multiplicity codes are ignored");
+                             ": every S family is expanded by the group; their multiplicity codes are ignored");
     }
     for (int i = 1; i <= num_letti; ++i) {
       FamilyLine f = read_family_line(r, i);
       Family fam = settle_family(inputs.control, inputs.crystal, console, i, f, bases);
-      if (group) {
+      // A base is one substrate plane: the group expands only the facets (the images of a base would face it).
+      if (group && fam.type == 'S') {
         fam.plane_count = static_cast<int>(orbit(*group, fam.hkl).size());
       } else {
         multiplicity(fam, i, i <= bases.leading_bases, bases.base_planes, console);

@@ -28,7 +28,7 @@ struct Family {
   double w = 0.0;              // esup_letti: distance of the planes from the origin (after b conversion / mode 1)
   int code = 0;                // volte: multiplicity code as read (1, 2, 4, 0, -1)
   int rule = 0;                // codice: the expansion rule the code and the index pattern select (1, 2, 4, 93..95,
-                               // 11, 14, 103..105); 0 under --point-group (the group's orbit)
+                               // 11, 14, 103..105); 0 for an S family under --point-group (the group's orbit)
   int plane_count = 0;         // gruppi: planes the family expands into
 };
 

@@ -94,7 +94,7 @@ Planes sistema_multiplicity(const Inputs& inputs, const OutputDir& dir, OutFile&
       p.family = static_cast<int>(i);
       planes.planes.push_back(p);
     };
-    if (inputs.crystal.group) {
+    if (inputs.crystal.group && f.type == 'S') {
       // The orbit starts with the family's own indices, as every rule does.
       for (const Hkl& hkl : orbit(*inputs.crystal.group, f.hkl)) add(hkl);
       continue;

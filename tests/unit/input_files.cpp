@@ -251,18 +251,22 @@ TEST(FacetFile, UnderALatticeWAndBFollowItsNormalsAndTheGroupSetsTheCounts) {
   // (1 0 1) on the hexagonal cell: G = b1 + b3, |G_xy| = 2 / (a sqrt 3), |G| = sqrt(4 / (3 a^2) + 1 / c^2).
   const double g_xy = 2.0 / (a * std::sqrt(3.0)), g = std::sqrt(4.0 / (3.0 * a * a) + 1.0 / (c * c));
   // Codes 7 and 3 would stop the plain run: the group ignores them.
-  const std::string text = "3\nS 1 0 1 b 2 x 7\nS 0 0 1 w 1.5 x 3\nS 1 1 0 w 1.2 x 1\n";
+  // A base keeps its code: one substrate plane.
+  const std::string text = "4\nB 0 0 1 w 0.5 x 1\nS 1 0 1 b 2 x 7\nS 0 0 1 w 1.5 x 3\nS 1 1 0 w 1.2 x 1\n";
   FacetRun r = facets(text, 0, 1.0, "f.txt", hcp);
   ASSERT_EQ(r.outcome.kind, Outcome::ok) << r.outcome.error << r.outcome.console;
-  const std::vector<Family>& f = r.inputs.families;
+  ASSERT_EQ(r.inputs.families.size(), 4u);
+  const Family* f = r.inputs.families.data() + 1;
   EXPECT_NEAR(f[0].w, 2.0 * g_xy / g, 1e-15);  // b times the xy part of the Cartesian unit normal
   EXPECT_EQ(f[1].w, 1.5);
+  EXPECT_EQ(f[-1].plane_count, 1);
   EXPECT_EQ(f[0].plane_count, 12);
   EXPECT_EQ(f[1].plane_count, 2);
   EXPECT_EQ(f[2].plane_count, 6);
-  ASSERT_EQ(r.planes.planes.size(), 20u);
-  EXPECT_EQ(r.planes.planes[0].hkl, (std::array<int, 3>{1, 0, 1}));  // the family's own indices first
-  const std::string note = "every family is expanded by the group; the multiplicity codes are ignored";
+  ASSERT_EQ(r.planes.planes.size(), 21u);
+  EXPECT_EQ(r.planes.planes[0].type, 'B');
+  EXPECT_EQ(r.planes.planes[1].hkl, (std::array<int, 3>{1, 0, 1}));  // the family's own indices first
+  const std::string note = "every S family is expanded by the group; their multiplicity codes are ignored";
   const size_t at = r.outcome.console.find(note);
   EXPECT_NE(at, std::string::npos) << r.outcome.console;
   EXPECT_EQ(r.outcome.console.find(note, at + 1), std::string::npos) << "said once";
