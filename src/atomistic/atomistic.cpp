@@ -110,32 +110,17 @@ void fill_atoms(const Planes& planes, const OutputDir& dir, const Lattice& lat, 
   OutFile inside_file = dir.open("out.atomistic-inside-gnuplot.xyz");
   InsidePlanes inside(planes);
   RealTextCache text[3];
-  const std::vector<Vec3>& pos = lat.basis;
-  const size_t K = pos.size();
-  reserve_inside(atoms, r, K);
-  for (long long i1 = r.lo[0]; i1 <= r.hi[0]; ++i1) {
-    for (long long i2 = r.lo[1]; i2 <= r.hi[1]; ++i2) {
-      for (long long i3 = r.lo[2]; i3 <= r.hi[2]; ++i3) {
-        const double d1 = static_cast<double>(i1);
-        const double d2 = static_cast<double>(i2);
-        const double d3 = static_cast<double>(i3);
-        for (size_t b = 0; b < K; ++b) {
-          const double* base = pos[b].data();
-          double punto[3];
-          for (int k = 0; k < 3; ++k)
-            punto[k] = base[k] + lat.vet_prim1[k] * d1 + lat.vet_prim2[k] * d2 + lat.vet_prim3[k] * d3;
-          const PaddedText x = text[0].text(punto[0]);
-          const PaddedText y = text[1].text(punto[1]);
-          const PaddedText z = text[2].text(punto[2]);
-          free_line(all, x, y, z, tipo_basi[b]);
-          if (inside(punto)) {
-            free_line(inside_file, x, y, z, tipo_basi[b]);
-            atoms.add(punto, tipo_basi[b]);
-          }
-        }
-      }
+  reserve_inside(atoms, r, lat.basis.size());
+  for_each_lattice_point(lat, r, [&](const double* punto, size_t b) {
+    const PaddedText x = text[0].text(punto[0]);
+    const PaddedText y = text[1].text(punto[1]);
+    const PaddedText z = text[2].text(punto[2]);
+    free_line(all, x, y, z, tipo_basi[b]);
+    if (inside(punto)) {
+      free_line(inside_file, x, y, z, tipo_basi[b]);
+      atoms.add(punto, tipo_basi[b]);
     }
-  }
+  });
   inside_file.close();
   all.close();
 }
@@ -160,8 +145,18 @@ CellRanges cell_ranges(const Solid& solid, const Lattice& lat, int type_lattice,
   return type_lattice == 5 ? oblique_ranges(box, lat) : cubic_ranges(box, a);
 }
 
+Lattice filling_lattice(const Control& control, OutFile& console, std::FILE* standard_input, double given_c) {
+  const double a = control.lattice_constant;
+  // The ranges divide by a; an infinite a would put every atom at infinity.
+  if (!(a > 0.0) || !std::isfinite(a)) {
+    free_line(console, "ERROR: lattice_const MUST be > 0 in «Input_TAVEX.input»");
+    throw Stop();
+  }
+  return primitive_vectors(control.lattice_kind, a, console, standard_input, given_c);
+}
+
 Atoms atomistic(const Control& control, const Planes& planes, const Solid& solid, const OutputDir& dir,
-                OutFile& console, std::FILE* standard_input, const CrystalLattice* lattice) {
+                OutFile& console, std::FILE* standard_input, const Lattice* lattice, double given_c) {
   OutFile& o = console;
   Atoms result;
   if (control.do_atomistic == 0) {
@@ -171,19 +166,8 @@ Atoms atomistic(const Control& control, const Planes& planes, const Solid& solid
   }
   free_line(o);
   free_line(o, ".... Handling atomistic cell ...");
-  const double a = lattice ? lattice->a : control.lattice_constant;
-  const double given_c = lattice && control.lattice_kind == 5 ? lattice->c : 0.0;
-  if (lattice && given_c != 0.0) {
-    free_line(o, "-----> --lattice: a = ", a, " and c = ", given_c, " from the lattice (lattice_const not used)");
-  } else if (lattice) {
-    free_line(o, "-----> --lattice: a = ", a, " from the lattice (lattice_const not used)");
-  }
-  // The ranges divide by a; an infinite a would put every atom at infinity.
-  if (!(a > 0.0) || !std::isfinite(a)) {
-    free_line(o, "ERROR: lattice_const MUST be > 0 in «Input_TAVEX.input»");
-    throw Stop();
-  }
-  const Lattice lat = primitive_vectors(control.lattice_kind, a, console, standard_input, given_c);
+  const Lattice lat = lattice ? *lattice : filling_lattice(control, console, standard_input, given_c);
+  const double a = control.lattice_constant;
   const std::vector<int> tipo_basi(lat.basis.size(), 1);
 
   const CellRanges ranges = cell_ranges(solid, lat, control.lattice_kind, a);

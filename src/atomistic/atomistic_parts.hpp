@@ -90,6 +90,31 @@ struct CellRanges {
 // nothing when there are no vertices.
 CellRanges cell_ranges(const Solid& solid, const Lattice& lat, int type_lattice, double a);
 
+// Calls visit(point, b) for every lattice point of the ranges, basis atom b of
+// each cell, in file order: the one loop of the filling and of its count-only
+// pass, so both see the same points bit for bit.
+template <class Visit>
+void for_each_lattice_point(const Lattice& lat, const CellRanges& r, Visit&& visit) {
+  const std::vector<Vec3>& pos = lat.basis;
+  const size_t K = pos.size();
+  for (long long i1 = r.lo[0]; i1 <= r.hi[0]; ++i1) {
+    for (long long i2 = r.lo[1]; i2 <= r.hi[1]; ++i2) {
+      for (long long i3 = r.lo[2]; i3 <= r.hi[2]; ++i3) {
+        const double d1 = static_cast<double>(i1);
+        const double d2 = static_cast<double>(i2);
+        const double d3 = static_cast<double>(i3);
+        for (size_t b = 0; b < K; ++b) {
+          const double* base = pos[b].data();
+          double punto[3];
+          for (int k = 0; k < 3; ++k)
+            punto[k] = base[k] + lat.vet_prim1[k] * d1 + lat.vet_prim2[k] * d2 + lat.vet_prim3[k] * d3;
+          visit(static_cast<const double*>(punto), b);
+        }
+      }
+    }
+  }
+}
+
 // The inside atoms in file order, handed from the filling to the cell file. They
 // are the values the point file holds: its 17-digit reals read back to the same
 // doubles, so they need not be read back from it.

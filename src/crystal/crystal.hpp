@@ -11,6 +11,7 @@
 #include "model/crystal.hpp"
 #include "model/inputs.hpp"
 #include "textio/errors.hpp"
+#include "textio/out_file.hpp"
 
 namespace tavex {
 
@@ -117,5 +118,9 @@ Crystal settle_crystal(const std::string& lattice, const std::string& point_grou
 // Nothing to check when the control file asks for no filling or for an unknown kind (the filling
 // stops on that itself).
 void check_filling_lattice(const CrystalLattice& lat, const Control& control);
+
+// The filling on the cell of --lattice: check_filling_lattice, then (with the filling on) lattice_const set to
+// the cell's a and a note on `console`. Returns the cell's c for kind 5 (the filling reads nothing), else 0.
+double fill_from_cell(const CrystalLattice& lat, Control& control, OutFile& console);
 
 }  // namespace tavex

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "atomistic/atomistic.hpp"
 #include "cli/options.hpp"
 #include "model/model.hpp"
 #include "textio/out_file.hpp"
@@ -43,6 +44,27 @@ std::vector<VertexRecord> triple_search(const Planes& planes, const OutputDir& d
 // xyz/lammps named with the filling off refused (UsageError), html refused when this build has no viewer page
 // (FileError). Called before any file is written, and again when the exports are written.
 Options settle_exports(const Options& options, const Control& control);
+
+// --atoms and --sites need the filling: with control.do_atomistic 0 either throws UsageError.
+void check_atom_options(const Options& options, const Control& control);
+
+// Whether the run analyses the atom sites (given the filling is on): --sites, --atoms, or an export that
+// carries them (json, xyz, html). settled: the options after settle_exports.
+bool wants_sites(const Options& settled);
+
+// --atoms: the common factor on every w of inputs.families whose filling holds the atom count closest to
+// `target` (ties: the smaller), found by size_by_atom_count on counts of the filling (count_inside: the same
+// points and inside test as the filling, no file written). The solid at factor 1 comes from the in-memory
+// vertex search; at factor f its vertices are f times those. lattice: the filling's. threads: 0 every core.
+// Errors: FileError (exit 2) for a target below 1, above kMaxAtomTarget, or that no size reaches.
+SizeByAtoms scale_to_atom_count(const Inputs& inputs, const Lattice& lattice, long long target, unsigned threads);
+
+// The --atoms line after the atom count: the target, the factor (shortest form that reads back), the count.
+void print_size(const SizeByAtoms& size, OutFile& console);
+
+// The --sites table: atoms, surface, dispersion, atoms per site kind, facet atoms per family (named as the
+// exports name them), interface and perimeter of a supported particle, the non-zero counts per cn.
+void print_sites(const Sites& sites, const Inputs& inputs, OutFile& console);
 
 // F - E + V on the console, with the verdict and the closing lines.
 void euler_check(const Solid& solid, OutFile& console);

@@ -39,6 +39,6 @@ int main(int argc, char** argv) {
   tavex::Model model;
   return tavex::run_main(ctx, stderr, model, [&](const tavex::Model& m) {
     const tavex::Options settled = tavex::settle_exports(options, m.inputs.control);
-    tavex::write_exports(settled, m.inputs, m.planes, m.solid, m.atoms);
+    tavex::write_exports(settled, m);
   });
 }

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "atomistic/atomistic.hpp"
@@ -9,6 +10,8 @@
 #include "export/export.hpp"
 #include "input/input.hpp"
 #include "measures/measures.hpp"
+#include "parallel/default_thread_count.hpp"
+#include "sites/sites.hpp"
 #include "symmetry/symmetry.hpp"
 #include "textio/errors.hpp"
 #include "textio/free_format.hpp"
@@ -41,18 +44,29 @@ void welcome(OutFile& o) {
 void run(const RunContext& ctx, Model& model) {
   // A bad --lattice or --point-group stops the run before anything is read or written.
   model.inputs.crystal = settle_crystal(ctx.options.lattice, ctx.options.point_group);
-  const CrystalLattice* lattice = model.inputs.crystal.lattice ? &*model.inputs.crystal.lattice : nullptr;
+  const CrystalLattice* cell = model.inputs.crystal.lattice ? &*model.inputs.crystal.lattice : nullptr;
+  // The count-only search of --atoms runs on the integer-normal vertex search for now.
+  if (cell && ctx.options.atoms_target) throw CrystalError("--atoms cannot be combined with --lattice yet");
   const RunLock lock(ctx.dir / "Input_TAVEX.input", "Input_TAVEX.input");
   OverflowNotes notes(ctx.notes);
   const OutputDir dir(ctx.dir, &notes);
   OutFile& console = ctx.console;
   welcome(console);
   model.inputs.control = read_file_input(dir, console);
-  settle_exports(ctx.options, model.inputs.control);  // a format that cannot be written stops the run here
-  if (lattice) check_filling_lattice(*lattice, model.inputs.control);
+  // A format that cannot be written stops the run here, as does an atom option without the filling.
+  const Options settled = settle_exports(ctx.options, model.inputs.control);
+  check_atom_options(ctx.options, model.inputs.control);
+  const double cell_c = cell ? fill_from_cell(*cell, model.inputs.control, console) : 0.0;
   read_input(dir, console, model.inputs);
+  std::optional<Lattice> lattice;
+  if (ctx.options.atoms_target) {
+    // The run goes on with the scaled w as if read; the facet file keeps what it holds.
+    lattice = filling_lattice(model.inputs.control, console, ctx.standard_input, cell_c);
+    model.size = scale_to_atom_count(model.inputs, *lattice, *ctx.options.atoms_target, ctx.options.threads);
+    for (Family& f : model.inputs.families) f.w = f.w * model.size.factor;
+  }
   model.planes = sistema_multiplicity(model.inputs, dir, console);
-  prepare_planes(model.planes, lattice);
+  prepare_planes(model.planes, cell);
 
   // Opened before the search and closed after the edges; never written, so an
   // existing file keeps its content.
@@ -70,7 +84,26 @@ void run(const RunContext& ctx, Model& model) {
   solid_by_points(solid, model.inputs.control.edge_segments, dir, console);
   model.measures = volumes_compute(model.inputs, model.planes, solid, dir, console);
   aspect_ratio(model.planes, solid, dir, console, model.measures);
-  model.atoms = atomistic(model.inputs.control, model.planes, solid, dir, console, ctx.standard_input, lattice);
+  model.atoms = atomistic(model.inputs.control, model.planes, solid, dir, console, ctx.standard_input,
+                          lattice ? &*lattice : nullptr, cell_c);
+  if (model.atoms.filled && wants_sites(settled)) {
+    model.sites = atom_sites(model.atoms, model.planes, solid, static_cast<int>(model.inputs.families.size()),
+                             resolve_thread_count(ctx.options.threads));
+    model.sites.analysed = true;
+  }
+  if (ctx.options.atoms_target) {
+    // The count-only pass shares the filling's loop and test, but sees the box of the vertices before their
+    // rounding to 5 decimals: a lattice point within that rounding of the box's edge may be tried by one only.
+    // The count reported is the filling's.
+    const long long filled = static_cast<long long>(model.atoms.positions.size());
+    if (model.size.count != filled && ctx.notes) {
+      std::fprintf(ctx.notes, "tavex: note: --atoms: the search counted %lld atoms at this factor, the filling %lld\n",
+                   model.size.count, filled);
+    }
+    model.size.count = filled;
+    print_size(model.size, console);
+  }
+  if (ctx.options.sites) print_sites(model.sites, model.inputs, console);
   euler_check(solid, console);
 }
 

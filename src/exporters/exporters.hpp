@@ -11,6 +11,8 @@
 #include "cli/options.hpp"
 #include "model/atoms.hpp"
 #include "model/inputs.hpp"
+#include "model/model.hpp"
+#include "model/sites.hpp"
 #include "model/planes.hpp"
 #include "model/solid.hpp"
 
@@ -113,11 +115,14 @@ std::string mtl_text(const Inputs& inputs);                                    /
 std::string vtk_text(const ExactSolid& s, const Inputs& inputs, const Planes& planes);  // out.solid.vtk
 std::string geo_text(const ExactSolid& s, const Inputs& inputs, const Planes& planes);  // out.solid.geo
 // out.summary.json (the fields: JSON-SCHEMA.md / README). atom_positions: also atoms.positions, in the
-// input's length unit, as the viewer page embeds them.
+// input's length unit, as the viewer page embeds them. The atoms block carries the sites when
+// sites.analysed, and the --atoms factor when size.target > 0.
 std::string json_text(const ExactSolid& s, const Inputs& inputs, const Planes& planes, const Atoms& atoms,
-                      LengthUnit unit, bool atom_positions = false);
+                      LengthUnit unit, bool atom_positions = false, const Sites& sites = Sites{},
+                      const SizeByAtoms& size = SizeByAtoms{});
+// out.atoms.xyz; with sites.analysed each atom also carries its cn and site (properties cn:I:1, site:S:1).
 std::string xyz_text(const ExactSolid& s, const Inputs& inputs, const Atoms& atoms, const std::string& element,
-                     LengthUnit unit);                                         // out.atoms.xyz
+                     LengthUnit unit, const Sites& sites = Sites{});
 std::string lammps_text(const ExactSolid& s, const Inputs& inputs, const Atoms& atoms,
                         const std::string& element, LengthUnit unit);          // out.atoms.lmp
 
@@ -133,9 +138,9 @@ AtomBox atom_box(const ExactSolid& s, const Atoms& atoms, LengthUnit unit);
 
 // Writes every format in options.exports (already resolved against the run, see resolve_exports) into
 // options.dir: out.solid.stl, out.solid.obj + out.solid.mtl, out.solid.vtk, out.solid.geo,
-// out.summary.json, out.atoms.xyz, out.atoms.lmp, out.view.html (the page embeds the summary and the atoms).
+// out.summary.json, out.atoms.xyz, out.atoms.lmp, out.view.html (the page embeds the summary and the atoms),
+// from the finished model (its sites and --atoms size when the run computed them).
 // Throws FileError when a file cannot be written.
-void write_exports(const Options& options, const Inputs& inputs, const Planes& planes, const Solid& solid,
-                   const Atoms& atoms);
+void write_exports(const Options& options, const Model& model);
 
 }  // namespace tavex

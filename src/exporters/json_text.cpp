@@ -36,10 +36,31 @@ const char* lattice_name(int kind) {
   }
 }
 
+std::string site_fields(const Sites& t, const Inputs& inputs) {
+  std::string o = cat(",\n            \"surface\": ", std::to_string(t.surface), ", \"dispersion\": ",
+                      num(t.dispersion()), ", \"sites\": {");
+  for (int k = 0; k < kSiteKinds; ++k) {
+    o += cat(k ? ", " : "", "\"", site_name(static_cast<SiteKind>(k)), "\": ",
+             std::to_string(t.by_kind[static_cast<size_t>(k)]));
+  }
+  o += "},\n            \"by_family\": {";
+  for (size_t f = 0; f < t.by_family.size(); ++f) {
+    o += cat(f ? ", " : "", json_string(family_name(inputs, static_cast<int>(f))), ": ",
+             std::to_string(t.by_family[f]));
+  }
+  o += "},\n            \"cn_histogram\": [";
+  for (size_t k = 0; k < t.cn_histogram.size(); ++k) o += cat(k ? ", " : "", std::to_string(t.cn_histogram[k]));
+  o += "]";
+  if (t.supported) {
+    o += cat(", \"interface\": ", std::to_string(t.interface), ", \"perimeter\": ", std::to_string(t.perimeter));
+  }
+  return o;
+}
+
 }  // namespace
 
 std::string json_text(const ExactSolid& s, const Inputs& inputs, const Planes& planes, const Atoms& atoms,
-                      LengthUnit unit, bool atom_positions) {
+                      LengthUnit unit, bool atom_positions, const Sites& sites, const SizeByAtoms& size) {
   std::string o = "{\n";
   o += "  \"tavex_version\": " + json_string(kVersion) + ",\n";
   o += "  \"length_unit\": " + json_string(length_unit_name(unit)) + ",\n";
@@ -123,6 +144,11 @@ std::string json_text(const ExactSolid& s, const Inputs& inputs, const Planes& p
          ", \"lattice_constant\": " + num(atoms.a);
     if (atoms.lattice_kind == 5) o += ", \"c\": " + num(atoms.c);
     o += ", \"count\": " + std::to_string(atoms.positions.size());
+    if (size.target > 0) {
+      o += cat(", \"size\": {\"target\": ", std::to_string(size.target), ", \"factor\": ", num(size.factor),
+               ", \"count\": ", std::to_string(size.count), "}");
+    }
+    if (sites.analysed) o += site_fields(sites, inputs);
     if (atom_positions) {
       o += ", \"positions\": [";
       for (size_t i = 0; i < atoms.positions.size(); ++i) {

@@ -3,10 +3,12 @@
 
 namespace tavex {
 
-void write_exports(const Options& options, const Inputs& inputs, const Planes& planes, const Solid& solid,
-                   const Atoms& atoms) {
+void write_exports(const Options& options, const Model& model) {
+  const Inputs& inputs = model.inputs;
+  const Planes& planes = model.planes;
+  const Atoms& atoms = model.atoms;
   if (options.exports.empty()) return;
-  const ExactSolid s = exact_solid(inputs, planes, solid);
+  const ExactSolid s = exact_solid(inputs, planes, model.solid);
   const auto& dir = options.dir;
   for (const ExportFormat f : options.exports) {
     switch (f) {
@@ -24,11 +26,11 @@ void write_exports(const Options& options, const Inputs& inputs, const Planes& p
         write_atomically(dir, "out.solid.geo", geo_text(s, inputs, planes));
         break;
       case ExportFormat::json:
-        write_atomically(dir, "out.summary.json", json_text(s, inputs, planes, atoms, options.length_unit));
+        write_atomically(dir, "out.summary.json", json_text(s, inputs, planes, atoms, options.length_unit, false, model.sites, model.size));
         break;
       case ExportFormat::xyz:
         if (atoms.filled) {
-          write_atomically(dir, "out.atoms.xyz", xyz_text(s, inputs, atoms, options.element, options.length_unit));
+          write_atomically(dir, "out.atoms.xyz", xyz_text(s, inputs, atoms, options.element, options.length_unit, model.sites));
         }
         break;
       case ExportFormat::lammps:
@@ -39,7 +41,8 @@ void write_exports(const Options& options, const Inputs& inputs, const Planes& p
         break;
       case ExportFormat::html:
         write_view_html(dir, inputs.control.title,
-                        json_text(s, inputs, planes, atoms, options.length_unit, /*atom_positions=*/true));
+                        json_text(s, inputs, planes, atoms, options.length_unit, /*atom_positions=*/true, model.sites,
+                                  model.size));
         break;
     }
   }

@@ -1,12 +1,13 @@
 #include <string>
 
 #include "cli/cli.hpp"
+#include "exporters/cat.hpp"
 #include "exporters/exporters.hpp"
 
 namespace tavex {
 
 std::string xyz_text(const ExactSolid& s, const Inputs& inputs, const Atoms& atoms, const std::string& element,
-                     LengthUnit unit) {
+                     LengthUnit unit, const Sites& sites) {
   const double k = angstrom_per_unit(unit);
   const AtomBox box = atom_box(s, atoms, unit);
   // The comment line is key=value pairs: the title goes in quotes with '"' and '\' escaped, and a
@@ -20,9 +21,13 @@ std::string xyz_text(const ExactSolid& s, const Inputs& inputs, const Atoms& ato
   out += "Lattice=\"" + format_real(box.hi[0] - box.lo[0]) + " 0 0 0 " + format_real(box.hi[1] - box.lo[1]) +
          " 0 0 0 " + format_real(box.hi[2] - box.lo[2]) + "\" Origin=\"" + format_real(box.lo[0]) + " " +
          format_real(box.lo[1]) + " " + format_real(box.lo[2]) +
-         "\" Properties=species:S:1:pos:R:3 pbc=\"F F F\" title=\"" + title + "\"\n";
-  for (const Vec3& p : atoms.positions) {
-    out += element + " " + format_real(p[0] * k) + " " + format_real(p[1] * k) + " " + format_real(p[2] * k) + "\n";
+         "\" Properties=species:S:1:pos:R:3" +
+         (sites.analysed ? ":cn:I:1:site:S:1" : "") + " pbc=\"F F F\" title=\"" + title + "\"\n";
+  for (size_t i = 0; i < atoms.positions.size(); ++i) {
+    const Vec3& p = atoms.positions[i];
+    out += element + " " + format_real(p[0] * k) + " " + format_real(p[1] * k) + " " + format_real(p[2] * k);
+    if (sites.analysed) out += cat(" ", std::to_string(sites.cn[i]), " ", site_name(sites.kind[i]));
+    out += "\n";
   }
   return out;
 }

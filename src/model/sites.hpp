@@ -19,6 +19,7 @@ inline std::string_view site_name(SiteKind kind) {
 }
 
 struct Sites {
+  bool analysed = false;      // computed for this run (the filling on and an option asking for them)
   double d1 = 0.0, d2 = 0.0;  // first and second neighbour distances of the lattice, input unit
   double cutoff = 0.0;        // (d1 + d2) / 2: neighbours are closer than this
   int bulk_count = 0;         // neighbours of an atom of the infinite lattice
@@ -33,6 +34,13 @@ struct Sites {
   long long interface = 0;  // atoms in the outermost layer along the base's outward normal
   long long perimeter = 0;  // interface atoms also on another facet plane
   double dispersion() const { return count > 0 ? static_cast<double>(surface) / static_cast<double>(count) : 0.0; }
+};
+
+// --atoms N: the common factor every w was multiplied by so that the filling holds the count closest to N.
+struct SizeByAtoms {
+  long long target = 0;  // N; 0: not asked
+  double factor = 1.0;   // the w of the run are the w read times this
+  long long count = 0;   // atoms inside at that factor
 };
 
 }  // namespace tavex

@@ -15,8 +15,11 @@ void multiplicity(Family& f, int linea, bool leading_base, int& base_planes, Out
 
 // Expands the families into the plane set, family by family in file order, each family's planes in the order
 // of its rule (the first is the family's normal as read), an S family under --point-group by the group's orbit
-// (inputs.crystal); fills hkl, w, type and family of every plane (the
-// derived fields are prepare_planes'). Writes out.normals-multiplicity.txt and its console lines.
+// (inputs.crystal); fills hkl, w, type and family of every plane (the derived fields are prepare_planes').
+// Nothing is written.
+Planes expand_families(const Inputs& inputs);
+
+// expand_families, then out.normals-multiplicity.txt and its console lines.
 Planes sistema_multiplicity(const Inputs& inputs, const OutputDir& dir, OutFile& console);
 
 }  // namespace tavex

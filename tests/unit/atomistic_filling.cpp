@@ -375,6 +375,12 @@ size_t expect_filling_matches(const Fill& solid, TempDir& dir, const Filling& f,
                 static_cast<int>(expected.size()), "  atoms}")),
             std::string::npos)
       << f.name;
+  // The count-only pass of --atoms: the same points, the same test, no file.
+  StandardInput c(console_line(f.c));
+  OutFile quiet;
+  const Lattice lat = primitive_vectors(f.kind, f.a, quiet, c.get());
+  EXPECT_EQ(count_inside(solid.planes, solid.solid, lat, f.kind, f.a), static_cast<long long>(expected.size()))
+      << f.name;
   return expected.size();
 }
 
