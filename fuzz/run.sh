@@ -20,7 +20,9 @@ flags=(-std=c++20 -O1 -g -ffp-contract=off -fno-omit-frame-pointer -fno-sanitize
 lib_flags=("${flags[@]}" -fsanitize=fuzzer-no-link,address,undefined)
 link_flags=("${flags[@]}" -fsanitize=fuzzer,address,undefined)
 
-# The library code the targets reach: text layer, model, input stages, symmetry.
+# The library code the targets reach: text layer, model, input stages, symmetry (a part without sources adds
+# nothing).
+shopt -s nullglob
 sources=("$root"/src/textio/*.cpp "$root"/src/model/*.cpp "$root"/src/input/*.cpp "$root"/src/symmetry/*.cpp)
 objects=()
 for src in "${sources[@]}"; do

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Runs every example in a scratch copy and renders its solid with gnuplot to <example>.png: facets
 # coloured by crystal form ({111}, {100}, ..., the base facet) and shaded by their tilt to the light,
-# the edges that face the viewer in black, the atoms on top where the example fills the solid.
+# the edges that face the viewer in black, the atoms on top where the example fills the solid. It also
+# keeps each run's 3D page as <example>.view.html and photographs it with headless chromium into
+# <example>-view.png (900 x 600), when tavex carries the page script and chromium is installed.
 #
 #   bash scripts/render-examples.sh [output-dir]          default output dir: build/gallery
 #   TAVEX=path/to/tavex bash scripts/render-examples.sh   default binary: build/tavex
 #   EXAMPLES="cube" bash scripts/render-examples.sh       only these examples (default: all)
+#   CHROMIUM=path/to/chromium bash scripts/render-examples.sh  default: chromium on PATH
 #
 # An example that needs command-line options keeps them in a file `options` (one line of words, e.g.
 # "--lattice hexagonal:2.507,4.069 --point-group 6/mmm"); it then also writes out.summary.json, whose
@@ -143,16 +146,46 @@ gallery_script() {
   ' "$facets" out.groups.dat out.normals-multiplicity.txt out.edges_length.dat out.gnuplot.xyz out.colored-surfaces.xyz
 }
 
+# Options of an example's run: the atomistic one is gold with lengths in nm.
+declare -A run_options=([atomistic-fcc]="--length-unit nm --element Au")
+chromium=${CHROMIUM:-$(command -v chromium || true)}
+pages=1  # 0 once tavex says it was built without the page script
+
+# Screenshot of page $1 into $2 by headless chromium, offline, with a fresh profile under $3.
+screenshot() {
+  local flags=(--headless=new --use-angle=swiftshader --enable-unsafe-swiftshader "--user-data-dir=$3/profile"
+               "--host-resolver-rules=MAP * ~NOTFOUND" --no-first-run --no-default-browser-check
+               --disable-background-networking --disable-component-update --disable-sync --disable-extensions)
+  [ "$(id -u)" != 0 ] || flags+=(--no-sandbox)  # chromium refuses to start as root otherwise
+  timeout 300 "$chromium" "${flags[@]}" --virtual-time-budget=5000 --window-size=900,600 --screenshot="$2" \
+    "$1" > "$3/chromium.log" 2>&1 < /dev/null && [ -s "$2" ]
+}
+
+# Runs tavex in directory $1 with the options $2: with the page while this tavex can write it.
+run_tavex() {
+  local opts=$2
+  if [ "$pages" = 1 ]; then
+    # shellcheck disable=SC2086
+    "$tavex" -C "$1" --export html $opts > "$1/tavex.log" 2>&1 && return 0
+    grep -q "built without the viewer page" "$1/tavex.log" || return 1
+    echo "render-examples: $(tail -n 1 "$1/tavex.log"); the pages are left out" >&2
+    pages=0
+  fi
+  # shellcheck disable=SC2086
+  "$tavex" -C "$1" $opts > "$1/tavex.log" 2>&1
+}
+
 status=0
+[ -n "$chromium" ] || echo "render-examples: no chromium on PATH: the pages get no screenshot" >&2
 for dir in "$root"/examples/*/; do
   name=$(basename "$dir")
   [ -f "$dir/Input_TAVEX.input" ] || continue
   [ -z "${EXAMPLES:-}" ] || [[ " $EXAMPLES " == *" $name "* ]] || continue
   scratch=$(mktemp -d)
   cp -r "$dir". "$scratch"
-  opts=()
-  [ -f "$dir/options" ] && read -ra opts < "$dir/options" && opts+=(--export json)
-  if ! (cd "$scratch" && "$tavex" "${opts[@]}" > tavex.log 2>&1); then
+  opts="${run_options[$name]:-}"
+  [ -f "$dir/options" ] && opts="$opts $(cat "$dir/options") --export json"
+  if ! run_tavex "$scratch" "$opts"; then
     echo "render-examples: $name: tavex failed, see $scratch/tavex.log" >&2
     status=1
     continue
@@ -161,10 +194,24 @@ for dir in "$root"/examples/*/; do
   if (cd "$scratch" && gallery_script "$name: $summary" "$out/$name.png" > gallery.gp &&
       gnuplot gallery.gp 2> gnuplot.err && [ ! -s gnuplot.err ]); then
     echo "$out/$name.png"
-    rm -rf "$scratch"
   else
     echo "render-examples: $name: gnuplot failed, see $scratch/gnuplot.err" >&2
     status=1
+    continue
   fi
+  if [ -f "$scratch/out.view.html" ]; then
+    cp "$scratch/out.view.html" "$out/$name.view.html"
+    echo "$out/$name.view.html"
+    if [ -n "$chromium" ]; then
+      if screenshot "$out/$name.view.html" "$out/$name-view.png" "$scratch"; then
+        echo "$out/$name-view.png"
+      else
+        echo "render-examples: $name: no screenshot of the page, see $scratch/chromium.log" >&2
+        status=1
+        continue
+      fi
+    fi
+  fi
+  rm -rf "$scratch"
 done
 exit $status

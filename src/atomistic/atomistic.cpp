@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <string>
 
 #include "atomistic/atomistic_parts.hpp"
 #include "textio/errors.hpp"
 #include "textio/free_format.hpp"
+#include "textio/safe_files.hpp"
 
 namespace tavex {
 
@@ -125,6 +127,22 @@ void fill_atoms(const Planes& planes, const OutputDir& dir, const Lattice& lat, 
   all.close();
 }
 
+// Stops before temp.all-atoms.xyz is opened when the cell ranges were held at a bound (a lattice length so
+// small, or a solid so large, that the loops could not count the cells) or the tried points would not fit the
+// free space: about 64 bytes a point (three reals and the type).
+void ensure_lattice_room(const CellRanges& r, size_t K, const OutputDir& dir) {
+  const long long lim = to_index(9007199254740992.0);
+  double tried = static_cast<double>(K);
+  for (int k = 0; k < 3; ++k) {
+    if (r.lo[k] <= -lim || r.hi[k] >= lim)
+      throw Stop("temp.all-atoms.xyz: the lattice cells along axis " + std::to_string(k + 1) +
+                 " cannot be counted (the lattice lengths are too small for the size of the solid, or not finite): "
+                 "the loops would not cover the solid");
+    tried *= static_cast<double>(std::max(0LL, r.hi[k] - r.lo[k] + 1));
+  }
+  ensure_room(dir.dir(), "temp.all-atoms.xyz", tried, 64.0);
+}
+
 void write_atomistic_plot(const OutputDir& dir) {
   OutFile out = dir.open("out.atomistic-plot.plt");
   free_line(out, "# Use this in gnuplot with «l 'out.atomistic-plot.plt'» to observe the solid and the atoms inside it");
@@ -171,6 +189,7 @@ Atoms atomistic(const Control& control, const Planes& planes, const Solid& solid
   const std::vector<int> tipo_basi(lat.basis.size(), 1);
 
   const CellRanges ranges = cell_ranges(solid, lat, control.lattice_kind, a);
+  ensure_lattice_room(ranges, lat.basis.size(), dir);
   InsideAtoms atoms;
   fill_atoms(planes, dir, lat, tipo_basi, ranges, atoms);
   const size_t n_in = atoms.size();

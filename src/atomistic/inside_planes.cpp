@@ -9,7 +9,9 @@ namespace tavex {
 
 bool plane_is_tested(const Plane& p) { return p.type == 'S' || p.type == 'B'; }
 
-planes::HalfSpace plane_test(const Plane& p, bool cartesian) { return planes::half_space(p, cartesian); }
+planes::HalfSpace plane_test(const Plane& p, bool cartesian, double scale) {
+  return planes::half_space(p, cartesian, tol::kAtomSlack * scale);
+}
 
 namespace {
 
@@ -21,7 +23,7 @@ namespace {
 // 6u(rhs + 1.5 |n| R) + 2ut) stays below t: checked here too.
 double inner_radius(const Planes& planes) {
   constexpr double u = 0x1p-53;
-  constexpr double t = tol::kAxisSlack;
+  const double t = tol::kAtomSlack * planes.scale;
   double radius = std::numeric_limits<double>::infinity();
   double largest_prod = 0.0, largest_norm = 0.0;
   bool any = false;
@@ -46,7 +48,7 @@ double inner_radius(const Planes& planes) {
 
 InsidePlanes::InsidePlanes(const Planes& planes) {
   for (const Plane& p : planes.planes) {
-    if (plane_is_tested(p)) tests_.push_back(plane_test(p, planes.cartesian));
+    if (plane_is_tested(p)) tests_.push_back(plane_test(p, planes.cartesian, planes.scale));
   }
   const double r = inner_radius(planes);
   inner_r2_ = r * r;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "atomistic/atomistic.hpp"
@@ -31,10 +32,24 @@ void welcome(OutFile& console);
 // parts computed so far). Errors: Stop (exit 1), FileError (exit 2), anything else is internal (exit 3).
 void run(const RunContext& ctx, Model& model);
 
-// Norms, unit normals, right-hand sides, the base plane and the copies among the planes (a plane with the same
-// direction, w and letter as an earlier one that is not itself a copy). With a lattice (--lattice) every normal is
-// the Cartesian unit normal of the plane's Miller indices (norm 1, rhs = w); without one the integer indices.
+// Norms, unit normals, right-hand sides, the tolerances' length scale, the base plane and the copies among the
+// planes (a plane with the same direction and letter as an earlier one that is not itself a copy, and a w within
+// the inside slack of it: model/tolerances.hpp). With a lattice (--lattice) every normal is the Cartesian unit
+// normal of the plane's Miller indices (norm 1, rhs = w); without one the integer indices.
 void prepare_planes(Planes& planes, const CrystalLattice* lattice = nullptr);
+
+// Stops the run (Stop, exit 1) when a family's value makes a plane's right-hand side, a meeting point of three
+// planes or a value of the inside test too large to be finite; the message names the family's line of the facet
+// file. Called before the planes are expanded, so that no result is written.
+void refuse_non_finite(const Inputs& inputs);
+
+// Called when the triple search's scratch files would not fit. Names once on `notes` ("tavex: note: <facet_file>, line L: family k repeats planes ...") every family whose
+// planes are all copies of earlier ones (planes in family order). notes: nullptr prints nothing.
+void note_repeated_families(const Planes& planes, const std::string& facet_file, std::FILE* notes);
+
+// Stops the run (Stop, exit 1) before anything is written when the control file or the facet file is the same
+// file (device and inode, after links) as a file the run will write; the message names both.
+void refuse_inputs_as_outputs(const std::filesystem::path& dir, const Options& options, const Control& control);
 
 // Every triple i < j < k of planes: intersect, test, write temp.vertices-in.dat (inside points) and
 // temp.vertices-out.dat (the others), print a progress line per i. Returns the inside records in search order.

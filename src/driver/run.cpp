@@ -56,8 +56,10 @@ void run(const RunContext& ctx, Model& model) {
   // A format that cannot be written stops the run here, as does an atom option without the filling.
   const Options settled = settle_exports(ctx.options, model.inputs.control);
   check_atom_options(ctx.options, model.inputs.control);
+  refuse_inputs_as_outputs(ctx.dir, settled, model.inputs.control);
   const double cell_c = cell ? fill_from_cell(*cell, model.inputs.control, console) : 0.0;
   read_input(dir, console, model.inputs);
+  refuse_non_finite(model.inputs);
   std::optional<Lattice> lattice;
   if (ctx.options.atoms_target) {
     // The run goes on with the scaled w as if read; the facet file keeps what it holds.
@@ -71,7 +73,14 @@ void run(const RunContext& ctx, Model& model) {
   // Opened before the search and closed after the edges; never written, so an
   // existing file keeps its content.
   OutFile comsol = dir.open("out.vertici_per_comsol.dat", OutFile::Mode::keep);
-  const std::vector<VertexRecord> records = triple_search(model.planes, dir, console);
+  std::vector<VertexRecord> records;
+  try {
+    records = triple_search(model.planes, dir, console);
+  } catch (const Stop&) {
+    // Scratch files too large for the disk: repeated families are the usual cause (they grow them as M^3).
+    note_repeated_families(model.planes, model.inputs.control.facet_file, ctx.notes);
+    throw;
+  }
   free_line(console, kDashes80);
   free_line(console);
 

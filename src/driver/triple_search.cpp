@@ -4,12 +4,19 @@
 
 #include "driver/driver.hpp"
 #include "textio/free_format.hpp"
+#include "textio/safe_files.hpp"
 #include "vertices/vertices.hpp"
 
 namespace tavex {
 
 std::vector<VertexRecord> triple_search(const Planes& plane_set, const OutputDir& dir, OutFile& console) {
   const int M = static_cast<int>(plane_set.planes.size());
+  // Every triple i < j < k writes one record to one of the two files: three reals of about 20 characters, three
+  // labels, two letters and the blanks between.
+  const double m = M;
+  const double labels = 3.0 * static_cast<double>(std::to_string(M).size() + 1);
+  ensure_room(dir.dir(), "temp.vertices-in.dat and temp.vertices-out.dat", m * (m - 1) * (m - 2) / 6.0,
+              64.0 + labels + 4.0);
   OutFile in = dir.open("temp.vertices-in.dat");
   OutFile out = dir.open("temp.vertices-out.dat");
   PlaneSet planes(plane_set);

@@ -1,13 +1,13 @@
 // The solid as a point cloud for meshing: vertices, equally spaced points along
 // every edge, facet barycentres; then the copy ordinato.txt.
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "export/export.hpp"
-#include "model/tolerances.hpp"
 #include "textio/errors.hpp"
 #include "textio/fixed_format.hpp"
 #include "textio/free_format.hpp"
@@ -48,8 +48,8 @@ void write_edge_points(const Solid& solid, int n, OutFile& o) {
 // The barycentres that out.coordinates-baricenter-facets.xyz lists: those of the
 // counted facets, in plane order.
 void write_barycentres(const Solid& solid, OutFile& o) {
-  for (size_t q = 0; q < solid.facet_areas.size(); ++q) {
-    if (!(solid.facet_areas[q] > tol::kFacetAreaCount)) continue;
+  for (size_t q = 0; q < solid.facet_counted.size(); ++q) {
+    if (!solid.facet_counted[q]) continue;
     const std::array<double, 3>& b = solid.facet_barycentres[q];
     put_point(o, b[0], b[1], b[2]);
   }
@@ -60,6 +60,11 @@ void copy_cloud(const OutputDir& dir) { copy_result(dir.path(kCloud), dir.path(k
 }  // namespace
 
 void solid_by_points(const Solid& solid, int n, const OutputDir& dir, OutFile& console) {
+  // Vertices, n - 1 points per edge and the barycentres, 61 bytes a line (3f20.10).
+  const double points = static_cast<double>(solid.vertices.size()) +
+                        static_cast<double>(solid.edges.size()) * std::fmax(0.0, static_cast<double>(n) - 1.0) +
+                        static_cast<double>(solid.facet_count);
+  ensure_room(dir.dir(), kCloud, points, 61.0);
   OutFile o = dir.open(kCloud);
   write_vertices(solid, o);
   write_edge_points(solid, n, o);

@@ -16,7 +16,7 @@ namespace {
 using Point = std::array<double, 3>;
 
 // A plane whose area is below the threshold carries no pyramid (an area exactly at it does).
-bool has_facet(double area) { return std::fabs(area) >= tol::kFacetAreaVolume; }
+bool has_facet(double area, double scale) { return std::fabs(area) >= tol::kFacetAreaVolume * scale * scale; }
 
 // Plain mean of the vertices; with no vertex it is 0/0, not a number.
 Point barycentre(const Solid& solid) {
@@ -30,8 +30,8 @@ Point barycentre(const Solid& solid) {
 }
 
 // Distance of B from plane i, 0 for a plane without a facet.
-double height(const Plane& p, double area, const Point& bar_tot) {
-  if (!has_facet(area)) return 0.0;
+double height(const Plane& p, double area, const Point& bar_tot, double scale) {
+  if (!has_facet(area, scale)) return 0.0;
   const std::array<double, 3>& nor_nor = p.unit;
   double d = nor_nor[0] * bar_tot[0];
   d = d + nor_nor[1] * bar_tot[1];
@@ -54,8 +54,8 @@ void write_volumes(const Planes& planes, const Solid& solid, const OutputDir& di
   for (int i = 1; i <= M; ++i) {
     const Plane& p = planes.planes[static_cast<size_t>(i - 1)];
     const double area = solid.facet_areas[static_cast<size_t>(i - 1)];
-    const double h = height(p, area, bar_tot);
-    const double vol = has_facet(area) ? area * h / 3 : 0.0;
+    const double h = height(p, area, bar_tot, planes.scale);
+    const double vol = has_facet(area, planes.scale) ? area * h / 3 : 0.0;
     m.pyramid_volumes[static_cast<size_t>(i - 1)] = vol;
     m.volume = m.volume + vol;
     plane_line.write(o, {i, vol, p.hkl[0], p.hkl[1], p.hkl[2], h});

@@ -23,6 +23,7 @@ struct Plane {
 struct Planes {
   std::vector<Plane> planes;  // M; plane label i of the files is planes[i - 1]
   int base = -1;              // label_base - 1: the first base plane, -1 when there is none
+  double scale = 1.0;         // the solid's size, the unit of every length tolerance (tol::length_scale)
   bool cartesian = false;     // --lattice: the normals are real unit vectors (the inside test measures along them)
 };
 

@@ -16,6 +16,8 @@ struct Solid {
   // its area by the barycentre fan and the barycentre, as out.AREAS.dat gives them.
   std::vector<std::vector<int>> facet_polygons;
   std::vector<double> facet_areas;
+  std::vector<char> facet_counted;  // 1 for the planes counted in facet_count (area on vertices_exact above the
+                                    // facet threshold), whose barycentres the cloud lists
   std::vector<std::array<double, 3>> facet_barycentres;
   int facet_count = 0;  // num_piani_global: planes whose area exceeds the facet threshold (F of the Euler check)
   double height = 0.0;  // altezza: largest vertex height over the base plane's parallel through the origin

@@ -1,32 +1,64 @@
 #pragma once
 // Every tolerance of the run, in one place: its value, the quantity it compares and why it has that value.
-// All are absolute, in the unit of w (lengths), its square (areas) or pure numbers (determinants); the values
-// are the ones the legacy program uses, and the result files' bytes depend on them.
+//
+// Lengths are relative to the size of the solid: a length tolerance is its value here times length_scale(), the
+// decade of the largest |w| (areas: times its square). Scaling every w by a factor f then scales every
+// tolerance with the solid (up to the step of the decade), so the vertices, edges, facets and the Euler check
+// are the same at every scale, scaled. The decade rather than |w| itself: every input whose largest |w| lies in
+// [1, 10) - the legacy program's own unit range, every example and recorded run - keeps exactly the tolerances
+// it always had, so its result files keep every byte; and a decade moves the tolerances by whole decimal places,
+// as the 5-decimal files move their precision relative to the solid. The margins below are wide enough to
+// absorb the factor of up to 10 the step leaves.
+// Pure numbers (determinants of integer normals, index tests, fractions) do not depend on the scale.
+#include <cmath>
+
 namespace tavex::tol {
 
-// Inside test (vertex search and atom filling): a point is outside a plane when its coordinate along the last
-// axis on which the normal is not 0 passes the plane's value on that axis by more than this. Lets the meeting
-// point of three planes, computed with rounding, count as inside the planes it lies on.
-inline constexpr double kAxisSlack = 1e-5;
-// The same test with a lattice's real unit normals (--lattice): outside when the signed distance along the normal
-// passes the plane by more than this (length). The legacy slack's value, measured along the normal, which is what
-// it is along an axis normal (1 0 0).
-inline constexpr double kNormalSlack = 1e-5;
+// The unit of every length tolerance: 10^floor(log10(largest |w|)); 1 when no w is a positive finite number.
+inline double length_scale(double largest_w) {
+  if (!(largest_w > 0.0) || !std::isfinite(largest_w)) return 1.0;
+  double k = std::floor(std::log10(largest_w));
+  if (std::pow(10.0, k) > largest_w) k -= 1.0;  // log10 rounded up across a power of ten
+  if (std::pow(10.0, k + 1.0) <= largest_w) k += 1.0;
+  return std::pow(10.0, k);
+}
 
-// Vertex merge: inside points strictly closer than this (Euclidean distance) to the first point of a group are
-// the same vertex. Far below the 5 decimals that out.vertices.dat keeps of a vertex, far above the rounding of a
-// meeting point; it decides the vertex count and so the Euler check.
-inline constexpr double kVertexMerge = 1e-3;
-// Two points further apart than this along x are surely not closer than kVertexMerge (the rounded distance is
-// never below |dx| by more than an ulp): a shortcut of the merge, not a tolerance of its own.
-inline constexpr double kSurelyApartX = 2e-3;
+// Three consistent tolerances decide which points of the vertex search are vertices, and on which planes:
+//
+// Inside test of the vertex search: a point is outside a plane when its coordinate along the last axis on which
+// the normal is not 0 passes the plane's value on that axis by more than this (times the scale). It only has to
+// let the meeting point of three planes, computed with rounding (a few ulps of the scale times the condition of
+// the normals), count as inside the planes it lies on; it must stay far below any true feature of the solid, or a
+// plane passing a hair outside a corner adds phantom corners (it used to be 1e-5, which did).
+inline constexpr double kAxisSlack = 1e-9;
+// Vertex merge: inside points strictly closer than this (Euclidean distance, times the scale) to the first
+// point of a group are one vertex. Above the spread of the rounded meeting points of the planes through one
+// corner and above the inside slack (a point accepted by the slack lies within it of its corner), far below the
+// 5 decimals that out.vertices.dat keeps: distinct corners are never merged merely because they are near (it
+// used to be 1e-3, which joined the corners of thin facets and gave their planes false edges).
+inline constexpr double kVertexMerge = 1e-7;
+// Two points further apart than this along x (times the scale) are surely not closer than kVertexMerge (the
+// rounded distance is never below |dx| by more than an ulp): a shortcut of the merge, not a tolerance of its own.
+inline constexpr double kSurelyApartX = 2e-7;
+// Copies: a plane parallel to an earlier one (same direction and letter) is a copy when the two are within the
+// inside slack of each other along the test's axis: every point of one passes the other's test, so the search
+// could not tell their corners apart (prepare_planes). Exact repeats are the case of distance 0.
 
-// Facet threshold, one value used with two comparisons, both as the program's specification has them:
-// a plane whose polygon area is strictly above it counts as a facet (F of the Euler check) and lists its
-// barycentre (areas_compute: area > 1e-6) ...
+// With a lattice's real unit normals (--lattice) both slacks are measured along the normal: a point is outside
+// when its signed distance passes the plane by more than the slack (times the scale).
+// Inside test of the atom filling: the same test with the legacy slack (times the scale). A lattice point within
+// it of a facet is kept, as the legacy program keeps it; it decides no vertex.
+inline constexpr double kAtomSlack = 1e-5;
+
+// Facet threshold, one value used with two comparisons, both as the program's specification has them (times
+// the square of the scale):
+// a plane whose polygon area, measured on the vertices as computed, is strictly above it counts as a facet (F of
+// the Euler check) and lists its barycentre (areas_compute). The count does not use the 5-decimal vertices, so
+// it keeps its meaning on solids whose vertices the files print with few or no digits ...
 inline constexpr double kFacetAreaCount = 1e-6;
-// ... while the volume carries a pyramid for a plane whose |area| is at least it (volumes_compute: >= 1e-6).
-// An area of exactly 1e-6 thus has a pyramid but is not counted.
+// ... while the volume carries a pyramid for a plane whose printed |area| (5-decimal vertices, as the legacy
+// measures are computed) is at least it (volumes_compute: >= 1e-6). An area of exactly 1e-6 thus has a pyramid
+// but is not counted.
 inline constexpr double kFacetAreaVolume = 1e-6;
 
 // Three planes meet in one point when the determinant of their normals (integer Miller indices) is at least
@@ -35,7 +67,8 @@ inline constexpr double kFacetAreaVolume = 1e-6;
 inline constexpr double kSingularDeterminant = 1e-4;
 inline constexpr double kInverseCheck = 1e-4;
 
-// 2 x 2 systems (a point on the line where two planes meet): singular below this |det|.
+// 2 x 2 systems of integer normal components (a point on the line where two planes meet): singular below this
+// |det| (integers: any value in (0, 1) would do).
 inline constexpr double kSingular2x2 = 1e-10;
 
 // Facet file: indices whose norm is below this are all zero (integers: any value in (0, 1) would do).

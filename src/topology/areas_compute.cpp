@@ -104,14 +104,28 @@ int walk_polygon(const std::vector<int>& in_facet, const std::vector<std::array<
   return found;
 }
 
-// The fan of triangles from the barycentre over the polygon's sides.
-double fan_area(const Solid& solid, const std::vector<int>& sorted, int found, const double bar[3]) {
+// The fan of triangles from the barycentre over the polygon's sides, on the given vertices (the printed ones
+// or those as computed).
+double fan_area(const std::vector<std::array<double, 3>>& vertices, const std::vector<int>& sorted, int found,
+                const double bar[3]) {
   double area = 0.0;
   for (int k = 0; k < found; ++k) {
-    area += area_triangle(solid.vertices[static_cast<size_t>(sorted[static_cast<size_t>(k)] - 1)].data(),
-                          solid.vertices[static_cast<size_t>(sorted[static_cast<size_t>(k) + 1] - 1)].data(), bar);
+    area += area_triangle(vertices[static_cast<size_t>(sorted[static_cast<size_t>(k)] - 1)].data(),
+                          vertices[static_cast<size_t>(sorted[static_cast<size_t>(k) + 1] - 1)].data(), bar);
   }
   return area;
+}
+
+// The fan area on the vertices as computed rather than as printed: whether the plane counts as a facet must not
+// depend on how many digits the 5-decimal vertices keep of a small solid.
+double exact_fan_area(const Solid& solid, const std::vector<int>& sorted, int found) {
+  double bar[3] = {0.0, 0.0, 0.0};
+  for (int k = 0; k < found; ++k) {
+    const std::array<double, 3>& x = solid.vertices_exact[static_cast<size_t>(sorted[static_cast<size_t>(k)] - 1)];
+    for (int c = 0; c < 3; ++c) bar[c] += x[c];
+  }
+  for (int c = 0; c < 3; ++c) bar[c] = bar[c] / found;
+  return fan_area(solid.vertices_exact, sorted, found, bar);
 }
 
 std::string_view type_of(const Plane& p) { return std::string_view(&p.type, 1); }
@@ -141,6 +155,7 @@ void areas_compute(const Planes& planes, const OutputDir& dir, OutFile& console,
   free_line(console);
   solid.facet_polygons.assign(static_cast<size_t>(M), {});
   solid.facet_areas.assign(static_cast<size_t>(M), 0.0);
+  solid.facet_counted.assign(static_cast<size_t>(M), 0);
   solid.facet_barycentres.assign(static_cast<size_t>(M), {nan, nan, nan});
   solid.facet_count = 0;
   OutFile areas = dir.open("out.AREAS.dat");
@@ -173,14 +188,15 @@ void areas_compute(const Planes& planes, const OutputDir& dir, OutFile& console,
 
     double bar[3];
     baricenter_compute(planes, solid, iplane, nv, sorted.data(), bar, triangulation, colored);
-    const double area = fan_area(solid, sorted, found, bar);
+    const double area = fan_area(solid.vertices, sorted, found, bar);
     const auto q = static_cast<size_t>(iplane - 1);
     solid.facet_areas[q] = area;
     solid.facet_barycentres[q] = {bar[0], bar[1], bar[2]};
     std::vector<int>& polygon = solid.facet_polygons[q];
     for (int k = 0; k < found; ++k) polygon.push_back(sorted[static_cast<size_t>(k)] - 1);
-    if (area > tol::kFacetAreaCount) {
+    if (exact_fan_area(solid, sorted, found) > tol::kFacetAreaCount * planes.scale * planes.scale) {
       ++solid.facet_count;
+      solid.facet_counted[q] = 1;
       free_line(centres, bar[0], bar[1], bar[2]);
     }
     write_facet_entry(plane, areas, iplane, area, bar, sorted, nv);

@@ -12,10 +12,6 @@ namespace tavex {
 
 namespace {
 
-constexpr double kMergeDistance = tol::kVertexMerge;
-// Two points further apart than this along x are surely not closer than the merge
-// distance (the rounded distance is never below |dx| by more than an ulp).
-constexpr double kSurelyApart = tol::kSurelyApartX;
 
 const char* const kPlotOpening[] = {
     "unset label ", "", "set xlabel 'x' ", "set ylabel 'y' ", "set zlabel 'z' ", "",
@@ -133,14 +129,17 @@ void write_plot_label(OutFile& out, int label, const double x[3]) {
 // Marks every later unmerged record closer than the merge distance to the
 // vertex (record r) as merged, adding its planes. Compared with record r only,
 // so grouping is not transitive.
-void merge_into(const std::vector<VertexRecord>& recs, std::vector<char>& merged, size_t r, PlaneList& planes) {
+void merge_into(const std::vector<VertexRecord>& recs, std::vector<char>& merged, size_t r, PlaneList& planes,
+                double scale) {
+  const double merge = tol::kVertexMerge * scale;
+  const double apart = tol::kSurelyApartX * scale;
   const double* vertex = recs[r].x.data();
   for (size_t s = r + 1; s < recs.size(); ++s) {
     const double* x = recs[s].x.data();
-    if (merged[s] || std::fabs(vertex[0] - x[0]) > kSurelyApart) continue;
+    if (merged[s] || std::fabs(vertex[0] - x[0]) > apart) continue;
     double d = 0.0;
     module_diff_vect(vertex, x, d);
-    if (!(d < kMergeDistance)) continue;
+    if (!(d < merge)) continue;
     for (int q : recs[s].planes) planes.add(q);
     merged[s] = 1;
   }
@@ -167,7 +166,7 @@ void crea_elenco_vertici(const Planes& planes, const std::vector<VertexRecord>& 
     ++vertex_count;
     list.start(vertex_count);
     for (int q : records[r].planes) list.add(q);
-    merge_into(records, merged, r, list);
+    merge_into(records, merged, r, list, planes.scale);
     write_vertex_line(files.vertices, vertex_count, x, list);
     write_height_line(planes, solid, files.distance, vertex_count, x);
     write_plot_label(files.plot, vertex_count, x);

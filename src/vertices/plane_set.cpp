@@ -9,7 +9,7 @@ PlaneSet::PlaneSet(const Planes& planes)
     const Plane& p = planes.planes[i];
     normals_[i] = p.normal;
     rhs_[i] = p.w * p.norm;
-    tests_[i] = planes::half_space(p, planes.cartesian);
+    tests_[i] = planes::half_space(p, planes.cartesian, tol::kAxisSlack * planes.scale);
   }
 }
 

@@ -24,28 +24,29 @@ inline bool intersect(const double A[3][3], const double b[3], double point[3]) 
 }
 
 // One plane's half-space test: the point is compared along one axis e, with a
-// slack along that axis. Integer normals use the last axis on which the normal is
-// not 0 and the legacy slack of 1e-5 along it; real unit normals (--lattice) their
-// largest component, with the slack that makes the test a signed distance along the
-// normal passing the plane by more than tol::kNormalSlack.
+// slack along that axis (a length in the unit of w). Integer normals use the last
+// axis on which the normal is not 0; real unit normals (--lattice) their largest
+// component, with the slack scaled so that the test is a signed distance along the
+// normal passing the plane by more than the slack given.
 struct HalfSpace {
   int e = 0, c1 = 0, c2 = 0;  // 0-based axes: e, then the other two in cyclic order
   double n_e = 0.0, n_c1 = 0.0, n_c2 = 0.0;
   double prod = 0.0;
-  double slack = tol::kAxisSlack;
   bool keeps_below = true;  // outside when x_e > z + t; else when x_e < z - t
+  double slack = tol::kAxisSlack;
 
   HalfSpace() = default;
-  HalfSpace(const int n[3], double prod_i, char letter) : prod(prod_i) {
+  HalfSpace(const int n[3], double prod_i, char letter, double slack_i = tol::kAxisSlack)
+      : prod(prod_i), slack(slack_i) {
     const double r[3] = {static_cast<double>(n[0]), static_cast<double>(n[1]), static_cast<double>(n[2])};
     set_axes(n[2] != 0 ? 2 : (n[1] != 0 ? 1 : 0), r, letter);
   }
-  HalfSpace(const double n[3], double prod_i, char letter) : prod(prod_i) {
+  HalfSpace(const double n[3], double prod_i, char letter, double slack_i = tol::kAxisSlack) : prod(prod_i) {
     int axis = 2;
     for (int c = 1; c >= 0; --c)
       if (std::fabs(n[c]) > std::fabs(n[axis])) axis = c;
     set_axes(axis, n, letter);
-    slack = tol::kNormalSlack / std::fabs(n_e);
+    slack = slack_i / std::fabs(n_e);
   }
 
   bool rejects(const double x[3]) const {
@@ -68,8 +69,8 @@ struct HalfSpace {
 
 // The test of plane p of a set: by its integer indices, or by its unit normal when
 // the set's normals are Cartesian (--lattice).
-inline HalfSpace half_space(const Plane& p, bool cartesian) {
-  return cartesian ? HalfSpace(p.normal.data(), p.rhs, p.type) : HalfSpace(p.hkl.data(), p.rhs, p.type);
+inline HalfSpace half_space(const Plane& p, bool cartesian, double slack) {
+  return cartesian ? HalfSpace(p.normal.data(), p.rhs, p.type, slack) : HalfSpace(p.hkl.data(), p.rhs, p.type, slack);
 }
 
 }  // namespace tavex::planes

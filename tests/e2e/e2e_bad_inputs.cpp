@@ -136,6 +136,7 @@ struct Row {
   std::string stdin_text = {};
   int status = 0;
   std::string err = {};                   // all of standard error
+  bool err_is_start = false;              // err is only its beginning (the message goes on with the free space)
   std::vector<std::string> out_has = {};  // parts of standard output
   std::vector<std::string> out_lacks = {};
   bool only_inputs = false;  // no file at all may be created
@@ -506,6 +507,93 @@ std::vector<Row> rows() {
        .out_has = {" .... Handling atomistic cell ...\n ERROR: lattice_const MUST be > 0 in «Input_TAVEX.input»\n"},
        .present = solid,
        .absent = kAtomFiles});
+
+  // Runaway output: estimated before the file is opened, nothing of it written.
+  r.push_back({.what = "lattice constant 1e-300: cells that cannot be counted",
+               .control = control(0, 1, 1, 1e-300),
+               .facets = kCube,
+               .status = 1,
+               .err = "STOP temp.all-atoms.xyz: the lattice cells along axis 1 cannot be counted (the lattice lengths "
+                      "are too small for the size of the solid, or not finite): the loops would not cover the solid\n",
+               .present = solid,
+               .absent = kAtomFiles});
+  r.push_back({.what = "kind 5, c = 4.9e-324",
+               .control = k5,
+               .facets = kCube,
+               .stdin_text = "4.9e-324\n",
+               .status = 1,
+               .err = "STOP temp.all-atoms.xyz: the lattice cells along axis 3 cannot be counted (the lattice lengths "
+                      "are too small for the size of the solid, or not finite): the loops would not cover the solid\n",
+               .present = solid,
+               .absent = kAtomFiles});
+  r.push_back({.what = "kind 5, c = 1e-8 on a small disk",
+               .control = k5,
+               .facets = kCube,
+               .stdin_text = "1e-8\n",
+               .status = 1,
+               .err = "STOP temp.all-atoms.xyz: the run would write 7200000108 records, about 460800006912 bytes, but "
+                      "the file system has ",
+               .err_is_start = true,
+               .present = solid,
+               .absent = kAtomFiles,
+               .tmpfs_kib = 3072});
+  r.push_back({.what = "2000000000 points per edge",
+               .control = control_file("f.txt", 0, 1.0, 0, 1, 1.0, 0, 2000000000),
+               .facets = kCube,
+               .status = 1,
+               .err = "STOP out.solid_by_points.xyz: the run would write 24000000002 records, about 1464000000122 "
+                      "bytes, but the file system has ",
+               .err_is_start = true,
+               .present = {"out.AREAS.dat"},
+               .absent = {"out.solid_by_points.xyz", "ordinato.txt", "out.volume.dat"}});
+  {
+    std::string facets = "21\nS 0 0 1 w 1 x -1\n", notes;
+    for (int f = 2; f <= 21; ++f) {
+      facets += "S 1 0 0 w 1 x 0\n";
+      if (f > 2)
+        notes += "tavex: note: f.txt, line " + std::to_string(f + 1) + ": family " + std::to_string(f) +
+                 " repeats planes given before (they add no vertex, but every triple with them is still searched)\n";
+    }
+    r.push_back({.what = "20 copies of one family on a small disk",
+                 .control = control(),
+                 .facets = facets,
+                 .status = 1,
+                 .err = notes + "STOP temp.vertices-in.dat and temp.vertices-out.dat: the run would write 88560 "
+                                "records, about 6819120 bytes, but the file system has ",
+                 .err_is_start = true,
+                 .present = {"out.normals-multiplicity.txt"},
+                 .absent = {"temp.vertices-in.dat", "temp.vertices-out.dat", "out.vertices.dat"},
+                 .tmpfs_kib = 3072});
+  }
+
+  // An input that is also a result file of the run.
+  r.push_back({.what = "the facet file is out.AREAS.dat",
+               .control = control_file("out.AREAS.dat", 1, 0.7),
+               .facets = {},
+               .setup = [](const TempDir& d) { d.write("out.AREAS.dat", kCube); },
+               .status = 1,
+               .err = "STOP Input_TAVEX.input, line 2: the facet file 'out.AREAS.dat' is the result file out.AREAS.dat "
+                      "of this run (the same file): the run would overwrite it; give the facets another name\n",
+               .only_inputs = true});
+  r.push_back({.what = "the control file is a link to out.volume.dat",
+               .control = {},
+               .facets = kCube,
+               .setup =
+                   [](const TempDir& d) {
+                     d.write("out.volume.dat", control());
+                     fs::create_symlink("out.volume.dat", d / "Input_TAVEX.input");
+                   },
+               .status = 1,
+               .err = "STOP Input_TAVEX.input: the control file is the result file out.volume.dat of this run (the "
+                      "same file): the run would overwrite it\n",
+               .only_inputs = true});
+  r.push_back({.what = "a value whose planes are not finite",
+               .control = control(),
+               .facets = "3\nS 1 0 0 w 1.0 x 0\nS 0 0 1 w 1.0 x -1\nS 3 3 3 w 1e308 x 1\n",
+               .status = 1,
+               .err = "STOP f.txt, line 4: the value 1e+308 of family 3 is too large: its planes' right-hand sides "
+                      "(w |n|) or the points where they meet would not be finite numbers\n",
+               .only_inputs = true});
   return r;
 }
 
@@ -532,7 +620,10 @@ TEST(BadInputs, EachEndsWithItsMessageStatusAndFiles) {
     fs::permissions(d.path(), fs::perms::owner_all);
 
     EXPECT_EQ(r.status, row.status) << r.err;
-    EXPECT_EQ(r.err, row.err);
+    if (row.err_is_start)
+      EXPECT_EQ(r.err.substr(0, row.err.size()), row.err);
+    else
+      EXPECT_EQ(r.err, row.err);
     for (const auto& part : row.out_has)
       EXPECT_TRUE(contains(r.out, part)) << "missing: " << part << "\n" << r.out.substr(0, 4000);
     for (const auto& part : row.out_lacks) EXPECT_FALSE(contains(r.out, part)) << "present: " << part;

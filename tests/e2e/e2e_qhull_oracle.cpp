@@ -118,6 +118,7 @@ std::vector<Family> families_of(const std::string& facet_text, int mode, double 
 // The planes of a finished run; checks the plane table against the families as it goes.
 std::vector<Plane> planes_of(const TempDir& d, const std::vector<Family>& fams) {
   const auto table = word_lines(d.read("out.normals-multiplicity.txt"));
+  const auto raw = lines_of(d.read("out.normals-multiplicity.txt"));
   const auto groups = word_lines(d.read("out.groups.dat"));
   std::vector<Plane> planes;
   EXPECT_EQ(groups.size(), fams.size()) << "out.groups.dat: one line per family";
@@ -129,12 +130,14 @@ std::vector<Plane> planes_of(const TempDir& d, const std::vector<Family>& fams) 
         ADD_FAILURE() << "out.normals-multiplicity.txt has fewer planes than out.groups.dat counts";
         return planes;
       }
-      const auto& t = table[row];
+      // By columns (a2,3i5): an index that fills its field touches the letter or the index before it.
+      const std::string& line = raw.at(row);
+      const auto t = words(line.substr(17));
       Plane p;
-      p.type = t.at(0)[0];
-      p.n = {std::stoi(t.at(1)), std::stoi(t.at(2)), std::stoi(t.at(3))};
+      p.type = line.at(1);
+      p.n = {std::stoi(line.substr(2, 5)), std::stoi(line.substr(7, 5)), std::stoi(line.substr(12, 5))};
       p.w = fams[f].w;
-      EXPECT_NEAR(std::stod(t.at(5)), p.w, 6e-6) << "w of plane " << row;
+      EXPECT_NEAR(std::stod(t.at(1)), p.w, 6e-6) << "w of plane " << row;
       EXPECT_EQ(p.type, fams[f].type) << "letter of plane " << row;
       const Vec n{double(p.n[0]), double(p.n[1]), double(p.n[2])};
       const double len = norm(n);
@@ -652,3 +655,56 @@ TEST_P(RandomSet, AgreesWithQhull) {
 INSTANTIATE_TEST_SUITE_P(Oracle, RandomSet, testing::Range(0, 32));
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Nearly coincident and nearly parallel planes: a plane within the inside test's tolerance of a
+// parallel one is a copy, and distinct corners a hair apart stay distinct. Counts as qhull's, the
+// volume to 1e-4 relative.
+
+struct NearDegenerate {
+  const char* name;
+  const char* facets;
+};
+
+const NearDegenerate kNearDegenerate[] = {
+    {"cube_face_twice_a_1e_12_gap", "3\nS 1 0 0 w 1.0 x 0\nS 0 0 1 w 1.0 x -1\nS 1 0 0 w 1.000000000001 x 1\n"},
+    {"cube_face_twice_a_2e_6_gap", "3\nS 1 0 0 w 1.0 x 0\nS 0 0 1 w 1.0 x -1\nS 1 0 0 w 0.999998 x 1\n"},
+    {"nearly_parallel_cuts_of_the_vertical_edges",
+     "4\nS 1 0 0 w 1.0 x 0\nS 0 0 1 w 1.0 x -1\nS 1000 999 0 w 1 x 4\nS 999 998 0 w 1 x 4\n"},
+    {"a_111_facet_1e_6_inside_another",
+     "4\nS 1 0 0 w 1 x 0\nS 0 0 1 w 1 x -1\nS 1 1 1 w 1.5 x -1\nS -3 -3 -3 w 1.499999 x 1\n"},
+};
+
+class NearDegenerateSet : public testing::TestWithParam<NearDegenerate> {};
+
+TEST_P(NearDegenerateSet, CountsAndVolumeAsQhull) {
+  if (!have_qhull()) GTEST_SKIP() << "qhull (qhalf, qconvex) is not installed: bash scripts/setup.sh installs it";
+  const std::string facets = GetParam().facets;
+  TempDir d;
+  d.write("Input_TAVEX.input", control_file("solid.facets"));
+  d.write("solid.facets", facets);
+  const RunResult r = run_tavex(d.path());
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("EULER WINS"), std::string::npos) << "Euler check";
+  const std::vector<Plane> planes = planes_of(d, families_of(facets, 0, 1.0));
+  const TavexSolid s = solid_of(d);
+  const Hull h = hull_of_planes(d.path(), planes, {0, 0, 0});
+  ASSERT_TRUE(h.ok) << h.error;
+  std::set<std::pair<int, int>> hull_edges;
+  for (const HullFacet& f : h.facets) {
+    for (size_t i = 0; i < f.cycle.size(); ++i) {
+      const int a = f.cycle[i], b = f.cycle[(i + 1) % f.cycle.size()];
+      hull_edges.insert({std::min(a, b), std::max(a, b)});
+    }
+  }
+  int tavex_facets = 0;
+  for (const auto& [label, t] : s.planes) tavex_facets += t.area > kNoFacetArea;
+  EXPECT_EQ(s.vertices.size(), h.vertices.size()) << "vertices";
+  EXPECT_EQ(s.edges.size(), hull_edges.size()) << "edges";
+  EXPECT_EQ(tavex_facets, int(h.facets.size())) << "facets";
+  EXPECT_EQ(s.facet_lines, h.facets.size()) << "lines of out.coordinates-baricenter-facets.xyz";
+  EXPECT_NEAR(s.volume, h.volume, 1e-4 * h.volume) << "volume";
+}
+
+INSTANTIATE_TEST_SUITE_P(Oracle, NearDegenerateSet, testing::ValuesIn(kNearDegenerate),
+                         [](const testing::TestParamInfo<NearDegenerate>& i) { return std::string(i.param.name); });

@@ -1,9 +1,11 @@
 // The gallery script renders one example: it runs the program in a scratch copy and
-// gnuplot draws a PNG of the solid from the program's files.
+// gnuplot draws a PNG of the solid from the program's files; with the viewer in this build, it keeps the
+// run's page and headless chromium photographs it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "test_support.hpp"
 
@@ -20,21 +22,44 @@ unsigned be32(const std::string& s, size_t p) {
 
 }  // namespace
 
-TEST(RenderExamples, ExamplesBecomePngsOfTheGallerySize) {
-  // The cobalt particle runs with the words of its options file (a hexagonal lattice and its point group).
-  for (const std::string name : {"cube", "cobalt-particle"}) {
-    SCOPED_TRACE(name);
-    TempDir out;
-    const std::string log = (out / "render.log").string();
-    const std::string cmd = "EXAMPLES=" + name + " TAVEX='" TAVEX_BINARY "' bash '" TAVEX_SOURCE_DIR
-                            "/scripts/render-examples.sh' '" + out.path().string() + "' > '" + log + "' 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << read_file(log);
-    EXPECT_EQ(read_file(log), (out / (name + ".png")).string() + "\n") << "one example, one picture";
-    const std::string png = read_file(out / (name + ".png"));
-    ASSERT_GT(png.size(), 15000u) << "a drawing (the cube is about 26 kB), not an empty canvas";
-    EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
-    EXPECT_EQ(png.substr(12, 4), "IHDR");
-    EXPECT_EQ(be32(png, 16), 900u);
-    EXPECT_EQ(be32(png, 20), 720u);
+// The width and height of a PNG file's image.
+std::pair<unsigned, unsigned> png_size(const std::string& png) {
+  EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  EXPECT_EQ(png.substr(12, 4), "IHDR");
+  return {be32(png, 16), be32(png, 20)};
+}
+
+TEST(RenderExamples, CubeBecomesAPngOfTheGallerySize) {
+  TempDir out;
+  const std::string log = (out / "render.log").string();
+  const std::string cmd = "EXAMPLES=cube TAVEX='" TAVEX_BINARY "' bash '" TAVEX_SOURCE_DIR
+                          "/scripts/render-examples.sh' '" + out.path().string() + "' > '" + log + "' 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << read_file(log);
+  std::string listed = (out / "cube.png").string() + "\n";
+  if (TAVEX_HAS_VIEWER) listed += (out / "cube.view.html").string() + "\n" + (out / "cube-view.png").string() + "\n";
+  EXPECT_EQ(read_file(log), listed) << "one example: its picture (and its page and the page's screenshot)";
+  const std::string png = read_file(out / "cube.png");
+  ASSERT_GT(png.size(), 15000u) << "a drawing (the cube is about 26 kB), not an empty canvas";
+  EXPECT_EQ(png_size(png), std::make_pair(900u, 720u));
+  if (!TAVEX_HAS_VIEWER) return;
+  EXPECT_NE(read_file(out / "cube.view.html").find("<title>TAVEX example: cube"), std::string::npos);
+  const std::string shot = read_file(out / "cube-view.png");
+  EXPECT_EQ(png_size(shot), std::make_pair(900u, 600u));
+  EXPECT_GT(shot.size(), 15000u) << "the page drawn, not a blank window";
+}
+
+TEST(RenderExamples, AnExampleRunsWithTheWordsOfItsOptionsFile) {
+  // The cobalt particle needs --lattice and --point-group: without them its three families are three planes.
+  TempDir out;
+  const std::string log = (out / "render.log").string();
+  const std::string cmd = "EXAMPLES=cobalt-particle TAVEX='" TAVEX_BINARY "' bash '" TAVEX_SOURCE_DIR
+                          "/scripts/render-examples.sh' '" + out.path().string() + "' > '" + log + "' 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << read_file(log);
+  const std::string png = read_file(out / "cobalt-particle.png");
+  ASSERT_GT(png.size(), 15000u) << "a drawing, not an empty canvas";
+  EXPECT_EQ(png_size(png), std::make_pair(900u, 720u));
+  if (TAVEX_HAS_VIEWER) {
+    // The page carries the summary: 20 planes of the three forms, labelled with four indices.
+    EXPECT_NE(read_file(out / "cobalt-particle.view.html").find("(1 0 -1 1)"), std::string::npos);
   }
 }

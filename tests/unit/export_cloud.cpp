@@ -34,6 +34,7 @@ Solid cube() {
   s.edges = edges_of(kEdges);
   for (const auto& b : kBarycentres) s.facet_barycentres.push_back(b);
   s.facet_areas = {1, 1, 1, 1, 1, 1, 0};
+  s.facet_counted = {1, 1, 1, 1, 1, 1, 0};
   s.facet_count = 6;
   return s;
 }
@@ -92,12 +93,13 @@ TEST(Cloud, SegmentCounts) {
   }
 }
 
-// A barycentre is listed for an area above the facet threshold, not for one at it.
+// A barycentre is listed for the planes counted as facets (areas_compute decides, on the vertices as computed),
+// whatever their printed area.
 TEST(Cloud, BarycentresOfCountedFacetsOnly) {
   TempDir dir;
   Solid s = cube();
-  s.facet_areas[0] = 1e-6;
-  s.facet_areas[6] = std::nextafter(1e-6, 1.0);
+  s.facet_counted[0] = 0;
+  s.facet_counted[6] = 1;
   run_cloud(dir, s, 1);
   const auto lines = lines_of(dir.read("out.solid_by_points.xyz"));
   ASSERT_EQ(lines.size(), 8u + 6u);

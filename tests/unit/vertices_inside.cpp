@@ -6,6 +6,7 @@
 
 #include "linalg/linalg.hpp"
 #include "linalg_oracle.hpp"
+#include "model/tolerances.hpp"
 #include "test_support.hpp"
 #include "vertices/vertices.hpp"
 #include "vertices_fixture.hpp"
@@ -101,7 +102,9 @@ TEST(PointInside, SlackAlongTheChosenAxis) {
       {{-3, 0, 0, 1.0}, -1.0 - 1.2e-5, 7.0, 7.0, false, "(-3 0 0), 1.2e-5 along x"},
   };
   for (const auto& c : cases) {
-    PlaneSet set(make_planes({c.plane}));
+    Planes planes = make_planes({c.plane});
+    planes.scale = 1e-5 / tavex::tol::kAxisSlack;  // the length scale at which the slack is the 1e-5 written above
+    PlaneSet set(planes);
     const double p[3] = {c.x, c.y, c.z};
     EXPECT_EQ(set.inside(p), c.inside) << c.what;
     EXPECT_EQ(set.tests(), 1);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/tolerances.hpp"
 #include "test_support.hpp"
 #include "textio/errors.hpp"
 #include "textio/free_format.hpp"
@@ -172,15 +173,24 @@ TEST(VertexList, MergeTolerance) {
       {0, -0.0011, 0, 2},     {0, 0, 0.0011, 2},      {0.0005, 0.0005, 0.0005, 1},
       {0.0006, 0.0006, 0.0006, 2},  // 0.00104 apart although each axis is within 1e-3
   };
-  for (const auto& c : cases) {
-    TempDir dir;
-    StageEnv env(dir.path());
-    const Result r = run_list(env, cube_planes(), records_of({{0.25, -0.5, 1.0, 1, 2, 3}, {0.25 + c.dx, -0.5 + c.dy, 1.0 + c.dz, 2, 3, 4}}));
-    EXPECT_EQ(r.V, c.V) << c.dx << " " << c.dy << " " << c.dz;
-    EXPECT_EQ(r.P, c.V == 1 ? 4 : 3);
-    const auto planes = planes_of(dir.read("out.vertices.dat"));
-    if (c.V == 1) {
-      EXPECT_EQ(planes[0], (std::vector<int>{1, 2, 3, 4}));
+  // The offsets are written for a merge distance of 1e-3 and scaled to the merge distance of each length scale:
+  // the same verdicts at every scale.
+  for (const double scale : {1e4, 1.0, 1e-3}) {
+    for (const auto& c : cases) {
+      TempDir dir;
+      StageEnv env(dir.path());
+      Planes planes = cube_planes();
+      planes.scale = scale;
+      const double u = tavex::tol::kVertexMerge * scale / 1e-3;
+      const Result r = run_list(
+          env, planes,
+          records_of({{0.25, -0.5, 1.0, 1, 2, 3}, {0.25 + u * c.dx, -0.5 + u * c.dy, 1.0 + u * c.dz, 2, 3, 4}}));
+      EXPECT_EQ(r.V, c.V) << c.dx << " " << c.dy << " " << c.dz << " at scale " << scale;
+      EXPECT_EQ(r.P, c.V == 1 ? 4 : 3);
+      const auto listed = planes_of(dir.read("out.vertices.dat"));
+      if (c.V == 1) {
+        EXPECT_EQ(listed[0], (std::vector<int>{1, 2, 3, 4}));
+      }
     }
   }
 }
@@ -190,8 +200,10 @@ TEST(VertexList, MergeTolerance) {
 TEST(VertexList, GroupingIsNotTransitiveAndKeepsTheFirstPoint) {
   TempDir dir;
   StageEnv env(dir.path());
+  Planes planes = cube_planes();
+  planes.scale = 1e-3 / tavex::tol::kVertexMerge;  // a merge distance of 1e-3, as the points below are spaced
   const Result r = run_list(
-      env, cube_planes(),
+      env, planes,
       records_of({{0.0, 0, 0, 1, 2, 3}, {0.0006, 0, 0, 1, 2, 4}, {0.0012, 0, 0, 1, 3, 5}, {0.00121, 0, 0, 2, 3, 6}}));
   EXPECT_EQ(r.V, 2);
   const auto lines = lines_of(dir.read("out.vertices.dat"));
@@ -213,7 +225,9 @@ TEST(VertexList, VertexWithTwentyPlanesIsListedWhole) {
   for (const auto& t : triples) recs.push_back({1.0 + 1e-7 * n++, 2.0, 3.0, t[0], t[1], t[2]});
   recs.push_back({5.0, 5.0, 5.0, 1, 2, 3});
   recs.push_back({1.0, 2.0, 3.0 + 5e-4, 20, 19, 18});
-  const Result r = run_list(env, plain_planes(20), records_of(recs));
+  Planes planes = plain_planes(20);
+  planes.scale = 1e-3 / tavex::tol::kVertexMerge;  // a merge distance of 1e-3, as the points above are spaced
+  const Result r = run_list(env, planes, records_of(recs));
   EXPECT_EQ(r.V, 2);
   EXPECT_EQ(r.P, 20);
   const auto lines = lines_of(dir.read("out.vertices.dat"));
@@ -300,8 +314,9 @@ TEST(VertexList, PlaneCountAbove99IsWrittenInFull) {
 TEST(VertexList, FileFormatsColumnByColumn) {
   TempDir dir;
   StageEnv env(dir.path());
-  const Planes planes =
+  Planes planes =
       make_planes({{1, 0, 0, 1.0}, {0, 1, 0, 1.0}, {0, 0, 1, 1.0}, {1, 1, 1, 1.0}, {0, 0, -1, 0.5, 'B'}});
+  planes.scale = 1e-3 / tavex::tol::kVertexMerge;  // a merge distance of 1e-3: records 1 and 3 are one vertex
   ASSERT_EQ(planes.base, 4);
   const Result r = run_list(env, planes, records_of({{1.5, -2.25, 0.125, 1, 2, 3},
                       {-1234.56789, 0.000004, -0.000006, 2, 4, 5},

@@ -22,7 +22,7 @@ def base_flags(profile):
     return flags
 
 
-def run(args, timeout=120):
+def run(args, timeout=300):
     profile = tempfile.mkdtemp(prefix="tavex-chromium-")
     try:
         return subprocess.run([CHROMIUM, *base_flags(profile), *args], capture_output=True, timeout=timeout,

@@ -1,5 +1,5 @@
 // Crystal forms: families whose indices agree up to sign, order and a common factor share a colour;
-// every base family gets a colour of its own.
+// every base family gets a colour of its own. A family's `label`, when given, names its form.
 
 const FORM_PALETTE = ['#e0a526', '#3b6fc4', '#44a35a', '#c44e4e', '#8a5cc4', '#d07a2a', '#3aa6a6', '#b0568f'];
 // Bases in neutral greys: the substrate side, apart from every form hue.
@@ -28,15 +28,8 @@ function spareColour(i) {
   return `hsl(${hue.toFixed(1)}, 55%, 52%)`;
 }
 
-// A family's own form, named by its Miller label: "(1 0 -1 1)" -> "{10-11}".
-function labelForm(label) {
-  const ind = label.replace(/[()]/g, '').trim().split(/\s+/).map(Number);
-  return ind.every((x) => Math.abs(x) < 10) ? `{${ind.join('')}}` : `{${ind.join(' ')}}`;
-}
-
 // Groups the families into forms, in order of first appearance. With perFamily (the run had --lattice or
-// --point-group: indices are Miller indices of a cell, each family one form) every family is its own form,
-// named by its label.
+// --point-group: indices are Miller indices of a cell, each family one form) every family is its own form.
 // Returns { forms: [{key, name, colour, base, families: [family...]}], formOfFamily: Map(index -> form) }.
 export function groupForms(families, perFamily = false) {
   const forms = [];
@@ -53,8 +46,8 @@ export function groupForms(families, perFamily = false) {
         ? BASE_PALETTE[nBases % BASE_PALETTE.length]
         : nForms < FORM_PALETTE.length ? FORM_PALETTE[nForms] : spareColour(nForms);
       form = { key, base, colour, families: [],
-               name: base ? `base (${fam.hkl.join(' ')})`
-                 : perFamily && fam.label ? labelForm(fam.label) : formName(formIndices(fam.hkl)) };
+               name: fam.label ? (base ? `base ${fam.label}` : fam.label)
+                 : base ? `base (${fam.hkl.join(' ')})` : formName(formIndices(fam.hkl)) };
       if (base) nBases++; else nForms++;
       byKey.set(key, form);
       forms.push(form);

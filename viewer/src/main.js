@@ -3,6 +3,7 @@
 import * as THREE from 'three';
 import { OrbitControls } from 'three/addons/controls/OrbitControls.js';
 import css from './page.css';
+import { readData } from './data.js';
 import { groupForms } from './forms.js';
 import { buildSolid, setSeeThrough } from './solid.js';
 import { buildAtoms } from './atoms.js';
@@ -12,7 +13,7 @@ import { buildToolbar, buildLegend, buildMeasures, showFacet, setPressed, parseD
 const DEFAULT_VIEW = [0.95, -1.75, 1.05];   // oblique, from the front right and above: every form shows
 
 function start() {
-  const data = JSON.parse(document.getElementById('tavex-data').textContent);
+  const data = readData(document.getElementById('tavex-data').textContent);
   document.head.append(Object.assign(document.createElement('style'), { textContent: css }));
   const title = data.title || 'TAVEX';
   document.title = title;
@@ -57,7 +58,11 @@ function start() {
     requestAnimationFrame(() => { frameQueued = false; draw(); });
   }
 
+  // The legend sits below the header, however many lines the title and the toolbar take.
+  const header = document.querySelector('header');
+  const legendBox = document.getElementById('legend');
   function resize() {
+    legendBox.style.top = `${Math.ceil(header.getBoundingClientRect().bottom) + 6}px`;
     const w = Math.max(1, viewport.clientWidth);
     const h = Math.max(1, viewport.clientHeight);
     renderer.setSize(w, h, true);
@@ -149,7 +154,9 @@ function start() {
     highlight(pinned || facet);
   });
 
-  new ResizeObserver(resize).observe(viewport);
+  const observer = new ResizeObserver(resize);
+  observer.observe(viewport);
+  observer.observe(header);
   window.addEventListener('resize', resize);
   resize();
   view(firstView);

@@ -88,6 +88,7 @@ export function showFacet(box, facet, pinned) {
   const p = facet.plane;
   const rows = [['plane', String(p.index)], ['(h k l)', hkl(p.hkl)], ['form', facet.form ? facet.form.name : '—'],
     ['w', num(p.w)], ['area', num(p.area)], ['beta', num(p.beta)]];
+  if (p.label) rows.splice(2, 0, ['indices', p.label]);
   box.append(el('table', {}, el('tbody', {}, ...rows.map(([k, v]) => el('tr', {}, el('th', { textContent: k }), el('td', { textContent: v }))))));
   if (pinned) box.append(el('div', { className: 'hint', textContent: 'click elsewhere to release' }));
 }
