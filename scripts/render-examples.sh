@@ -9,6 +9,10 @@
 #   TAVEX=path/to/tavex bash scripts/render-examples.sh   default binary: build/tavex
 #   EXAMPLES="cube" bash scripts/render-examples.sh       only these examples (default: all)
 #   CHROMIUM=path/to/chromium bash scripts/render-examples.sh  default: chromium on PATH
+#
+# An example that needs command-line options keeps them in a file `options` (one line of words, e.g.
+# "--lattice hexagonal:2.507,4.069 --point-group 6/mmm"); it then also writes out.summary.json, whose
+# Cartesian normals and Miller labels name and shade the facets (its indices are not Cartesian).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 tavex=$(realpath -m "${TAVEX:-$root/build/tavex}")
@@ -26,7 +30,9 @@ gallery_script() {
   local title=$1 png=$2 facets atoms=0
   facets=$(awk 'NR == 2 { gsub(/^[ \t]*["\047]?|["\047]?[ \t].*$/, ""); print; exit }' Input_TAVEX.input)
   [ -s out.atomistic-inside-gnuplot.xyz ] && atoms=1
-  awk -v title="$title" -v png="$png" -v rx="$rot_x" -v rz="$rot_z" -v atoms="$atoms" '
+  local json=""
+  [ -s out.summary.json ] && json=out.summary.json
+  awk -v title="$title" -v png="$png" -v rx="$rot_x" -v rz="$rot_z" -v atoms="$atoms" -v json="$json" '
     function gcd(a, b,   t) { while (b) { t = b; b = a % b; a = t } return a }
     function abs(a) { return a < 0 ? -a : a }
     # The crystal form of a family: its indices without signs, largest first, divided by their gcd.
@@ -56,16 +62,37 @@ gallery_script() {
       # Towards the viewer, and towards a light above the viewer.
       vx = sin(a) * sin(b); vy = -sin(a) * cos(b); vz = cos(a)
       lx = vx; ly = vy; lz = vz + 0.8
+      # A run with options: each family is one form, named by its label; the normals are Cartesian.
+      while (json != "" && (getline line < json) > 0) {
+        if (line ~ /"(families|planes)": \[/) section = line ~ /families/ ? "f" : "p"
+        if (!match(line, /"index": [0-9]+/)) continue
+        i = substr(line, RSTART + 9, RLENGTH - 9)
+        if (section == "f" && match(line, /"label": "[^"]*"/)) {
+          lab = substr(line, RSTART + 10, RLENGTH - 11); gsub(/^\(|\)$/, "", lab)
+          if (lab ~ /^[-0-9]( -?[0-9])*$/) gsub(/ /, "", lab)
+          famlabel[i] = "{" lab "}"
+        }
+        if (section == "p" && match(line, /"normal": \[[^]]*\]/)) {
+          split(substr(line, RSTART + 11, RLENGTH - 12), jc, ", ")
+          jn[i, 1] = jc[1]; jn[i, 2] = jc[2]; jn[i, 3] = jc[3]; jsonnormal[i] = 1
+        }
+      }
     }
     FILENAME == ARGV[1] && FNR == 1 { nfam = $1; next }
     FILENAME == ARGV[1] && FNR <= nfam + 1 {
-      name = $1 == "B" ? "base (" $2 " " $3 " " $4 ")" : form($2, $3, $4)
+      name = $1 == "B" ? "base (" $2 " " $3 " " $4 ")" : (FNR - 1) in famlabel ? famlabel[FNR - 1] : form($2, $3, $4)
       if (!(name in colour)) { colour[name] = ++nforms; formname[nforms] = name }
       famcolour[FNR - 1] = colour[name]
       next
     }
     FILENAME == ARGV[2] { for (i = 0; i < $1; i++) planecolour[++np] = famcolour[FNR]; next }
-    FILENAME == ARGV[3] && FNR > 1 { n[FNR - 1, 1] = $2; n[FNR - 1, 2] = $3; n[FNR - 1, 3] = $4; type[FNR - 1] = $1; next }
+    FILENAME == ARGV[3] && FNR > 1 {
+      p = FNR - 1; type[p] = $1
+      # The summary gives outward normals: that of a base plane is turned back, as facing() turns it again.
+      if (p in jsonnormal) { sg = $1 == "B" ? -1 : 1; for (i = 1; i <= 3; i++) n[p, i] = sg * jn[p, i] }
+      else { n[p, 1] = $2; n[p, 2] = $3; n[p, 3] = $4 }
+      next
+    }
     # An edge is seen when one of its planes faces the viewer.
     FILENAME == ARGV[4] && FNR > 4 && $0 !~ /Direction/ {
       ne++
@@ -156,7 +183,9 @@ for dir in "$root"/examples/*/; do
   [ -z "${EXAMPLES:-}" ] || [[ " $EXAMPLES " == *" $name "* ]] || continue
   scratch=$(mktemp -d)
   cp -r "$dir". "$scratch"
-  if ! run_tavex "$scratch" "${run_options[$name]:-}"; then
+  opts="${run_options[$name]:-}"
+  [ -f "$dir/options" ] && opts="$opts $(cat "$dir/options") --export json"
+  if ! run_tavex "$scratch" "$opts"; then
     echo "render-examples: $name: tavex failed, see $scratch/tavex.log" >&2
     status=1
     continue

@@ -241,18 +241,18 @@ CellRanges cell_ranges(const Solid& solid, const Lattice& lat, int type_lattice,
   return type_lattice == 5 ? oblique_ranges(box, lat) : cubic_ranges(box, a);
 }
 
-Lattice filling_lattice(const Control& control, OutFile& console, std::FILE* standard_input) {
+Lattice filling_lattice(const Control& control, OutFile& console, std::FILE* standard_input, double given_c) {
   const double a = control.lattice_constant;
   // The ranges divide by a; an infinite a would put every atom at infinity.
   if (!(a > 0.0) || !std::isfinite(a)) {
     free_line(console, "ERROR: lattice_const MUST be > 0 in «Input_TAVEX.input»");
     throw Stop();
   }
-  return primitive_vectors(control.lattice_kind, a, console, standard_input);
+  return primitive_vectors(control.lattice_kind, a, console, standard_input, given_c);
 }
 
 Atoms atomistic(const Control& control, const Planes& planes, const Solid& solid, const OutputDir& dir,
-                OutFile& console, std::FILE* standard_input, const Lattice* lattice, unsigned threads,
+                OutFile& console, std::FILE* standard_input, const Lattice* lattice, double given_c, unsigned threads,
                 bool scratch) {
   OutFile& o = console;
   Atoms result;
@@ -263,7 +263,7 @@ Atoms atomistic(const Control& control, const Planes& planes, const Solid& solid
   }
   free_line(o);
   free_line(o, ".... Handling atomistic cell ...");
-  const Lattice lat = lattice ? *lattice : filling_lattice(control, console, standard_input);
+  const Lattice lat = lattice ? *lattice : filling_lattice(control, console, standard_input, given_c);
   const double a = control.lattice_constant;
   const std::vector<int> tipo_basi(lat.basis.size(), 1);
 

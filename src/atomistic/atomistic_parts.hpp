@@ -15,7 +15,7 @@ namespace tavex {
 // The half-space test of a plane, as in the vertex search; planes whose letter is
 // neither S nor B are not tested.
 bool plane_is_tested(const Plane& p);
-planes::HalfSpace plane_test(const Plane& p, double scale = 1.0);
+planes::HalfSpace plane_test(const Plane& p, bool cartesian, double scale = 1.0);
 
 // The inside test over all planes for many points. The verdict is a conjunction,
 // so trying first the plane that rejected the previous point changes nothing but

@@ -9,8 +9,8 @@ namespace tavex {
 
 bool plane_is_tested(const Plane& p) { return p.type == 'S' || p.type == 'B'; }
 
-planes::HalfSpace plane_test(const Plane& p, double scale) {
-  return planes::HalfSpace(p.hkl.data(), p.rhs, p.type, tol::kAtomSlack * scale);
+planes::HalfSpace plane_test(const Plane& p, bool cartesian, double scale) {
+  return planes::half_space(p, cartesian, tol::kAtomSlack * scale);
 }
 
 namespace {
@@ -31,7 +31,7 @@ double inner_radius(const Planes& planes) {
     if (!plane_is_tested(p)) continue;
     if (p.type == 'B' || !(p.rhs > 0.0)) return 0.0;
     double nn = 0.0;
-    for (int c = 0; c < 3; ++c) nn += static_cast<double>(p.hkl[c]) * static_cast<double>(p.hkl[c]);
+    for (int c = 0; c < 3; ++c) nn += p.normal[c] * p.normal[c];
     const double norm = std::sqrt(nn);
     radius = std::min(radius, p.rhs / norm);
     largest_prod = std::max(largest_prod, p.rhs);
@@ -48,7 +48,7 @@ double inner_radius(const Planes& planes) {
 
 InsidePlanes::InsidePlanes(const Planes& planes) {
   for (const Plane& p : planes.planes) {
-    if (plane_is_tested(p)) tests_.push_back(plane_test(p, planes.scale));
+    if (plane_is_tested(p)) tests_.push_back(plane_test(p, planes.cartesian, planes.scale));
   }
   const double r = inner_radius(planes);
   inner_r2_ = r * r;

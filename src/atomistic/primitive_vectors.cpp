@@ -38,7 +38,7 @@ double read_displacement_c(OutFile& console, std::FILE* standard_input) {
 
 }  // namespace
 
-Lattice primitive_vectors(int type_lattice, double a, OutFile& console, std::FILE* standard_input) {
+Lattice primitive_vectors(int type_lattice, double a, OutFile& console, std::FILE* standard_input, double given_c) {
   Lattice lat;
   Vec3& vet_prim1 = lat.vet_prim1;
   Vec3& vet_prim2 = lat.vet_prim2;
@@ -77,7 +77,7 @@ Lattice primitive_vectors(int type_lattice, double a, OutFile& console, std::FIL
       vet_prim2[1] = vet_prim2[1] + 1.7320508075688772;
       for (double& c : vet_prim2) c = (c * a) / 2;
       vet_prim3 = {0.0, 0.0, 1.0};
-      lat.c = read_displacement_c(console, standard_input);
+      lat.c = given_c != 0.0 ? given_c : read_displacement_c(console, standard_input);
       scale(vet_prim3, lat.c);
       pos.assign(1, Vec3{});
       break;

@@ -31,7 +31,7 @@ std::string usage_text() {
          "      --atoms N          scale every w so that the filling holds the count closest to N\n"
          "      --lattice SPEC     the crystal lattice of the Miller indices: a,b,c,alpha,beta,gamma or\n"
          "                         cubic:a, tetragonal:a,c, hexagonal:a,c, orthorhombic:a,b,c\n"
-         "      --point-group SYMBOL  expand every family by this point group (Hermann-Mauguin, e.g. m-3m)\n"
+         "      --point-group SYMBOL  expand every S family by this point group (Hermann-Mauguin, e.g. m-3m)\n"
          "\n"
          "A bad command line ends the program with exit status 2 before anything is read or written.\n";
 }

@@ -4,7 +4,7 @@
 
 namespace tavex {
 
-void check_group_fits(const PointGroup& group, const Lattice& lat) {
+void check_group_fits(const PointGroup& group, const CrystalLattice& lat) {
   for (const IntMat3& r : group.direct) {
     if (keeps_metric(r, lat)) continue;
     std::ostringstream s;

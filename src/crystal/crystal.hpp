@@ -8,14 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "model/crystal.hpp"
+#include "model/inputs.hpp"
 #include "textio/errors.hpp"
+#include "textio/out_file.hpp"
 
 namespace tavex {
-
-using Vec3 = std::array<double, 3>;
-using Mat3 = std::array<Vec3, 3>;        // three rows
-using Hkl = std::array<int, 3>;          // Miller indices (h k l)
-using IntMat3 = std::array<Hkl, 3>;      // integer 3 x 3, rows
 
 // A bad --lattice or --point-group, or a group that does not fit the lattice. Exit status 2,
 // the message on standard error ("tavex: " + what the option got wrong).
@@ -28,57 +26,52 @@ class CrystalError : public FileError {
   std::string detail_;
 };
 
-struct Lattice {
-  double a = 1, b = 1, c = 1;              // cell lengths
-  double alpha = 90, beta = 90, gamma = 90;  // cell angles (degrees): alpha = (a2, a3), beta = (a1, a3), gamma = (a1, a2)
-  Mat3 direct{};      // rows a1, a2, a3 (Cartesian): a1 along x, a2 in the xy plane, a3 . z > 0
-  Mat3 reciprocal{};  // rows b1, b2, b3: a_i . b_j = delta_ij
-  Mat3 metric{};      // g_ij = a_i . a_j
-};
-
 // The cell of lengths a, b, c and angles alpha, beta, gamma in the standard setting
 // (a1 = (a, 0, 0), a2 = (b cos gamma, b sin gamma, 0), a3 completing the cell with a positive
 // z component; pymatgen's Lattice.from_parameters(..., vesta=True)). Angles of exactly 60, 90
 // and 120 degrees use their exact cosines, so cubic:1 gives the identity vectors exactly.
 // Errors (CrystalError): a length not positive or not finite, an angle not finite or outside
 // (0, 180), angles that close no cell (the metric tensor is not positive definite).
-Lattice lattice_from_parameters(double a, double b, double c, double alpha, double beta, double gamma);
+CrystalLattice lattice_from_parameters(double a, double b, double c, double alpha, double beta, double gamma);
 
 // Parses the --lattice text: "a,b,c,alpha,beta,gamma", "cubic:a", "tetragonal:a,c",
 // "hexagonal:a,c" (gamma = 120) or "orthorhombic:a,b,c". An empty text gives cubic with a = 1,
 // the lattice assumed without the option.
 // Errors (CrystalError, naming the option and its text): an unknown form, a wrong number of
 // values, a value that is not a number, and every refusal of lattice_from_parameters.
-Lattice parse_lattice(const std::string& spec);
+CrystalLattice parse_lattice(const std::string& spec);
 
 // G = h b1 + k b2 + l b3 (Cartesian, inverse length unit), summed in that order from 0.0.
-Vec3 reciprocal_vector(const Lattice& lat, const Hkl& hkl);
+Vec3 reciprocal_vector(const CrystalLattice& lat, const Hkl& hkl);
 
 // |G|. With cubic:1 it is sqrt(h^2 + k^2 + l^2) bit for bit, so mode 1's w = factor / |G|
 // equals the integer-normal rule exactly there. Error: (0 0 0).
-double reciprocal_norm(const Lattice& lat, const Hkl& hkl);
+double reciprocal_norm(const CrystalLattice& lat, const Hkl& hkl);
 
 // d_hkl = 1 / |G|, the interplanar spacing (length unit). Error: (0 0 0).
-double d_spacing(const Lattice& lat, const Hkl& hkl);
+double d_spacing(const CrystalLattice& lat, const Hkl& hkl);
 
 // G / |G|, the plane's Cartesian unit normal; with cubic:1 it is hkl / |hkl| bit for bit.
 // Error: (0 0 0).
-Vec3 unit_normal(const Lattice& lat, const Hkl& hkl);
+Vec3 unit_normal(const CrystalLattice& lat, const Hkl& hkl);
 
 // Whether the integer matrix R (acting on fractional coordinates) keeps the cell's metric,
 // R^T g R = g, within the tolerance of crystal/tolerances.hpp: R is then a symmetry
 // operation of the lattice.
-bool keeps_metric(const IntMat3& R, const Lattice& lat);
+bool keeps_metric(const IntMat3& R, const CrystalLattice& lat);
 
 // Whether the lattice is hexagonal in the standard setting (a = b, alpha = beta = 90,
 // gamma = 120): 6/mmm keeps its metric.
-bool is_hexagonal(const Lattice& lat);
+bool is_hexagonal(const CrystalLattice& lat);
+
+// Whether the lattice is cubic (a = b = c, all angles 90): m-3m keeps its metric.
+bool is_cubic(const CrystalLattice& lat);
 
 // (h k i l) with i = -(h + k): the four-index label of a hexagonal lattice.
 std::array<int, 4> four_index(const Hkl& hkl);
 
 // "(h k l)", or "(h k i l)" on a hexagonal lattice; indices separated by one space.
-std::string miller_label(const Lattice& lat, const Hkl& hkl);
+std::string miller_label(const CrystalLattice& lat, const Hkl& hkl);
 
 // The product x y of two integer matrices (y acts first).
 IntMat3 compose(const IntMat3& x, const IntMat3& y);
@@ -96,13 +89,6 @@ IntMat3 miller_action(const IntMat3& R);
 // Error (std::logic_error): more than 48 elements (not a crystallographic point group).
 std::vector<IntMat3> close_group(const std::vector<IntMat3>& generators);
 
-struct PointGroup {
-  std::string symbol;            // Hermann-Mauguin, as in point_group_symbols()
-  std::string needs;             // the lattice it needs, in words ("" for 1 and -1)
-  std::vector<IntMat3> direct;   // operations on fractional coordinates, in close_group order
-  std::vector<IntMat3> miller;   // the same operations on Miller indices, miller_action(direct[i])
-};
-
 // The point-group symbols this module knows, in table order (triclinic to cubic): the 32
 // crystallographic groups, trigonal and hexagonal ones in the hexagonal basis, monoclinic ones with
 // unique axis b. 32, 3m and -3m are the 321, 3m1 and -3m1 settings (2-fold axes along a1, mirrors
@@ -116,10 +102,25 @@ PointGroup point_group(const std::string& symbol);
 
 // Refuses (CrystalError) a group that does not fit the lattice: an operation that does not keep
 // the metric (a hexagonal group on a cubic lattice, a cubic group on a tetragonal one, ...).
-void check_group_fits(const PointGroup& group, const Lattice& lat);
+void check_group_fits(const PointGroup& group, const CrystalLattice& lat);
 
 // The images of (h k l) under the group: miller[i] (h k l) for i in group order, duplicates left
 // out keeping the first, so the family's own indices come first. Size = order / site symmetry.
 std::vector<Hkl> orbit(const PointGroup& group, const Hkl& hkl);
+
+// The crystal of the command line: the lattice of --lattice (none for ""), the group of --point-group
+// (none for ""), checked against that lattice or, without one, against cubic:1 (the integer normals).
+// Errors (CrystalError): those of parse_lattice, point_group and check_group_fits.
+Crystal settle_crystal(const std::string& lattice, const std::string& point_group_symbol);
+
+// Refuses (CrystalError) a filling whose kind does not match the lattice of --lattice: kinds 1-4
+// need a cubic lattice, kind 5 a hexagonal one (the filling then takes a, and c, from the lattice).
+// Nothing to check when the control file asks for no filling or for an unknown kind (the filling
+// stops on that itself).
+void check_filling_lattice(const CrystalLattice& lat, const Control& control);
+
+// The filling on the cell of --lattice: check_filling_lattice, then (with the filling on) lattice_const set to
+// the cell's a and a note on `console`. Returns the cell's c for kind 5 (the filling reads nothing), else 0.
+double fill_from_cell(const CrystalLattice& lat, Control& control, OutFile& console);
 
 }  // namespace tavex

@@ -2,6 +2,6 @@
 
 namespace tavex {
 
-double d_spacing(const Lattice& lat, const Hkl& hkl) { return 1.0 / reciprocal_norm(lat, hkl); }
+double d_spacing(const CrystalLattice& lat, const Hkl& hkl) { return 1.0 / reciprocal_norm(lat, hkl); }
 
 }  // namespace tavex

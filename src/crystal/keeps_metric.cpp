@@ -5,7 +5,7 @@
 
 namespace tavex {
 
-bool keeps_metric(const IntMat3& R, const Lattice& lat) {
+bool keeps_metric(const IntMat3& R, const CrystalLattice& lat) {
   const Mat3& g = lat.metric;
   const double scale = std::fmax(g[0][0], std::fmax(g[1][1], g[2][2]));
   for (int i = 0; i < 3; ++i)

@@ -38,7 +38,7 @@ double dot(const Vec3& u, const Vec3& v) { return 0.0 + u[0] * v[0] + u[1] * v[1
 
 }  // namespace
 
-Lattice lattice_from_parameters(double a, double b, double c, double alpha, double beta, double gamma) {
+CrystalLattice lattice_from_parameters(double a, double b, double c, double alpha, double beta, double gamma) {
   const char* names[] = {"a", "b", "c", "alpha", "beta", "gamma"};
   const double values[] = {a, b, c, alpha, beta, gamma};
   for (int i = 0; i < 6; ++i) {
@@ -55,7 +55,7 @@ Lattice lattice_from_parameters(double a, double b, double c, double alpha, doub
     throw CrystalError("the angles alpha = " + text(alpha) + ", beta = " + text(beta) + ", gamma = " + text(gamma) +
                        " close no cell (the metric tensor is not positive definite)");
 
-  Lattice lat;
+  CrystalLattice lat;
   lat.a = a, lat.b = b, lat.c = c, lat.alpha = alpha, lat.beta = beta, lat.gamma = gamma;
   const double sg = sin_deg(gamma);
   const double c1 = c * cb;

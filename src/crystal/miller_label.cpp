@@ -2,7 +2,7 @@
 
 namespace tavex {
 
-std::string miller_label(const Lattice& lat, const Hkl& hkl) {
+std::string miller_label(const CrystalLattice& lat, const Hkl& hkl) {
   std::string s = "(";
   auto put = [&s](int x) {
     if (s.size() > 1) s += ' ';

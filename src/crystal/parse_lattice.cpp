@@ -44,7 +44,7 @@ std::vector<double> numbers(std::string_view list) {
 
 }  // namespace
 
-Lattice parse_lattice(const std::string& spec) {
+CrystalLattice parse_lattice(const std::string& spec) {
   if (spec.empty()) return lattice_from_parameters(1.0, 1.0, 1.0, 90.0, 90.0, 90.0);
   try {
     const std::string_view s(spec);

@@ -2,7 +2,7 @@
 
 namespace tavex {
 
-Vec3 reciprocal_vector(const Lattice& lat, const Hkl& hkl) {
+Vec3 reciprocal_vector(const CrystalLattice& lat, const Hkl& hkl) {
   Vec3 g{};
   for (int j = 0; j < 3; ++j) {
     double s = 0.0;

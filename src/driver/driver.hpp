@@ -34,8 +34,9 @@ void run(const RunContext& ctx, Model& model);
 
 // Norms, unit normals, right-hand sides, the tolerances' length scale, the base plane and the copies among the
 // planes (a plane with the same direction and letter as an earlier one that is not itself a copy, and a w within
-// the inside slack of it: model/tolerances.hpp).
-void prepare_planes(Planes& planes);
+// the inside slack of it: model/tolerances.hpp). With a lattice (--lattice) every normal is the Cartesian unit
+// normal of the plane's Miller indices (norm 1, rhs = w); without one the integer indices.
+void prepare_planes(Planes& planes, const CrystalLattice* lattice = nullptr);
 
 // Stops the run (Stop, exit 1) when a family's value makes a plane's right-hand side, a meeting point of three
 // planes or a value of the inside test too large to be finite; the message names the family's line of the facet

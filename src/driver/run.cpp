@@ -5,6 +5,7 @@
 
 #include "atomistic/atomistic.hpp"
 #include "cli/cli.hpp"
+#include "crystal/crystal.hpp"
 #include "driver/driver.hpp"
 #include "export/export.hpp"
 #include "input/input.hpp"
@@ -41,6 +42,11 @@ void welcome(OutFile& o) {
 }
 
 void run(const RunContext& ctx, Model& model) {
+  // A bad --lattice or --point-group stops the run before anything is read or written.
+  model.inputs.crystal = settle_crystal(ctx.options.lattice, ctx.options.point_group);
+  const CrystalLattice* cell = model.inputs.crystal.lattice ? &*model.inputs.crystal.lattice : nullptr;
+  // The count-only search of --atoms runs on the integer-normal vertex search for now.
+  if (cell && ctx.options.atoms_target) throw CrystalError("--atoms cannot be combined with --lattice yet");
   const RunLock lock(ctx.dir / "Input_TAVEX.input", "Input_TAVEX.input");
   OverflowNotes notes(ctx.notes);
   const OutputDir dir(ctx.dir, &notes);
@@ -51,17 +57,18 @@ void run(const RunContext& ctx, Model& model) {
   const Options settled = settle_exports(ctx.options, model.inputs.control);
   check_atom_options(ctx.options, model.inputs.control);
   refuse_inputs_as_outputs(ctx.dir, settled, model.inputs.control);
+  const double cell_c = cell ? fill_from_cell(*cell, model.inputs.control, console) : 0.0;
   read_input(dir, console, model.inputs);
   refuse_non_finite(model.inputs);
   std::optional<Lattice> lattice;
   if (ctx.options.atoms_target) {
     // The run goes on with the scaled w as if read; the facet file keeps what it holds.
-    lattice = filling_lattice(model.inputs.control, console, ctx.standard_input);
+    lattice = filling_lattice(model.inputs.control, console, ctx.standard_input, cell_c);
     model.size = scale_to_atom_count(model.inputs, *lattice, *ctx.options.atoms_target, ctx.options.threads);
     for (Family& f : model.inputs.families) f.w = f.w * model.size.factor;
   }
   model.planes = sistema_multiplicity(model.inputs, dir, console);
-  prepare_planes(model.planes);
+  prepare_planes(model.planes, cell);
 
   // Opened before the search and closed after the edges; never written, so an
   // existing file keeps its content.
@@ -89,7 +96,7 @@ void run(const RunContext& ctx, Model& model) {
   model.measures = volumes_compute(model.inputs, model.planes, solid, dir, console);
   aspect_ratio(model.planes, solid, dir, console, model.measures);
   model.atoms = atomistic(model.inputs.control, model.planes, solid, dir, console, ctx.standard_input,
-                          lattice ? &*lattice : nullptr, threads, scratch);
+                          lattice ? &*lattice : nullptr, cell_c, threads, scratch);
   if (model.atoms.filled && wants_sites(settled)) {
     model.sites = atom_sites(model.atoms, model.planes, solid, static_cast<int>(model.inputs.families.size()),
                              resolve_thread_count(ctx.options.threads));

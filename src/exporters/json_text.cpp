@@ -3,6 +3,7 @@
 
 #include "cli/cli.hpp"
 #include "cli/version.hpp"
+#include "crystal/crystal.hpp"
 #include "exporters/cat.hpp"
 #include "exporters/exporters.hpp"
 
@@ -65,12 +66,30 @@ std::string json_text(const ExactSolid& s, const Inputs& inputs, const Planes& p
   o += "  \"length_unit\": " + json_string(length_unit_name(unit)) + ",\n";
   o += "  \"title\": " + json_string(inputs.control.title) + ",\n";
 
+  const Crystal& crystal = inputs.crystal;
+  if (crystal.lattice || crystal.group) {
+    o += "  \"crystal\": {\"lattice\": ";
+    if (const auto& l = crystal.lattice) {
+      o += cat("{\"a\": ", num(l->a), ", \"b\": ", num(l->b), ", \"c\": ", num(l->c), ", \"alpha\": ", num(l->alpha),
+               ", \"beta\": ", num(l->beta), ", \"gamma\": ", num(l->gamma), ", \"hexagonal\": ",
+               is_hexagonal(*l) ? "true" : "false", "}");
+    } else {
+      o += "null";
+    }
+    o += ", \"point_group\": " + (crystal.group ? json_string(crystal.group->symbol) : std::string("null")) + "},\n";
+  } else {
+    o += "  \"crystal\": null,\n";
+  }
+
+  // Miller labels of the --lattice cell (four indices on a hexagonal one); cubic:1 without the option.
+  const CrystalLattice lattice = inputs.crystal.lattice ? *inputs.crystal.lattice : parse_lattice("");
   o += "  \"families\": [";
   for (size_t k = 0; k < inputs.families.size(); ++k) {
     const Family& f = inputs.families[k];
     const ExactFamily& e = s.families[k];
     o += std::string(k ? "," : "") + "\n    {\"index\": " + std::to_string(k + 1) + ", \"type\": \"" + f.type +
          "\", \"name\": " + json_string(family_name(inputs, static_cast<int>(k))) + ", \"hkl\": " + ints(f.hkl) +
+         ", \"label\": " + json_string(miller_label(lattice, f.hkl)) +
          ", \"w\": " + num(f.w) + ", \"code\": " + std::to_string(f.code) +
          ", \"planes\": " + std::to_string(e.planes) + ", \"planes_on_solid\": " + std::to_string(e.planes_on_solid) +
          ", \"area\": " + num(e.area) + ", \"area_fraction\": " + num(e.area_fraction) + ", \"beta\": " + num(e.beta) +
@@ -86,6 +105,7 @@ std::string json_text(const ExactSolid& s, const Inputs& inputs, const Planes& p
     for (size_t i = 0; i < f.polygon.size(); ++i) verts += (i ? ", " : "") + std::to_string(f.polygon[i]);
     o += std::string(p ? "," : "") + "\n    {\"index\": " + std::to_string(p + 1) +
          ", \"family\": " + std::to_string(pl.family + 1) + ", \"type\": \"" + pl.type + "\", \"hkl\": " + ints(pl.hkl) +
+         ", \"label\": " + json_string(miller_label(lattice, pl.hkl)) +
          ", \"normal\": " + vec(f.normal) + ", \"w\": " + num(pl.w) + ", \"area\": " + num(f.area) +
          ", \"beta\": " + num(f.beta) + ", \"barycenter\": " + (f.polygon.empty() ? "null" : vec(f.barycentre)) +
          ", \"vertices\": [" + verts + "]}";

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "crystal/crystal.hpp"
 #include "input/input.hpp"
 #include "model/tolerances.hpp"
 #include "symmetry/symmetry.hpp"
@@ -56,7 +57,8 @@ struct BaseCount {
 };
 
 // Checks and settles family i (on file line i+1) from its line; stops the run on bad content.
-Family settle_family(const Control& control, OutFile& o, int i, FamilyLine& f, BaseCount& bases) {
+Family settle_family(const Control& control, const Crystal& crystal, OutFile& o, int i, FamilyLine& f,
+                     BaseCount& bases) {
   const std::string name = padded_name(control.facet_file);
   const int line = i + 1;
   Family fam;
@@ -84,8 +86,11 @@ Family settle_family(const Control& control, OutFile& o, int i, FamilyLine& f, B
     vedere.write(o, {"vedere file «", name, "» linea ", line, " !!!!"});
     throw Stop();
   }
-  if (control.modulus_mode == 1) value = control.modulus_factor / norm;
+  const CrystalLattice* lat = crystal.lattice ? &*crystal.lattice : nullptr;
+  if (control.modulus_mode == 1) value = lat ? control.modulus_factor * d_spacing(*lat, fam.hkl) : control.modulus_factor / norm;
   if (f.lungh == 'b') {
+    // b is the distance of the plane's trace in the xy plane from the z axis: w = b |n_xy| / |n|. With
+    // a1 and a2 in the xy plane, a lattice's normal has no xy part exactly when h = k = 0, as here.
     const double norma12 = std::sqrt(h * h + k * k);
     if (norma12 < tol::kZeroInPlane) {
       free_line(o, "ATTENZIONE !!!!! ");
@@ -94,7 +99,12 @@ Family settle_family(const Control& control, OutFile& o, int i, FamilyLine& f, B
       free_line(o);
       throw Stop("ERROR");
     }
-    value = norma12 * value / norm;
+    if (lat) {
+      const Vec3 u = unit_normal(*lat, fam.hkl);
+      value = std::sqrt(u[0] * u[0] + u[1] * u[1]) * value;
+    } else {
+      value = norma12 * value / norm;
+    }
     f.lungh = 'w';
   }
   if (f.lungh != 'w') {
@@ -142,10 +152,20 @@ void read_input(const OutputDir& dir, OutFile& console, Inputs& inputs) {
     // The list grows with the lines actually read, so a count larger than the
     // file fails at the end of the file instead of reserving memory for it.
     BaseCount bases;
+    const std::optional<PointGroup>& group = inputs.crystal.group;
+    if (group) {
+      free_line(console, "-----> --point-group " + group->symbol +
+                             ": every S family is expanded by the group; their multiplicity codes are ignored");
+    }
     for (int i = 1; i <= num_letti; ++i) {
       FamilyLine f = read_family_line(r, i);
-      Family fam = settle_family(inputs.control, console, i, f, bases);
-      multiplicity(fam, i, i <= bases.leading_bases, bases.base_planes, console);
+      Family fam = settle_family(inputs.control, inputs.crystal, console, i, f, bases);
+      // A base is one substrate plane: the group expands only the facets (the images of a base would face it).
+      if (group && fam.type == 'S') {
+        fam.plane_count = static_cast<int>(orbit(*group, fam.hkl).size());
+      } else {
+        multiplicity(fam, i, i <= bases.leading_bases, bases.base_planes, console);
+      }
       inputs.families.push_back(fam);
     }
   }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "model/crystal.hpp"
+
 namespace tavex {
 
 // Input_TAVEX.input, one field per value.
@@ -26,11 +28,12 @@ struct Family {
   double w = 0.0;              // esup_letti: distance of the planes from the origin (after b conversion / mode 1)
   int code = 0;                // volte: multiplicity code as read (1, 2, 4, 0, -1)
   int rule = 0;                // codice: the expansion rule the code and the index pattern select (1, 2, 4, 93..95,
-                               // 11, 14, 103..105)
+                               // 11, 14, 103..105); 0 for an S family under --point-group (the group's orbit)
   int plane_count = 0;         // gruppi: planes the family expands into
 };
 
 struct Inputs {
+  Crystal crystal;  // --lattice and --point-group, parsed before anything is read
   Control control;
   std::vector<Family> families;  // file order; family k of the files is families[k - 1]
 };

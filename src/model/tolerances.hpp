@@ -44,6 +44,8 @@ inline constexpr double kSurelyApartX = 2e-7;
 // inside slack of each other along the test's axis: every point of one passes the other's test, so the search
 // could not tell their corners apart (prepare_planes). Exact repeats are the case of distance 0.
 
+// With a lattice's real unit normals (--lattice) both slacks are measured along the normal: a point is outside
+// when its signed distance passes the plane by more than the slack (times the scale).
 // Inside test of the atom filling: the same test with the legacy slack (times the scale). A lattice point within
 // it of a facet is kept, as the legacy program keeps it; it decides no vertex.
 inline constexpr double kAtomSlack = 1e-5;

@@ -1,3 +1,4 @@
+#include "crystal/crystal.hpp"
 #include "symmetry/symmetry.hpp"
 
 namespace tavex {
@@ -68,16 +69,22 @@ Planes expand_families(const Inputs& inputs) {
   Normal normals[16];
   for (size_t i = 0; i < inputs.families.size(); ++i) {
     const Family& f = inputs.families[i];
-    const int n = further_normals(f.rule, f.hkl[0], f.hkl[1], f.hkl[2], normals);
-    // The first normal of every rule is the family's normal as read.
-    for (int g = 0; g < n; ++g) {
+    auto add = [&](const std::array<int, 3>& hkl) {
       Plane p;
-      p.hkl = {normals[g].h, normals[g].k, normals[g].l};
+      p.hkl = hkl;
       p.w = f.w;
       p.type = f.type;
       p.family = static_cast<int>(i);
       planes.planes.push_back(p);
+    };
+    if (inputs.crystal.group && f.type == 'S') {
+      // The orbit starts with the family's own indices, as every rule does.
+      for (const Hkl& hkl : orbit(*inputs.crystal.group, f.hkl)) add(hkl);
+      continue;
     }
+    const int n = further_normals(f.rule, f.hkl[0], f.hkl[1], f.hkl[2], normals);
+    // The first normal of every rule is the family's normal as read.
+    for (int g = 0; g < n; ++g) add({normals[g].h, normals[g].k, normals[g].l});
   }
   return planes;
 }

@@ -14,8 +14,9 @@ namespace tavex {
 void multiplicity(Family& f, int linea, bool leading_base, int& base_planes, OutFile& console);
 
 // Expands the families into the plane set, family by family in file order, each family's planes in the order
-// of its rule (the first is the family's normal as read); fills hkl, w, type and family of every plane (the
-// derived fields are prepare_planes'). Nothing is written.
+// of its rule (the first is the family's normal as read), an S family under --point-group by the group's orbit
+// (inputs.crystal); fills hkl, w, type and family of every plane (the derived fields are prepare_planes').
+// Nothing is written.
 Planes expand_families(const Inputs& inputs);
 
 // expand_families, then out.normals-multiplicity.txt and its console lines.

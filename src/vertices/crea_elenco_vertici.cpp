@@ -111,7 +111,7 @@ void write_height_line(const Planes& planes, Solid& solid, OutFile& out, int lab
   }
   const Plane& base = planes.planes[static_cast<size_t>(planes.base)];
   double dot = 0.0;
-  for (int c = 0; c < 3; ++c) dot = dot + static_cast<double>(base.hkl[c]) * x[c];
+  for (int c = 0; c < 3; ++c) dot = dot + base.normal[c] * x[c];
   const double h = dot / base.norm;
   if (h > solid.height) {
     solid.height = h;

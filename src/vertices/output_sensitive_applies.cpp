@@ -7,6 +7,7 @@
 namespace tavex {
 
 bool output_sensitive_applies(const PlaneSet& planes) {
+  if (planes.cartesian()) return false;
   for (int i = 0; i < planes.size(); ++i) {
     const auto& n = planes.hkl(i);
     if (n[0] == 0 && n[1] == 0 && n[2] == 0) return false;

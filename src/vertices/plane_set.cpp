@@ -8,14 +8,15 @@ PlaneSet::PlaneSet(const Planes& planes)
       normals_(planes.planes.size()),
       rhs_(planes.planes.size()),
       letter_(planes.planes.size()),
-      tests_(planes.planes.size()) {
+      tests_(planes.planes.size()),
+      cartesian_(planes.cartesian) {
   for (size_t i = 0; i < planes.planes.size(); ++i) {
     const Plane& p = planes.planes[i];
     hkl_[i] = p.hkl;
     letter_[i] = p.type;
-    for (int c = 0; c < 3; ++c) normals_[i][c] = static_cast<double>(p.hkl[c]);
+    normals_[i] = p.normal;
     rhs_[i] = p.w * p.norm;
-    tests_[i] = planes::HalfSpace(p.hkl.data(), p.rhs, p.type, tol::kAxisSlack * planes.scale);
+    tests_[i] = planes::half_space(p, planes.cartesian, tol::kAxisSlack * planes.scale);
   }
 }
 

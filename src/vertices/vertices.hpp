@@ -20,8 +20,9 @@ struct VertexRecord {
   bool operator==(const VertexRecord&) const = default;
 };
 
-// The planes prepared once for the vertex searches: normals as reals, right-hand sides w |n| and half-space
-// tests. Planes are 0-based indices into Planes::planes.
+// The planes prepared once for the vertex searches: the planes' normals (integer indices as reals, or the unit
+// normals under --lattice), right-hand sides w |n| and half-space tests. Planes are 0-based indices into
+// Planes::planes.
 class PlaneSet {
  public:
   explicit PlaneSet(const Planes& planes);
@@ -31,6 +32,9 @@ class PlaneSet {
   double prod(int i) const { return tests_[static_cast<size_t>(i)].prod; }  // Plane::rhs, of the inside test
   char letter(int i) const { return letter_[static_cast<size_t>(i)]; }
   const planes::HalfSpace& test(int i) const { return tests_[static_cast<size_t>(i)]; }
+  // Unit normals of a lattice (--lattice) instead of integer indices: the output-sensitive search, which
+  // works on the integer normals, does not apply.
+  bool cartesian() const { return cartesian_; }
   // The point where planes i, j, k (0-based) meet: A^-1 b. False (point untouched) when their normals are
   // linearly dependent (|det| < the singular-matrix tolerance).
   bool intersect(int i, int j, int k, double point[3]) const;
@@ -54,6 +58,7 @@ class PlaneSet {
   size_t recent_[kRecent] = {0, 1, 2, 3};  // taken modulo the plane count
   size_t next_ = 0;                        // the entry replaced next
   long long tests_done_ = 0;
+  bool cartesian_ = false;
 };
 
 // Merges the inside records (in search order) into vertices: a record closer than the merge distance to an

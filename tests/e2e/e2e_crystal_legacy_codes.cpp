@@ -16,18 +16,18 @@ using tavex::test::TempDir;
 
 namespace {
 
-struct Family {
+struct CodedFamily {
   Hkl hkl;
   int code;
 };
 
 // The planes the program expands the families into, in its order. A large octahedron closes
 // the solid without cutting it; its eight planes are left out.
-std::vector<Hkl> legacy_planes(const std::vector<Family>& families) {
+std::vector<Hkl> legacy_planes(const std::vector<CodedFamily>& families) {
   TempDir d;
   std::ostringstream facets;
   facets << families.size() + 1 << "   hand-split forms\n";
-  for (const Family& f : families)
+  for (const CodedFamily& f : families)
     facets << "S " << f.hkl[0] << ' ' << f.hkl[1] << ' ' << f.hkl[2] << " w 1.0 x " << f.code << '\n';
   facets << "S 1 1 1 w 100.0 x -1\n";
   d.write("forms.facets", facets.str());
@@ -55,7 +55,7 @@ std::set<Hkl> as_set(const std::vector<Hkl>& v) { return {v.begin(), v.end()}; }
 TEST(CrystalLegacyCodes, CubicFormsAreTheHandSplitFamilies) {
   struct Case {
     Hkl form;
-    std::vector<Family> hand_split;
+    std::vector<CodedFamily> hand_split;
   } cases[] = {
       {{1, 0, 0}, {{{1, 0, 0}, 0}, {{0, 0, 1}, -1}}},
       {{1, 1, 0}, {{{1, 1, 0}, 0}, {{1, 0, 1}, -1}}},
@@ -63,7 +63,7 @@ TEST(CrystalLegacyCodes, CubicFormsAreTheHandSplitFamilies) {
       {{2, 1, 0}, {{{2, 1, 0}, 0}, {{2, 0, 1}, -1}, {{1, 0, 2}, -1}}},
       {{2, 1, 1}, {{{2, 1, 1}, -1}, {{1, 1, 2}, -1}}},
   };
-  const Lattice cubic = parse_lattice("cubic:1");
+  const CrystalLattice cubic = parse_lattice("cubic:1");
   const PointGroup g = point_group("m-3m");
   check_group_fits(g, cubic);
   for (const auto& c : cases) {

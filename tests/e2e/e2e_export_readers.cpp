@@ -144,13 +144,9 @@ TEST_P(ExportReaders, ReadBack) {
     cmd.append(" ").append(hex(control.substr(0, control.find('\n'))));
   }
   if (std::string(r.script) == "check_atoms.py") cmd.append(" ").append(c.element);
-  FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string out;
-  char buf[4096];
-  while (size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  const int status = ::pclose(p);
-  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const test::RunResult reader_run = test::run_command(cmd);
+  const std::string& out = reader_run.out;
+  const int code = reader_run.status;
   std::cout << c.name << " / " << r.name << ":\n" << out;
   if (code == 77) GTEST_SKIP() << out;
   EXPECT_EQ(code, 0) << out;

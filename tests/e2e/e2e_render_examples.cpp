@@ -47,3 +47,19 @@ TEST(RenderExamples, CubeBecomesAPngOfTheGallerySize) {
   EXPECT_EQ(png_size(shot), std::make_pair(900u, 600u));
   EXPECT_GT(shot.size(), 15000u) << "the page drawn, not a blank window";
 }
+
+TEST(RenderExamples, AnExampleRunsWithTheWordsOfItsOptionsFile) {
+  // The cobalt particle needs --lattice and --point-group: without them its three families are three planes.
+  TempDir out;
+  const std::string log = (out / "render.log").string();
+  const std::string cmd = "EXAMPLES=cobalt-particle TAVEX='" TAVEX_BINARY "' bash '" TAVEX_SOURCE_DIR
+                          "/scripts/render-examples.sh' '" + out.path().string() + "' > '" + log + "' 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << read_file(log);
+  const std::string png = read_file(out / "cobalt-particle.png");
+  ASSERT_GT(png.size(), 15000u) << "a drawing, not an empty canvas";
+  EXPECT_EQ(png_size(png), std::make_pair(900u, 720u));
+  if (TAVEX_HAS_VIEWER) {
+    // The page carries the summary: 20 planes of the three forms, labelled with four indices.
+    EXPECT_NE(read_file(out / "cobalt-particle.view.html").find("(1 0 -1 1)"), std::string::npos);
+  }
+}

@@ -138,6 +138,17 @@ RunResult run_tavex(const fs::path& dir, const std::string& input, const std::ve
   return r;
 }
 
+RunResult run_command(const std::string& command) {
+  RunResult r;
+  FILE* p = ::popen((command + " 2>&1").c_str(), "r");
+  if (!p) throw std::runtime_error("cannot run " + command);
+  char buf[4096];
+  while (size_t n = std::fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
+  const int status = ::pclose(p);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
 StandardInput::StandardInput(std::string text) : text_(std::move(text)) {
   f_ = text_.empty() ? std::tmpfile() : fmemopen(text_.data(), text_.size(), "r");
   if (!f_) throw std::runtime_error("cannot make a standard input stream");
@@ -147,12 +158,13 @@ StandardInput::~StandardInput() { std::fclose(f_); }
 
 namespace {
 
-// A plane with its indices, their norm and unit normal and its letter; w and rhs are the caller's.
+// A plane with its indices, their norm, unit and geometric normals and its letter; w and rhs are the caller's.
 Plane hand_plane(int h, int k, int l, char letter) {
   Plane p;
   p.hkl = {h, k, l};
   p.norm = std::sqrt(static_cast<double>(h * h + k * k + l * l));
   for (int c = 0; c < 3; ++c) p.unit[c] = p.hkl[c] / p.norm;
+  for (int c = 0; c < 3; ++c) p.normal[c] = p.hkl[c];
   p.type = letter;
   return p;
 }

@@ -59,6 +59,10 @@ struct RunResult {
 RunResult run_tavex(const std::filesystem::path& dir, const std::string& input = "",
                     const std::vector<std::string>& args = {});
 
+// Runs a shell command; status is its exit status (-1 when it did not exit), out its standard output and error
+// together (err stays empty).
+RunResult run_command(const std::string& command);
+
 // What a stage is handed in a run, for a stage run by a test: the directory (with overflow notes kept here,
 // not printed) and a console in memory.
 struct StageEnv {

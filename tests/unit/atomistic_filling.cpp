@@ -62,7 +62,7 @@ Filled fill(const TempDir& dir, const Fill& f, int kind, double a, const std::st
   control.lattice_constant = a;
   StandardInput in(stdin_text);
   Filled r;
-  r.atoms = atomistic(control, f.planes, f.solid, env.dir, env.console, in.get(), nullptr, threads, scratch);
+  r.atoms = atomistic(control, f.planes, f.solid, env.dir, env.console, in.get(), nullptr, 0.0, threads, scratch);
   r.console = env.console.take_memory();
   return r;
 }

@@ -11,7 +11,7 @@ namespace tavex::test {
 // Every S or B plane's half-space test in label order, each on its own; other letters are not tested.
 inline bool plain_inside(const Planes& planes, const Vec3& x) {
   for (const Plane& p : planes.planes) {
-    if (plane_is_tested(p) && plane_test(p).rejects(x.data())) return false;
+    if (plane_is_tested(p) && plane_test(p, planes.cartesian).rejects(x.data())) return false;
   }
   return true;
 }

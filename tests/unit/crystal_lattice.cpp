@@ -23,7 +23,7 @@ std::string message_of(const std::string& spec) {
 
 }  // namespace
 
-TEST(Lattice, FormsGiveTheirCellInTheStandardSetting) {
+TEST(CrystalLattice, FormsGiveTheirCellInTheStandardSetting) {
   struct Case {
     std::string spec;
     double a, b, c, alpha, beta, gamma;
@@ -38,7 +38,7 @@ TEST(Lattice, FormsGiveTheirCellInTheStandardSetting) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.spec);
-    const Lattice lat = parse_lattice(c.spec);
+    const CrystalLattice lat = parse_lattice(c.spec);
     EXPECT_EQ(lat.a, c.a);
     EXPECT_EQ(lat.b, c.b);
     EXPECT_EQ(lat.c, c.c);
@@ -67,8 +67,8 @@ TEST(Lattice, FormsGiveTheirCellInTheStandardSetting) {
   }
 }
 
-TEST(Lattice, CubicOneIsTheIntegerNormalRuleBitForBit) {
-  const Lattice lat = parse_lattice("cubic:1");
+TEST(CrystalLattice, CubicOneIsTheIntegerNormalRuleBitForBit) {
+  const CrystalLattice lat = parse_lattice("cubic:1");
   const double factor = 1.37;
   for (int h = -3; h <= 3; ++h)
     for (int k = -3; k <= 3; ++k)
@@ -86,10 +86,10 @@ TEST(Lattice, CubicOneIsTheIntegerNormalRuleBitForBit) {
       }
 }
 
-TEST(Lattice, SpacingsAndNormalsMatchTheClosedForms) {
+TEST(CrystalLattice, SpacingsAndNormalsMatchTheClosedForms) {
   const double a = 2.507, c = 4.069, at = 4.594, ct = 2.959;
-  const Lattice hex = parse_lattice("hexagonal:2.507,4.069");
-  const Lattice tet = parse_lattice("tetragonal:4.594,2.959");
+  const CrystalLattice hex = parse_lattice("hexagonal:2.507,4.069");
+  const CrystalLattice tet = parse_lattice("tetragonal:4.594,2.959");
   for (int h = -2; h <= 2; ++h)
     for (int k = -2; k <= 2; ++k)
       for (int l = -2; l <= 2; ++l) {
@@ -101,7 +101,7 @@ TEST(Lattice, SpacingsAndNormalsMatchTheClosedForms) {
         EXPECT_NEAR(d_spacing(hex, m), 1.0 / std::sqrt(hex_inv2), 1e-13);
         EXPECT_NEAR(d_spacing(tet, m), 1.0 / std::sqrt(tet_inv2), 1e-13);
         // The normal is perpendicular to the plane's in-plane lattice vectors, e.g. k a1 - h a2.
-        for (const Lattice* lat : {&hex, &tet}) {
+        for (const CrystalLattice* lat : {&hex, &tet}) {
           const Vec3 u = unit_normal(*lat, m);
           EXPECT_NEAR(dot(u, u), 1.0, 1e-15);
           Vec3 in_plane[3];
@@ -120,7 +120,7 @@ TEST(Lattice, SpacingsAndNormalsMatchTheClosedForms) {
   EXPECT_THROW(unit_normal(hex, {0, 0, 0}), CrystalError);
 }
 
-TEST(Lattice, BadSpecsAreRefusedWithTheirReason) {
+TEST(CrystalLattice, BadSpecsAreRefusedWithTheirReason) {
   struct Case {
     std::string spec;
     std::string message;
@@ -151,7 +151,7 @@ TEST(Lattice, BadSpecsAreRefusedWithTheirReason) {
   EXPECT_EQ(message_of("1,1,1,60,60,119"), "(accepted)");
 }
 
-TEST(Lattice, FourIndexLabelsOnlyOnHexagonalLattices) {
+TEST(CrystalLattice, FourIndexLabelsOnlyOnHexagonalLattices) {
   struct Case {
     std::string spec;
     Hkl hkl;

@@ -24,7 +24,7 @@ std::string own_lattice(const std::string& needs) {
 }
 
 // The Cartesian matrix of a fractional-coordinate operation: Q = D^T R B (D rows a_i, B rows b_i).
-Mat3 cartesian(const IntMat3& r, const Lattice& lat) {
+Mat3 cartesian(const IntMat3& r, const CrystalLattice& lat) {
   Mat3 q{};
   for (int m = 0; m < 3; ++m)
     for (int n = 0; n < 3; ++n)
@@ -111,7 +111,7 @@ TEST(PointGroups, ClosedAndActingOnMillerIndicesAsPlaneNormals) {
   for (const std::string& symbol : point_group_symbols()) {
     SCOPED_TRACE(symbol);
     const PointGroup g = point_group(symbol);
-    const Lattice lat = parse_lattice(own_lattice(g.needs));
+    const CrystalLattice lat = parse_lattice(own_lattice(g.needs));
     check_group_fits(g, lat);
     const auto in_group = [&](const IntMat3& m) { return std::find(g.direct.begin(), g.direct.end(), m) != g.direct.end(); };
     for (const IntMat3& x : g.direct)
@@ -136,7 +136,7 @@ TEST(PointGroups, ClosedAndActingOnMillerIndicesAsPlaneNormals) {
   }
   // The direct matrices themselves are not the action on indices: the 6-fold axis would take
   // (1 0 0) to (1 1 0), a plane of another spacing.
-  const Lattice hex = parse_lattice("hexagonal:2.507,4.069");
+  const CrystalLattice hex = parse_lattice("hexagonal:2.507,4.069");
   const PointGroup g6 = point_group("6");
   EXPECT_NE(d_spacing(hex, transform(g6.direct[1], {1, 0, 0})), d_spacing(hex, {1, 0, 0}));
   EXPECT_EQ(d_spacing(hex, transform(g6.miller[1], {1, 0, 0})), d_spacing(hex, {1, 0, 0}));

@@ -94,7 +94,7 @@ TEST(Pymatgen, HexagonalMetalAndRutilePlanes) {
     const auto lines = oracle(args.str());
     ASSERT_GE(lines.size(), 2u);
     ASSERT_EQ(lines[0][0], "pointgroup");
-    const Lattice lat = parse_lattice(c.lattice);
+    const CrystalLattice lat = parse_lattice(c.lattice);
     ASSERT_EQ(lines[1][0], "lattice");
     const double params[] = {lat.a, lat.b, lat.c, lat.alpha, lat.beta, lat.gamma};
     for (int i = 0; i < 6; ++i) EXPECT_NEAR(std::stod(lines[1][i + 1]), params[i], 1e-12);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 
+#include "crystal/crystal.hpp"
 #include "input/input.hpp"
 #include "symmetry/symmetry.hpp"
 #include "test_support.hpp"
@@ -152,11 +153,13 @@ struct FacetRun {
 };
 
 // Reads the facet file, then expands it as the run does.
-FacetRun facets(const std::string& text, int mode = 0, double factor = 1.0, const std::string& name = "f.txt") {
+FacetRun facets(const std::string& text, int mode = 0, double factor = 1.0, const std::string& name = "f.txt",
+                const Crystal& crystal = {}) {
   TempDir d;
   d.write("f.txt", text);
   test::StageEnv env(d.path());
   FacetRun r;
+  r.inputs.crystal = crystal;
   r.inputs.control = control_with(name, mode, factor);
   r.outcome = run_stage(env, [&] {
     read_input(env.dir, env.console, r.inputs);
@@ -240,6 +243,39 @@ TEST(FacetFile, ValuesConversionAndBaseCount) {
     EXPECT_EQ(r.planes.planes[i].w, f[i].w);
     EXPECT_EQ(r.planes.planes[i].family, static_cast<int>(i));
   }
+}
+
+TEST(FacetFile, UnderALatticeWAndBFollowItsNormalsAndTheGroupSetsTheCounts) {
+  const double a = 2.507, c = 4.069;
+  const Crystal hcp = settle_crystal("hexagonal:2.507,4.069", "6/mmm");
+  // (1 0 1) on the hexagonal cell: G = b1 + b3, |G_xy| = 2 / (a sqrt 3), |G| = sqrt(4 / (3 a^2) + 1 / c^2).
+  const double g_xy = 2.0 / (a * std::sqrt(3.0)), g = std::sqrt(4.0 / (3.0 * a * a) + 1.0 / (c * c));
+  // Codes 7 and 3 would stop the plain run: the group ignores them.
+  // A base keeps its code: one substrate plane.
+  const std::string text = "4\nB 0 0 1 w 0.5 x 1\nS 1 0 1 b 2 x 7\nS 0 0 1 w 1.5 x 3\nS 1 1 0 w 1.2 x 1\n";
+  FacetRun r = facets(text, 0, 1.0, "f.txt", hcp);
+  ASSERT_EQ(r.outcome.kind, Outcome::ok) << r.outcome.error << r.outcome.console;
+  ASSERT_EQ(r.inputs.families.size(), 4u);
+  const Family* f = r.inputs.families.data() + 1;
+  EXPECT_NEAR(f[0].w, 2.0 * g_xy / g, 1e-15);  // b times the xy part of the Cartesian unit normal
+  EXPECT_EQ(f[1].w, 1.5);
+  EXPECT_EQ(f[-1].plane_count, 1);
+  EXPECT_EQ(f[0].plane_count, 12);
+  EXPECT_EQ(f[1].plane_count, 2);
+  EXPECT_EQ(f[2].plane_count, 6);
+  ASSERT_EQ(r.planes.planes.size(), 21u);
+  EXPECT_EQ(r.planes.planes[0].type, 'B');
+  EXPECT_EQ(r.planes.planes[1].hkl, (std::array<int, 3>{1, 0, 1}));  // the family's own indices first
+  const std::string note = "every S family is expanded by the group; their multiplicity codes are ignored";
+  const size_t at = r.outcome.console.find(note);
+  EXPECT_NE(at, std::string::npos) << r.outcome.console;
+  EXPECT_EQ(r.outcome.console.find(note, at + 1), std::string::npos) << "said once";
+
+  // Mode 1: w = factor d_hkl = factor / |G|.
+  FacetRun m = facets("1\nS 1 0 1 w 99 x 1\n", 1, 10.0, "f.txt", settle_crystal("hexagonal:2.507,4.069", ""));
+  ASSERT_EQ(m.outcome.kind, Outcome::ok) << m.outcome.error;
+  EXPECT_NEAR(m.inputs.families[0].w, 10.0 / g, 1e-14);
+  EXPECT_EQ(m.inputs.families[0].plane_count, 1);  // no group: the code's rule
 }
 
 TEST(FacetFile, ModeOneRewritesAtomicallyAndReadsBackTheSameDoubles) {

@@ -28,9 +28,10 @@ function spareColour(i) {
   return `hsl(${hue.toFixed(1)}, 55%, 52%)`;
 }
 
-// Groups the families into forms, in order of first appearance.
+// Groups the families into forms, in order of first appearance. With perFamily (the run had --lattice or
+// --point-group: indices are Miller indices of a cell, each family one form) every family is its own form.
 // Returns { forms: [{key, name, colour, base, families: [family...]}], formOfFamily: Map(index -> form) }.
-export function groupForms(families) {
+export function groupForms(families, perFamily = false) {
   const forms = [];
   const byKey = new Map();
   const formOfFamily = new Map();
@@ -38,7 +39,7 @@ export function groupForms(families) {
   let nBases = 0;
   for (const fam of families) {
     const base = fam.type === 'B';
-    const key = base ? `B${fam.index}` : formIndices(fam.hkl).join(',');
+    const key = base ? `B${fam.index}` : perFamily ? `F${fam.index}` : formIndices(fam.hkl).join(',');
     let form = byKey.get(key);
     if (!form) {
       const colour = base

@@ -30,7 +30,7 @@ function start() {
   const centre = box.isEmpty() ? new THREE.Vector3() : box.getCenter(new THREE.Vector3());
   const radius = data.vertices.reduce((r, v) => Math.max(r, centre.distanceTo(new THREE.Vector3(...v))), 1e-9);
 
-  const { forms, formOfFamily } = groupForms(data.families);
+  const { forms, formOfFamily } = groupForms(data.families, Boolean(data.crystal));
   const solid = buildSolid(data, centre, formOfFamily);
   const atoms = buildAtoms(data.atoms, centre, data.solid ? data.solid.volume : 0);
   const scene = new THREE.Scene();
