@@ -50,8 +50,8 @@ inline constexpr double kSurelyApartX = 2e-7;
 // it of a facet is kept, as the legacy program keeps it; it decides no vertex.
 inline constexpr double kAtomSlack = 1e-5;
 
-// Facet threshold, one value used with two comparisons, both as the program's specification has them (times
-// the square of the scale):
+// Facet threshold: one value used with two comparisons, `>` for the facet count and `>=` for the volume; both
+// are fixed rules of the legacy result files (times the square of the scale):
 // a plane whose polygon area, measured on the vertices as computed, is strictly above it counts as a facet (F of
 // the Euler check) and lists its barycentre (areas_compute). The count does not use the 5-decimal vertices, so
 // it keeps its meaning on solids whose vertices the files print with few or no digits ...

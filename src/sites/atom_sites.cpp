@@ -1,4 +1,3 @@
-#include "sites/tolerances.hpp"
 #include "sites/sites.hpp"
 
 namespace tavex {
@@ -8,7 +7,8 @@ Sites atom_sites(const Atoms& atoms, const Planes& planes, const Solid& solid, i
   std::vector<SitePlane> facet_planes;
   int base = -1;
   for (size_t i = 0; i < planes.planes.size(); ++i) {
-    if (i >= solid.facet_areas.size() || !(solid.facet_areas[i] > tolerance::kFacetArea)) continue;
+    // The planes the run counts as facets (F of the Euler check), decided once where the facets are found.
+    if (i >= solid.facet_counted.size() || !solid.facet_counted[i]) continue;
     const Plane& p = planes.planes[i];
     SitePlane s;
     const double sign = p.type == 'B' ? -1.0 : 1.0;  // a base plane keeps unit . x >= w

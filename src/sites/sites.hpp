@@ -60,7 +60,7 @@ Sites classify_sites(const std::vector<Point3>& positions, const std::vector<int
                      const std::vector<SitePlane>& planes, int families, int base);
 
 // The whole analysis on the model parts: the lattice facts of atoms.vectors/basis, the neighbour counts of
-// atoms.positions, the planes of `planes` whose solid.facet_areas exceeds tolerance::kFacetArea (a 'B' plane
+// atoms.positions, the planes of `planes` the run counts as facets (solid.facet_counted; a 'B' plane
 // facing -unit; the first base plane, planes.base, gives the interface when it carries a facet), each with its
 // layer spacing, and classify_sites. families: the number of facet families. Nothing is written.
 Sites atom_sites(const Atoms& atoms, const Planes& planes, const Solid& solid, int families, unsigned threads = 1);

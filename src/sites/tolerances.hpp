@@ -9,10 +9,6 @@ namespace tavex::tolerance {
 // are more than 1e-4 of it apart. 1e-9 sits far from both.
 inline constexpr double kLatticeRelative = 1e-9;
 
-// A plane carries a facet when its facet area exceeds this (input length unit squared): the threshold the
-// facet count of the solid uses, so the planes analysed are the facets the run reports.
-inline constexpr double kFacetArea = 1e-6;
-
 // The bisection on the size factor stops when the bracket is narrower than this fraction of the factor:
 // the factors at which a lattice point crosses a plane of a particle of up to 10^9 atoms are spaced by more
 // than 1e-9 of the factor, so the bracket then holds a single step of the count.

@@ -29,15 +29,22 @@ std::pair<unsigned, unsigned> png_size(const std::string& png) {
   return {be32(png, 16), be32(png, 20)};
 }
 
+// Runs the gallery script on one example into `out`; returns what it printed.
+std::string render(const std::string& example, TempDir& out) {
+  const std::string log = (out / "render.log").string();
+  const std::string cmd = "EXAMPLES=" + example + " TAVEX='" TAVEX_BINARY "' bash '" TAVEX_SOURCE_DIR
+                          "/scripts/render-examples.sh' '" + out.path().string() + "' > '" + log + "' 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << read_file(log);
+  return read_file(log);
+}
+
 TEST(RenderExamples, CubeBecomesAPngOfTheGallerySize) {
   TempDir out;
-  const std::string log = (out / "render.log").string();
-  const std::string cmd = "EXAMPLES=cube TAVEX='" TAVEX_BINARY "' bash '" TAVEX_SOURCE_DIR
-                          "/scripts/render-examples.sh' '" + out.path().string() + "' > '" + log + "' 2>&1";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << read_file(log);
+  const std::string log = render("cube", out);
+  ASSERT_FALSE(HasFailure());
   std::string listed = (out / "cube.png").string() + "\n";
   if (TAVEX_HAS_VIEWER) listed += (out / "cube.view.html").string() + "\n" + (out / "cube-view.png").string() + "\n";
-  EXPECT_EQ(read_file(log), listed) << "one example: its picture (and its page and the page's screenshot)";
+  EXPECT_EQ(log, listed) << "one example: its picture (and its page and the page's screenshot)";
   const std::string png = read_file(out / "cube.png");
   ASSERT_GT(png.size(), 15000u) << "a drawing (the cube is about 26 kB), not an empty canvas";
   EXPECT_EQ(png_size(png), std::make_pair(900u, 720u));
@@ -51,10 +58,8 @@ TEST(RenderExamples, CubeBecomesAPngOfTheGallerySize) {
 TEST(RenderExamples, AnExampleRunsWithTheWordsOfItsOptionsFile) {
   // The cobalt particle needs --lattice and --point-group: without them its three families are three planes.
   TempDir out;
-  const std::string log = (out / "render.log").string();
-  const std::string cmd = "EXAMPLES=cobalt-particle TAVEX='" TAVEX_BINARY "' bash '" TAVEX_SOURCE_DIR
-                          "/scripts/render-examples.sh' '" + out.path().string() + "' > '" + log + "' 2>&1";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << read_file(log);
+  const std::string log = render("cobalt-particle", out);
+  ASSERT_FALSE(HasFailure());
   const std::string png = read_file(out / "cobalt-particle.png");
   ASSERT_GT(png.size(), 15000u) << "a drawing, not an empty canvas";
   EXPECT_EQ(png_size(png), std::make_pair(900u, 720u));

@@ -41,6 +41,7 @@ Model model(const Lattice3& lattice, const std::vector<FamilyFaces>& families, i
       if (p.type == 'B' && m.planes.base < 0) m.planes.base = static_cast<int>(m.planes.planes.size());
       m.planes.planes.push_back(p);
       m.solid.facet_areas.push_back(families[f].area);
+      m.solid.facet_counted.push_back(families[f].area > 0.0 ? 1 : 0);
       all.push_back(face);
     }
   }
@@ -145,6 +146,7 @@ TEST(Sites, SupportedParticleInterfaceAndPerimeter) {
   // A base plane that carries no facet does not make the particle supported.
   Model free = m;
   free.solid.facet_areas[0] = 0.0;
+  free.solid.facet_counted[0] = 0;
   const Sites sf = atom_sites(free.atoms, free.planes, free.solid, free.families);
   EXPECT_FALSE(sf.supported);
   EXPECT_EQ(sf.interface, 0);
