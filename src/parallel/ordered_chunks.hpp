@@ -13,13 +13,17 @@
 
 namespace tavex {
 
-// For c = 0 .. chunks-1: produce(c) runs on one of `threads` worker threads,
-// consume(c, result) on the caller, in increasing c.
-// At most `window` chunks (default 2 x threads) are produced but not yet
-// consumed, so memory is bounded by window x the largest chunk. Threads wait
-// on condition variables, never spin. threads <= 1: produce(c) then
-// consume(c) on the caller, chunk after chunk. The first exception (of
-// produce or consume) is rethrown on the caller after every thread stopped.
+// For c = 0 .. chunks-1: produce(c) runs on one of `threads` threads (the
+// caller is one of them) and consume(c, result) runs one at a time, in
+// increasing c, each after the previous one returned, on whichever thread is
+// free when chunk c is ready: no thread only waits to consume, so `threads`
+// threads keep `threads` cores busy. A thread consumes before it produces more
+// (the consumes are the serial part). At most `window` chunks (default
+// 2 x threads) are produced but not yet consumed, so memory is bounded by
+// window x the largest chunk. Threads wait on a condition variable, never
+// spin. threads <= 1: produce(c) then consume(c) on the caller, chunk after
+// chunk. The first exception (of produce or consume) is rethrown on the caller
+// after every thread stopped.
 template <class Produce, class Consume>
 void ordered_chunks(size_t chunks, unsigned threads, Produce produce, Consume consume, size_t window = 0) {
   using R = decltype(produce(size_t{0}));
@@ -31,66 +35,71 @@ void ordered_chunks(size_t chunks, unsigned threads, Produce produce, Consume co
   if (window == 0) window = 2 * workers;
   std::vector<std::optional<R>> slot(window);
   std::mutex m;
-  std::condition_variable work_cv;  // a producer may start a chunk
-  std::condition_variable done_cv;  // the next chunk to consume may be ready
-  size_t next = 0;                  // the next chunk to produce
-  size_t consumed = 0;              // chunks consumed so far
+  std::condition_variable room;  // the window has room again, or the work is over
+  size_t next = 0;               // the next chunk to produce
+  size_t consumed = 0;           // chunks consumed so far
   bool stop = false;
   std::exception_ptr error;
 
   auto worker = [&] {
     std::unique_lock<std::mutex> lock(m);
     for (;;) {
-      work_cv.wait(lock, [&] { return stop || next >= chunks || next < consumed + window; });
-      if (stop || next >= chunks) return;
-      const size_t c = next++;
-      lock.unlock();
-      std::optional<R> r;
-      std::exception_ptr e;
-      try {
-        r.emplace(produce(c));
-      } catch (...) {
-        e = std::current_exception();
+      if (stop || consumed == chunks) return;
+      // The next chunk's slot is emptied when a thread takes it and refilled only once it is consumed (no
+      // chunk is produced a window ahead): a full slot here is a chunk no other thread consumes.
+      std::optional<R>& ready = slot[consumed % window];
+      if (ready.has_value()) {
+        R r = std::move(*ready);
+        ready.reset();
+        const size_t c = consumed;
+        lock.unlock();
+        std::exception_ptr e;
+        try {
+          consume(c, std::move(r));
+        } catch (...) {
+          e = std::current_exception();
+        }
+        lock.lock();
+        if (e) {
+          if (!error) error = e;
+          stop = true;
+          room.notify_all();
+          return;
+        }
+        if (++consumed == chunks) room.notify_all();
+        else room.notify_one();
+        continue;
       }
-      lock.lock();
-      if (e) {
-        if (!error) error = e;
-        stop = true;
-        work_cv.notify_all();
-        done_cv.notify_all();
-        return;
+      if (next < chunks && next < consumed + window) {
+        const size_t c = next++;
+        lock.unlock();
+        std::optional<R> r;
+        std::exception_ptr e;
+        try {
+          r.emplace(produce(c));
+        } catch (...) {
+          e = std::current_exception();
+        }
+        lock.lock();
+        if (e) {
+          if (!error) error = e;
+          stop = true;
+          room.notify_all();
+          return;
+        }
+        slot[c % window] = std::move(r);
+        continue;
       }
-      slot[c % window] = std::move(r);
-      if (c == consumed) done_cv.notify_all();
+      // Nothing to produce yet and the next chunk is on its way or being consumed: its producer or the
+      // consuming thread goes on with it.
+      room.wait(lock);
     }
   };
 
   std::vector<std::thread> pool;
-  pool.reserve(workers);
-  for (size_t t = 0; t < workers; ++t) pool.emplace_back(worker);
-  {
-    std::unique_lock<std::mutex> lock(m);
-    while (consumed < chunks) {
-      done_cv.wait(lock, [&] { return stop || slot[consumed % window].has_value(); });
-      if (stop) break;
-      R r = std::move(*slot[consumed % window]);
-      slot[consumed % window].reset();
-      const size_t c = consumed;
-      lock.unlock();
-      try {
-        consume(c, std::move(r));
-      } catch (...) {
-        lock.lock();
-        if (!error) error = std::current_exception();
-        stop = true;
-        work_cv.notify_all();
-        break;
-      }
-      lock.lock();
-      ++consumed;
-      work_cv.notify_all();
-    }
-  }
+  pool.reserve(workers - 1);
+  for (size_t t = 1; t < workers; ++t) pool.emplace_back(worker);
+  worker();
   for (auto& t : pool) t.join();
   if (error) std::rethrow_exception(error);
 }

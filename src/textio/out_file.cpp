@@ -17,6 +17,7 @@ namespace tavex {
 namespace {
 constexpr size_t kFileBuffer = size_t{1} << 20;
 constexpr size_t kMemoryBuffer = size_t{1} << 12;
+constexpr size_t kDirectPiece = size_t{1} << 16;
 
 std::string reason() { return std::strerror(errno); }
 
@@ -155,6 +156,13 @@ void OutFile::make_room(size_t n) {
 }
 
 void OutFile::put_slow(std::string_view s) {
+  // A piece of text formatted elsewhere (a chunk of a large file) goes to the file as it is: copying it
+  // through the buffer first would cost the writing thread a second pass over it.
+  if (file_ && s.size() >= kDirectPiece) {
+    flush();
+    write_out(s.data(), s.size());
+    return;
+  }
   while (!s.empty()) {
     if (cur_ == end_) flush();
     const size_t n = std::min(s.size(), static_cast<size_t>(end_ - cur_));
@@ -174,8 +182,11 @@ void OutFile::flush() {
     return;
   }
   if (!file_) return;
-  if (n > 0 && std::fwrite(buf_.get(), 1, n, file_) != n)
-    throw FileError(name_ + ": write failed: " + reason());
+  write_out(buf_.get(), n);
+}
+
+void OutFile::write_out(const char* p, size_t n) {
+  if (n > 0 && std::fwrite(p, 1, n, file_) != n) throw FileError(name_ + ": write failed: " + reason());
   // Standard output keeps its own stdio buffer: its failures show only here.
   if (!owns_file_ && std::fflush(file_) != 0) throw FileError(name_ + ": write failed: " + reason());
 }

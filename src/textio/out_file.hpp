@@ -83,6 +83,7 @@ class OutFile {
 
  private:
   void put_slow(std::string_view s);
+  void write_out(const char* p, size_t n);  // to the file, past the buffer
   void make_room(size_t n);
   void init_buffer(size_t size);
   void discard();

@@ -38,6 +38,8 @@ TEST(ParallelToolkit, OrderedChunksConsumeInOrderWithBoundedWindow) {
   for (size_t c = 0; c < 500; ++c) serial += work(c);
   for (unsigned threads : {1u, 2u, 15u}) {
     std::atomic<long> produced{0};
+    std::atomic<int> consuming{0};
+    int most_consuming = 0;
     long consumed = 0, most_waiting = 0;
     std::string joined;
     std::vector<size_t> order;
@@ -48,12 +50,17 @@ TEST(ParallelToolkit, OrderedChunksConsumeInOrderWithBoundedWindow) {
           return work(c);
         },
         [&](size_t c, std::string s) {
+          // any thread may consume, never two at once
+          most_consuming = std::max(most_consuming, ++consuming);
+          std::this_thread::yield();
           order.push_back(c);
           ++consumed;
           most_waiting = std::max(most_waiting, produced.load() - consumed);
           joined += s;
+          --consuming;
         },
         4);
+    EXPECT_EQ(most_consuming, 1) << threads;
     EXPECT_EQ(joined, serial) << threads;
     for (size_t c = 0; c < order.size(); ++c) ASSERT_EQ(order[c], c);
     EXPECT_LE(most_waiting, 4) << threads;

@@ -69,6 +69,24 @@ TEST(SafeFiles, ReplacedFileAppearsWhenCompleteOrNotAtAll) {
   EXPECT_EQ(names, std::vector<std::string>{"r.txt"});
 }
 
+// Pieces larger than the buffer go to the file past it: mixed with small writes, in a file and in standard
+// output's kind of stream alike, the text stays in the order it was put.
+TEST(SafeFiles, LargePiecesKeepTheirPlace) {
+  test::TempDir d;
+  std::string expected;
+  {
+    OutFile o = OutFile::open(d / "mixed.txt");
+    for (size_t piece : {3u, 70000u, 1u, 1u << 20, 5u, (1u << 21) + 7, 65535u, 65536u}) {
+      std::string s(piece, static_cast<char>('a' + piece % 26));
+      s.back() = '\n';
+      o.put(s);
+      o.put('|');
+      expected += s + '|';
+    }
+  }
+  EXPECT_EQ(d.read("mixed.txt"), expected);
+}
+
 TEST(SafeFiles, SameFileAfterLinks) {
   test::TempDir d;
   d.write("a", "x");
