@@ -49,14 +49,21 @@ int main(int argc, char** argv) {
   const PlaneSet planes(model_planes);
   const unsigned all = default_thread_count();
   std::printf("M = %d planes, %u cores usable\n", planes.size(), all);
-  const InsideSearch want = triple_search_records(planes, all);
+  // The full search grows as M^3: beyond a few thousand planes it would take minutes, and only the
+  // output-sensitive search is timed.
+  const bool full_too = planes.size() <= 2000;
   const InsideSearch got = inside_records(planes, all);
-  std::printf("records: %zu, agree: %s\n", want.records.size(),
-              want.records == got.records && want.inside_calls == got.inside_calls ? "yes" : "NO");
+  if (full_too) {
+    const InsideSearch want = triple_search_records(planes, all);
+    std::printf("records: %zu, agree: %s\n", want.records.size(),
+                want.records == got.records && want.inside_calls == got.inside_calls ? "yes" : "NO");
+  } else {
+    std::printf("records: %zu (the full search not run)\n", got.records.size());
+  }
   std::printf("threads  full search  output-sensitive  (counts only)  (cut only)\n");
   for (unsigned t : {1u, 2u, 4u, 8u, all}) {
     if (t > all && t != all) continue;
-    const double full = best_seconds(repeat, [&] { (void)triple_search_records(planes, t); });
+    const double full = full_too ? best_seconds(repeat, [&] { (void)triple_search_records(planes, t); }) : 0.0;
     const double fast = best_seconds(repeat, [&] { (void)inside_records(planes, t); });
     const double counts = best_seconds(repeat, [&] { (void)inside_test_counts(planes, t); });
     const double cut = best_seconds(repeat, [&] { (void)relaxed_solid_vertices(planes); });

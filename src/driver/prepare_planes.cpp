@@ -1,5 +1,10 @@
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <numeric>
+#include <optional>
+#include <unordered_map>
+#include <vector>
 
 #include "crystal/crystal.hpp"
 #include "driver/driver.hpp"
@@ -9,16 +14,27 @@ namespace tavex {
 
 namespace {
 
-// Same direction (of the indices: a lattice's normal is linear in them): cross product zero and dot product
-// positive. Products of two
-// 32-bit components fit in 64 bits; no sums are formed, so nothing overflows.
-bool same_direction(const std::array<int, 3>& a, const std::array<int, 3>& b) {
-  auto p = [](int x, int y) { return static_cast<int64_t>(x) * y; };
-  if (p(a[1], b[2]) != p(a[2], b[1]) || p(a[2], b[0]) != p(a[0], b[2]) || p(a[0], b[1]) != p(a[1], b[0]))
-    return false;
-  for (int c = 0; c < 3; ++c)
-    if (a[c] != 0) return (a[c] > 0) == (b[c] > 0);
-  return false;
+// The class of planes of one type whose indices have one direction (a lattice's normal is linear in them):
+// the indices divided by the greatest common divisor of their magnitudes, which keeps their signs.
+struct DirectionClass {
+  char type;
+  std::array<int64_t, 3> unit;
+  bool operator==(const DirectionClass&) const = default;
+};
+
+struct DirectionClassHash {
+  size_t operator()(const DirectionClass& k) const {
+    uint64_t h = static_cast<unsigned char>(k.type);
+    for (int64_t c : k.unit) h = (h ^ static_cast<uint64_t>(c)) * 0x100000001B3ull;
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+};
+
+std::optional<DirectionClass> direction_class(const Plane& p) {
+  int64_t g = 0;
+  for (int c = 0; c < 3; ++c) g = std::gcd(g, static_cast<int64_t>(p.hkl[c]));
+  if (g == 0) return std::nullopt;
+  return DirectionClass{p.type, {p.hkl[0] / g, p.hkl[1] / g, p.hkl[2] / g}};
 }
 
 // Parallel planes this close pass each other's inside test everywhere: the displacement between them along the
@@ -61,14 +77,21 @@ void prepare_planes(Planes& planes, const CrystalLattice* lattice) {
       break;
     }
   }
-  for (size_t j = 1; j < ps.size(); ++j) {
-    for (size_t i = 0; i < j; ++i) {
+  // Same type and same direction is an equivalence: each plane is compared, in index order, with the earlier
+  // planes of its class only (the first that is not a copy and is within the slack makes it a copy).
+  std::unordered_map<DirectionClass, std::vector<size_t>, DirectionClassHash> classes;
+  for (size_t j = 0; j < ps.size(); ++j) {
+    const std::optional<DirectionClass> key = direction_class(ps[j]);
+    if (!key) continue;  // a zero normal has no direction, so no copy
+    std::vector<size_t>& earlier = classes[*key];
+    for (size_t i : earlier) {
       if (ps[i].is_copy) continue;
-      if (ps[i].type == ps[j].type && same_direction(ps[i].hkl, ps[j].hkl) && within_slack(ps[i], ps[j], planes.scale, planes.cartesian)) {
+      if (within_slack(ps[i], ps[j], planes.scale, planes.cartesian)) {
         ps[j].is_copy = true;
         break;
       }
     }
+    earlier.push_back(j);
   }
 }
 
