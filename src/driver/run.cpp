@@ -91,8 +91,8 @@ void run(const RunContext& ctx, Model& model) {
   determine_edges(model.planes, dir, console, solid);
   comsol.close();
 
-  areas_compute(model.planes, dir, console, solid, scratch);
-  solid_by_points(solid, model.inputs.control.edge_segments, dir, console);
+  areas_compute(model.planes, dir, console, solid, scratch, threads);
+  solid_by_points(solid, model.inputs.control.edge_segments, dir, console, threads);
   model.measures = volumes_compute(model.inputs, model.planes, solid, dir, console);
   aspect_ratio(model.planes, solid, dir, console, model.measures);
   model.atoms = atomistic(model.inputs.control, model.planes, solid, dir, console, ctx.standard_input,

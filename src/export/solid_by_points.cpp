@@ -1,5 +1,6 @@
 // The solid as a point cloud for meshing: vertices, equally spaced points along
 // every edge, facet barycentres; then the copy ordinato.txt.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -8,9 +9,13 @@
 #include <vector>
 
 #include "export/export.hpp"
+#include "parallel/default_thread_count.hpp"
+#include "parallel/ordered_chunks.hpp"
+#include "parallel/spare_pool.hpp"
 #include "textio/errors.hpp"
 #include "textio/fixed_format.hpp"
 #include "textio/free_format.hpp"
+#include "textio/overflow_notes.hpp"
 #include "textio/safe_files.hpp"
 
 namespace tavex {
@@ -31,10 +36,11 @@ void write_vertices(const Solid& solid, OutFile& o) {
   for (const std::array<double, 3>& x : solid.vertices) put_point(o, x[0], x[1], x[2]);
 }
 
-// The n - 1 interior division points of every edge, from p1 towards p2.
-void write_edge_points(const Solid& solid, int n, OutFile& o) {
+// The n - 1 interior division points of the edges [begin, end), from p1 towards p2.
+void write_edge_points(const Solid& solid, int n, size_t begin, size_t end, OutFile& o) {
   const double dn = n;
-  for (const std::array<int, 2>& e : solid.edges) {
+  for (size_t q = begin; q < end; ++q) {
+    const std::array<int, 2>& e = solid.edges[q];
     const double* a = solid.vertices[static_cast<size_t>(e[0])].data();
     const double* b = solid.vertices[static_cast<size_t>(e[1])].data();
     const double diff[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
@@ -43,6 +49,42 @@ void write_edge_points(const Solid& solid, int n, OutFile& o) {
       put_point(o, a[0] + (diff[0] * dj) / dn, a[1] + (diff[1] * dj) / dn, a[2] + (diff[2] * dj) / dn);
     }
   }
+}
+
+// Points per chunk of edges formatted on one thread.
+constexpr double kChunkPoints = 1 << 13;
+
+// The edge points of every edge: in runs of edges formatted in parallel and written in order when there are
+// enough of them. A run with a value too wide for its field is written again straight into the file, whose
+// notes report it as a run on one thread does.
+void write_all_edge_points(const Solid& solid, int n, unsigned threads, OutFile& o) {
+  const size_t E = solid.edges.size();
+  const double per_edge = std::fmax(1.0, static_cast<double>(n) - 1.0);
+  const size_t edges = static_cast<size_t>(std::fmax(1.0, std::floor(kChunkPoints / per_edge)));
+  const size_t chunks = (E + edges - 1) / edges;
+  struct Text {
+    std::string text;
+    bool overflowed = false;
+  };
+  SparePool<Text> spare;  // handed back once written
+  ordered_chunks(
+      chunks, threads_for_work(threads, static_cast<double>(E) * per_edge, kChunkPoints),
+      [&](size_t c) {
+        Text t = spare.take();
+        OverflowNotes notes;  // kept, not printed
+        OutFile sink;         // a memory sink
+        sink.reuse_memory(std::move(t.text));
+        sink.set_notes(&notes);
+        write_edge_points(solid, n, c * edges, std::min(E, (c + 1) * edges), sink);
+        t.text = sink.take_memory();
+        t.overflowed = !notes.noted().empty();
+        return t;
+      },
+      [&](size_t c, Text t) {
+        if (t.overflowed) write_edge_points(solid, n, c * edges, std::min(E, (c + 1) * edges), o);
+        else o.put(t.text);
+        spare.give(std::move(t));
+      });
 }
 
 // The barycentres that out.coordinates-baricenter-facets.xyz lists: those of the
@@ -59,7 +101,7 @@ void copy_cloud(const OutputDir& dir) { copy_result(dir.path(kCloud), dir.path(k
 
 }  // namespace
 
-void solid_by_points(const Solid& solid, int n, const OutputDir& dir, OutFile& console) {
+void solid_by_points(const Solid& solid, int n, const OutputDir& dir, OutFile& console, unsigned threads) {
   // Vertices, n - 1 points per edge and the barycentres, 61 bytes a line (3f20.10).
   const double points = static_cast<double>(solid.vertices.size()) +
                         static_cast<double>(solid.edges.size()) * std::fmax(0.0, static_cast<double>(n) - 1.0) +
@@ -67,7 +109,7 @@ void solid_by_points(const Solid& solid, int n, const OutputDir& dir, OutFile& c
   ensure_room(dir.dir(), kCloud, points, 61.0);
   OutFile o = dir.open(kCloud);
   write_vertices(solid, o);
-  write_edge_points(solid, n, o);
+  write_all_edge_points(solid, n, threads, o);
   write_barycentres(solid, o);
   o.close();
   free_line(console,

@@ -41,6 +41,19 @@ void ordered_chunks(size_t chunks, unsigned threads, Produce produce, Consume co
   bool stop = false;
   std::exception_ptr error;
 
+  auto caught = [](auto&& f) -> std::exception_ptr {
+    try {
+      f();
+    } catch (...) {
+      return std::current_exception();
+    }
+    return nullptr;
+  };
+  auto fail = [&](std::exception_ptr e) {  // the lock held: every thread stops
+    if (!error) error = e;
+    stop = true;
+    room.notify_all();
+  };
   auto worker = [&] {
     std::unique_lock<std::mutex> lock(m);
     for (;;) {
@@ -53,19 +66,9 @@ void ordered_chunks(size_t chunks, unsigned threads, Produce produce, Consume co
         ready.reset();
         const size_t c = consumed;
         lock.unlock();
-        std::exception_ptr e;
-        try {
-          consume(c, std::move(r));
-        } catch (...) {
-          e = std::current_exception();
-        }
+        const std::exception_ptr e = caught([&] { consume(c, std::move(r)); });
         lock.lock();
-        if (e) {
-          if (!error) error = e;
-          stop = true;
-          room.notify_all();
-          return;
-        }
+        if (e) return fail(e);
         if (++consumed == chunks) room.notify_all();
         else room.notify_one();
         continue;
@@ -74,19 +77,9 @@ void ordered_chunks(size_t chunks, unsigned threads, Produce produce, Consume co
         const size_t c = next++;
         lock.unlock();
         std::optional<R> r;
-        std::exception_ptr e;
-        try {
-          r.emplace(produce(c));
-        } catch (...) {
-          e = std::current_exception();
-        }
+        const std::exception_ptr e = caught([&] { r.emplace(produce(c)); });
         lock.lock();
-        if (e) {
-          if (!error) error = e;
-          stop = true;
-          room.notify_all();
-          return;
-        }
+        if (e) return fail(e);
         slot[c % window] = std::move(r);
         continue;
       }

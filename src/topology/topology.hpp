@@ -23,9 +23,10 @@ int plane_slots(const Solid& solid);
 // vertices) and solid.facet_count (areas above the facet threshold). Writes out.AREAS.dat,
 // out.coordinates-baricenter-facets.xyz, out.gnuplot-triangulation-facets.xyz, out.colored-surfaces.xyz,
 // temp.valore.txt (the edge count) and temp.areas.vertexrandom (the last plane's vertex labels) unless `scratch`
-// is false.
+// is false. The planes' lines are formatted in runs on up to `threads` threads (one for a small solid) and
+// written in plane order: the same bytes for any count.
 void areas_compute(const Planes& planes, const OutputDir& dir, OutFile& console, Solid& solid,
-                   bool scratch = true);
+                   bool scratch = true, unsigned threads = 1);
 
 // Area of a triangle by Heron's formula (0 for collinear points).
 double area_triangle(const double vet1[3], const double vet2[3], const double vet3[3]);

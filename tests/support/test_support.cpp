@@ -99,6 +99,28 @@ std::map<std::string, std::string> directory_files(const fs::path& dir) {
   return files;
 }
 
+std::string many_plane_facets(double scale) {
+  const int high[16][3] = {{2, 1, 1}, {2, 1, 2}, {3, 1, 1}, {3, 2, 1}, {2, 1, 3}, {3, 1, 2}, {3, 2, 2}, {3, 1, 3},
+                           {4, 1, 1}, {4, 2, 1}, {4, 3, 1}, {3, 2, 3}, {4, 1, 2}, {4, 3, 2}, {2, 1, 4}, {5, 3, 1}};
+  const struct {
+    int h, k, l;
+    double w;
+    int code;
+  } low[5] = {{1, 1, 1, 1.0, -1}, {1, 0, 0, 1.15, 0}, {0, 0, 1, 1.15, -1}, {1, 1, 0, 1.22, 0}, {1, 0, 1, 1.22, -1}};
+  std::string facets = "21\n";
+  char line[96];
+  for (const auto& f : low) {
+    std::snprintf(line, sizeof line, "S %d %d %d w %.17g x %d\n", f.h, f.k, f.l, f.w * scale, f.code);
+    facets += line;
+  }
+  for (const auto& n : high) {
+    const double w = 1.0 + 0.004 * std::sqrt(double(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]));
+    std::snprintf(line, sizeof line, "S %d %d %d w %.17g x -1\n", n[0], n[1], n[2], w * scale);
+    facets += line;
+  }
+  return facets;
+}
+
 std::string cube_facets() { return "2\nS 1 0 0 w 1.0 x 0\nS 0 0 1 w 1.0 x -1\n"; }
 
 namespace {

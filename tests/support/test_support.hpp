@@ -48,6 +48,10 @@ std::string control_file(const std::string& facet_name, int mode = 0, double fac
 // The cube of edge 2 centred at the origin: S (1 0 0) w = 1 code 0, S (0 0 1) w = 1 code -1.
 std::string cube_facets();
 
+// The 282-plane bench case (bench/cases.py many): {111}, {100}, {110} and 16 high-index families of code -1,
+// every w times `scale`.
+std::string many_plane_facets(double scale = 1.0);
+
 struct RunResult {
   int status = -1;
   std::string out;

@@ -164,17 +164,7 @@ TEST(InsideRecords, GoldenFixtureInputs) {
 // The 282-plane bench case: its families written as the bench writes them.
 TEST(InsideRecords, ManyPlaneBenchCase) {
   test::TempDir dir;
-  const int high[16][3] = {{2, 1, 1}, {2, 1, 2}, {3, 1, 1}, {3, 2, 1}, {2, 1, 3}, {3, 1, 2}, {3, 2, 2}, {3, 1, 3},
-                           {4, 1, 1}, {4, 2, 1}, {4, 3, 1}, {3, 2, 3}, {4, 1, 2}, {4, 3, 2}, {2, 1, 4}, {5, 3, 1}};
-  std::string facets = "21\nS 1 1 1 w 1.0 x -1\nS 1 0 0 w 1.15 x 0\nS 0 0 1 w 1.15 x -1\nS 1 1 0 w 1.22 x 0\n"
-                       "S 1 0 1 w 1.22 x -1\n";
-  for (const auto& n : high) {
-    const double w = 1.0 + 0.004 * std::sqrt(double(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]));
-    char line[96];
-    std::snprintf(line, sizeof line, "S %d %d %d w %.17g x -1\n", n[0], n[1], n[2], w);
-    facets += line;
-  }
-  dir.write("many.facets", facets);
+  dir.write("many.facets", test::many_plane_facets());
   dir.write("Input_TAVEX.input", test::control_file("many.facets"));
   test::StageEnv env(dir.path());
   Inputs inputs;
