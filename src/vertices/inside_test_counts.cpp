@@ -1,8 +1,11 @@
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <numeric>
+#include <utility>
 #include <vector>
 
 #include "parallel/default_thread_count.hpp"
@@ -21,15 +24,15 @@ namespace {
 uint64_t direction_key(const int64_t c[3], int t) {
   const int64_t u = c[(t + 1) % 3], v = c[(t + 2) % 3];
   const bool swapped = (v < 0 ? -v : v) > (u < 0 ? -u : u);
+  const int64_t num = swapped ? u : v, den = swapped ? v : u;
   // + 0.0 turns -0.0 into 0.0
-  const double q = (swapped ? static_cast<double>(u) / static_cast<double>(v)
-                            : static_cast<double>(v) / static_cast<double>(u)) + 0.0;
+  const double q = static_cast<double>(num) / static_cast<double>(den) + 0.0;
   return std::bit_cast<uint64_t>(q) | (static_cast<uint64_t>(swapped) << 62);
 }
 
-// Counts how many earlier insertions had the same key; open addressing. reset() starts a new count without
-// clearing: a slot counts only when it carries the current stamp, so one table serves many rows and is neither
-// zeroed nor faulted in anew for each.
+// Counts, for two rows at once, how many earlier insertions had the same key; open addressing. reset() starts
+// a new count without clearing: a slot counts only when it carries the current stamp, so one table serves many
+// rows and is neither zeroed nor faulted in anew for each.
 class ClassCounter {
  public:
   // Starts a count of at most n insertions.
@@ -43,8 +46,9 @@ class ClassCounter {
     mask_ = cap - 1;
     ++stamp_;
   }
-  // Returns the number of earlier insertions of k since the last reset.
-  long long insert(uint64_t k) {
+  // Inserts k into the first row, and into the second too when `both`; adds to pairs[r] the earlier insertions
+  // of k into row r since the last reset.
+  void insert(uint64_t k, bool both, long long pairs[2]) {
     uint64_t h = k * 0x9E3779B97F4A7C15ull;
     h ^= h >> 29;
     h *= 0xBF58476D1CE4E5B9ull;
@@ -52,10 +56,14 @@ class ClassCounter {
     for (size_t s = h & mask_;; s = (s + 1) & mask_) {
       Slot& e = slots_[s];
       if (e.stamp != stamp_) {
-        e = {k, stamp_, 1};
-        return 0;
+        e = {k, stamp_, 1, both ? 1u : 0u};
+        return;
       }
-      if (e.key == k) return e.count++;
+      if (e.key == k) {
+        pairs[0] += e.count[0]++;
+        if (both) pairs[1] += e.count[1]++;
+        return;
+      }
     }
   }
 
@@ -63,7 +71,7 @@ class ClassCounter {
   struct Slot {
     uint64_t key = 0;
     uint32_t stamp = 0;
-    uint32_t count = 0;  // at most the planes
+    uint32_t count[2] = {0, 0};  // at most the planes
   };
   std::vector<Slot> slots_;
   size_t mask_ = 0;
@@ -73,24 +81,63 @@ class ClassCounter {
 // det(n_i, n_j, n_k) = n_k . (n_i x n_j). With n_j, n_k not parallel to n_i it
 // vanishes exactly when n_i x n_k is parallel to n_i x n_j: the pairs of one
 // direction class. A pair with a plane parallel to n_i is always degenerate.
-long long calls_of_first_plane(const PlaneSet& planes, int i, ClassCounter& classes) {
+// Row i, and row i2 > i of the one other plane parallel to n_i when i2 >= 0: both share the classes, and row
+// i2 counts the planes after i2. calls[i] (and calls[i2]) get the counts.
+void calls_of_first_planes(const PlaneSet& planes, int i, int i2, ClassCounter& classes, long long* calls) {
   const int M = planes.size();
   const auto& a = planes.hkl(i);
   classes.reset(static_cast<size_t>(M - 1 - i));
   int t = 0;
   for (int e = 1; e < 3; ++e)
     if (std::abs(a[e]) > std::abs(a[t])) t = e;
-  long long independent = 0;  // later planes not parallel to n_i
-  long long same_class_pairs = 0;
+  long long independent[2] = {0, 0};  // later planes not parallel to n_i
+  long long same_class_pairs[2] = {0, 0};
   for (int j = i + 1; j < M; ++j) {
     const auto& b = planes.hkl(j);
     const int64_t c[3] = {int64_t{a[1]} * b[2] - int64_t{a[2]} * b[1], int64_t{a[2]} * b[0] - int64_t{a[0]} * b[2],
                           int64_t{a[0]} * b[1] - int64_t{a[1]} * b[0]};
     if (c[0] == 0 && c[1] == 0 && c[2] == 0) continue;
-    ++independent;
-    same_class_pairs += classes.insert(direction_key(c, t));
+    const bool both = i2 >= 0 && j > i2;
+    ++independent[0];
+    independent[1] += both;
+    classes.insert(direction_key(c, t), both, same_class_pairs);
   }
-  return independent * (independent - 1) / 2 - same_class_pairs;
+  calls[i] = independent[0] * (independent[0] - 1) / 2 - same_class_pairs[0];
+  if (i2 >= 0) calls[i2] = independent[1] * (independent[1] - 1) / 2 - same_class_pairs[1];
+}
+
+// The rows to count: (i, i2) for the two planes of a line of normals (n and a multiple of it, of either sign)
+// that holds exactly two, i2 = -1 for every other plane. Pairing needs the line of each plane: its indices
+// divided by their greatest common divisor, the sign of the first non-zero one made positive.
+std::vector<std::array<int, 2>> rows_of(const PlaneSet& planes) {
+  const int M = planes.size();
+  std::vector<std::pair<std::array<int64_t, 3>, int>> lines(static_cast<size_t>(M));
+  for (int i = 0; i < M; ++i) {
+    const auto& n = planes.hkl(i);
+    std::array<int64_t, 3> d = {n[0], n[1], n[2]};
+    const int64_t g = std::gcd(std::gcd(d[0], d[1]), d[2]);
+    const int64_t first = d[0] != 0 ? d[0] : (d[1] != 0 ? d[1] : d[2]);
+    for (int64_t& x : d) x = (first < 0 ? -x : x) / (g == 0 ? 1 : g);
+    lines[static_cast<size_t>(i)] = {d, i};
+  }
+  std::sort(lines.begin(), lines.end());
+  std::vector<int> partner(static_cast<size_t>(M), -1);
+  for (size_t r = 0; r < lines.size();) {
+    size_t e = r + 1;
+    while (e < lines.size() && lines[e].first == lines[r].first) ++e;
+    if (e - r == 2) {
+      partner[static_cast<size_t>(lines[r].second)] = lines[r + 1].second;
+      partner[static_cast<size_t>(lines[r + 1].second)] = lines[r].second;
+    }
+    r = e;
+  }
+  std::vector<std::array<int, 2>> rows;
+  for (int i = 0; i < M; ++i) {
+    const int p = partner[static_cast<size_t>(i)];
+    if (p < 0) rows.push_back({i, -1});
+    else if (p > i) rows.push_back({i, p});
+  }
+  return rows;
 }
 
 }  // namespace
@@ -99,19 +146,16 @@ std::vector<long long> inside_test_counts(const PlaneSet& planes, unsigned threa
   const auto M = static_cast<size_t>(planes.size());
   // pairs of planes, a few nanoseconds each: threads only for thousands of planes
   const double pairs = static_cast<double>(M) * static_cast<double>(M) / 2;
-  // Rows in blocks, one table per block.
+  const std::vector<std::array<int, 2>> rows = rows_of(planes);
+  std::vector<long long> calls(M, 0);
+  // Rows in blocks, one table per block; each row writes its own entries of calls.
   constexpr size_t kRows = 32;
-  const std::vector<std::vector<long long>> blocks =
-      parallel_for((M + kRows - 1) / kRows, threads_for_work(threads, pairs, 1 << 18), [&](size_t b) {
-        ClassCounter classes;
-        std::vector<long long> calls;
-        for (size_t r = b * kRows, e = std::min(M, r + kRows); r < e; ++r)
-          calls.push_back(calls_of_first_plane(planes, static_cast<int>(r), classes));
-        return calls;
-      });
-  std::vector<long long> calls;
-  calls.reserve(M);
-  for (const std::vector<long long>& b : blocks) calls.insert(calls.end(), b.begin(), b.end());
+  parallel_for((rows.size() + kRows - 1) / kRows, threads_for_work(threads, pairs, 1 << 18), [&](size_t b) {
+    ClassCounter classes;
+    for (size_t r = b * kRows, e = std::min(rows.size(), r + kRows); r < e; ++r)
+      calls_of_first_planes(planes, rows[r][0], rows[r][1], classes, calls.data());
+    return 0;
+  });
   return calls;
 }
 
