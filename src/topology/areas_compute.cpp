@@ -168,7 +168,7 @@ void write_no_facet_entry(const Plane& p, OutFile& out, int iplane) {
 }
 
 // A run of planes whose fan blocks are about this many vertex lines: the chunk of text formatted on one thread.
-constexpr size_t kChunkLines = size_t{1} << 10;
+constexpr size_t kChunkLines = size_t{1} << 9;
 
 // The planes [begin, end): their facets into `solid` (their own entries only) and their lines into the four
 // files. Returns the facets counted.

@@ -78,10 +78,28 @@ void determine_edges(const Planes& planes, const OutputDir& dir, OutFile& consol
   const int V = static_cast<int>(solid.vertices.size());
   std::vector<int> common(static_cast<size_t>(P));
 
+  // Only vertices that share a plane can share two: each vertex is paired with the later vertices of its
+  // planes, in label order, instead of with every later vertex.
+  int labels = 0;
+  for (const std::vector<int>& q : solid.vertex_planes)
+    for (int s : q) labels = std::max(labels, s + 1);
+  std::vector<std::vector<int>> on_plane(static_cast<size_t>(labels));
+  for (int p = 1; p <= V; ++p)
+    for (int s : solid.vertex_planes[static_cast<size_t>(p - 1)])
+      if (s >= 0) on_plane[static_cast<size_t>(s)].push_back(p);
+  std::vector<int> later;
+
   solid.edges.clear();
   for (int p1 = 1; p1 <= V; ++p1) {
     const std::vector<int>& row1 = solid.vertex_planes[static_cast<size_t>(p1 - 1)];
-    for (int p2 = p1 + 1; p2 <= V; ++p2) {
+    later.clear();
+    for (int s : row1)
+      if (s >= 0)
+        for (int p2 : on_plane[static_cast<size_t>(s)])
+          if (p2 > p1) later.push_back(p2);
+    std::sort(later.begin(), later.end());
+    later.erase(std::unique(later.begin(), later.end()), later.end());
+    for (int p2 : later) {
       const int n = shared_planes(row1, solid.vertex_planes[static_cast<size_t>(p2 - 1)], common.data());
       if (n < 2) continue;
       std::fill(common.begin() + n, common.end(), 0);
