@@ -11,6 +11,7 @@
 #include "parallel/spare_pool.hpp"
 #include "textio/errors.hpp"
 #include "textio/free_format.hpp"
+#include "textio/mapped_chunks.hpp"
 #include "textio/safe_files.hpp"
 
 namespace tavex {
@@ -100,7 +101,7 @@ void reserve_inside(InsideAtoms& atoms, const CellRanges& r, size_t K) {
   for (int k = 0; k < 3; ++k) tried *= static_cast<double>(std::max(0LL, r.hi[k] - r.lo[k] + 1));
   const size_t n = static_cast<size_t>(std::min(tried, static_cast<double>(size_t{1} << 25)));
   try {
-    atoms.atomi.reserve(3 * n);
+    atoms.atomi.reserve(n);
     atoms.oldtipo.reserve(n);
   } catch (const std::bad_alloc&) {
     // Grow as needed instead.
@@ -172,34 +173,56 @@ void fill_atoms(const Planes& planes, const OutputDir& dir, const Lattice& lat, 
     const auto width = static_cast<size_t>(n2);
     SparePool<std::unique_ptr<RowState>> states;
     SparePool<FilledRows> buffers;  // handed back once written
+    // The text goes straight from the threads into the files where the file system allows it; otherwise it is
+    // written here in order. About 62 bytes a tried point, half of them inside for a compact solid.
+    const double tried = n1 * n2 * n3 * static_cast<double>(lat.basis.size());
+    const std::unique_ptr<MappedChunks> all_map = all_sink ? MappedChunks::over(all, tried * 64.0) : nullptr;
+    const std::unique_ptr<MappedChunks> inside_map = MappedChunks::over(inside_file, tried * 32.0);
+    auto give_up = [&] {
+      if (all_map) all_map->abandon();
+      if (inside_map) inside_map->abandon();
+    };
     ordered_chunks(
         chunks, threads,
         [&](size_t c) {
-          std::unique_ptr<RowState> state = states.take();
-          if (!state) state = std::make_unique<RowState>(inside);
-          FilledRows f = buffers.take();
-          f.atoms.atomi.clear();
-          f.atoms.oldtipo.clear();
-          OutFile all_text, inside_text;  // memory sinks
-          all_text.reuse_memory(std::move(f.all));
-          inside_text.reuse_memory(std::move(f.inside));
-          for (size_t q = c * per_chunk, e = std::min(rows, q + per_chunk); q < e; ++q)
-            fill_row(lat, tipo_basi, r, r.lo[0] + static_cast<long long>(q / width),
-                     r.lo[1] + static_cast<long long>(q % width), state->test, state->text,
-                     scratch ? &all_text : nullptr, inside_text, f.atoms);
-          f.all = all_text.take_memory();
-          f.inside = inside_text.take_memory();
-          states.give(std::move(state));
-          return f;
+          try {
+            std::unique_ptr<RowState> state = states.take();
+            if (!state) state = std::make_unique<RowState>(inside);
+            FilledRows f = buffers.take();
+            f.atoms.clear();
+            OutFile all_text, inside_text;  // memory sinks
+            all_text.reuse_memory(std::move(f.all));
+            inside_text.reuse_memory(std::move(f.inside));
+            for (size_t q = c * per_chunk, e = std::min(rows, q + per_chunk); q < e; ++q)
+              fill_row(lat, tipo_basi, r, r.lo[0] + static_cast<long long>(q / width),
+                       r.lo[1] + static_cast<long long>(q % width), state->test, state->text,
+                       scratch ? &all_text : nullptr, inside_text, f.atoms);
+            f.all = all_text.take_memory();
+            f.inside = inside_text.take_memory();
+            states.give(std::move(state));
+            if (all_map) {
+              all_map->place(c, f.all);
+              f.all.clear();
+            }
+            if (inside_map) {
+              inside_map->place(c, f.inside);
+              f.inside.clear();
+            }
+            return f;
+          } catch (...) {
+            give_up();
+            throw;
+          }
         },
         [&](size_t, FilledRows f) {
-          if (all_sink) all_sink->put(f.all);
-          inside_file.put(f.inside);
-          atoms.atomi.insert(atoms.atomi.end(), f.atoms.atomi.begin(), f.atoms.atomi.end());
-          atoms.oldtipo.insert(atoms.oldtipo.end(), f.atoms.oldtipo.begin(), f.atoms.oldtipo.end());
+          if (all_sink && !all_map) all_sink->put(f.all);
+          if (!inside_map) inside_file.put(f.inside);
+          atoms.append(f.atoms);
           buffers.give(std::move(f));
         },
         threads + 2);
+    if (all_map) all_map->finish();
+    if (inside_map) inside_map->finish();
   }
   inside_file.close();
   if (scratch) all.close();
@@ -285,7 +308,8 @@ Atoms atomistic(const Control& control, const Planes& planes, const Solid& solid
   result.c = lat.c;
   result.vectors = {lat.vet_prim1, lat.vet_prim2, lat.vet_prim3};
   result.basis = lat.basis;
-  result.positions = atomistic_cell(control.sort_atoms, atoms, dir, console, threads);
+  result.order = atomistic_cell(control.sort_atoms, atoms, dir, console, threads);
+  result.positions = std::move(atoms.atomi);  // the atoms' one copy moves on: the model takes them in file order
   return result;
 }
 

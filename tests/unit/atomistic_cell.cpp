@@ -36,14 +36,10 @@ std::string cell_of(const TempDir& dir, int sort, const std::vector<Atom>& atoms
     inside.add(xyz, a.type);
   }
   StageEnv env(dir.path());
-  const std::vector<Vec3> positions = atomistic_cell(sort, inside, env.dir, env.console);
-  const std::vector<std::uint32_t> order =
-      sort != 0 && !atoms.empty() ? falling_z_order(&inside.atomi[2], 3, atoms.size()) : std::vector<std::uint32_t>{};
-  EXPECT_EQ(positions.size(), atoms.size());
-  for (size_t r = 0; r < positions.size() && r < 50; ++r) {
-    const Atom& a = atoms[order.empty() ? r : order[r]];
-    EXPECT_EQ(positions[r], (Vec3{a.x, a.y, a.z})) << r;
-  }
+  const std::vector<std::uint32_t> order = atomistic_cell(sort, inside, env.dir, env.console);
+  const std::vector<std::uint32_t> expected =
+      sort != 0 && !atoms.empty() ? falling_z_order(inside.z_values(), 3, atoms.size()) : std::vector<std::uint32_t>{};
+  EXPECT_EQ(order, expected);
   if (console) *console = env.console.take_memory();
   if (notes) *notes = env.notes.noted().size();
   return dir.read("out.atomistic-cell.cls");
