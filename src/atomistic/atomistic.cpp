@@ -127,9 +127,9 @@ void fill_row(const Lattice& lat, const std::vector<int>& tipo_basi, const CellR
   });
 }
 
-// Tried points per chunk of rows filled on one thread: about a megabyte of text, so the chunks waiting to be
-// written stay a few megabytes per thread.
-constexpr double kChunkPoints = 1 << 13;
+// Tried points per chunk of rows filled on one thread: about 128 kB of text, so the chunks in flight stay well
+// under a megabyte per thread.
+constexpr double kChunkPoints = 1 << 11;
 // More rows than this are filled on the caller alone (no chunk list of that size).
 constexpr double kMostRows = 1e12;
 

@@ -113,8 +113,8 @@ bool every_field_fits(const InsideAtoms& at) {
   return true;
 }
 
-// Atom lines per chunk formatted on one thread: about a megabyte.
-constexpr size_t kChunkAtoms = size_t{1} << 14;
+// Atom lines per chunk formatted on one thread: about 270 kB.
+constexpr size_t kChunkAtoms = size_t{1} << 12;
 
 // order empty: file order. With threads > 1 chunks of lines are formatted in parallel and written in order.
 void write_cell_file(const OutputDir& dir, const InsideAtoms& at, const std::vector<std::uint32_t>& order,

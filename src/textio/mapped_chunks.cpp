@@ -16,8 +16,11 @@ namespace tavex {
 namespace {
 
 const long long kPage = ::sysconf(_SC_PAGESIZE);
-// Space is reserved in steps of at least this, address room for twice what is reserved.
-constexpr long long kStep = 64ll << 20;
+// Below this a file is written as usual: a mapping would not pay for itself.
+constexpr double kWorthMapping = 1 << 20;
+// Space is reserved in steps of at least this (or a quarter of what is reserved), address room for twice what
+// is reserved.
+constexpr long long kStep = 16ll << 20;
 
 long long page_floor(long long x) { return x / kPage * kPage; }
 long long page_ceil(long long x) { return page_floor(x + kPage - 1); }
@@ -32,9 +35,9 @@ bool reserve(int fd, long long from, long long to) {
 std::unique_ptr<MappedChunks> MappedChunks::over(OutFile& out, double expected) {
   long long start = 0;
   const int fd = out.descriptor(start);
-  if (fd < 0 || !(expected >= 0.0) || expected > 1e15) return nullptr;
+  if (fd < 0 || !(expected >= kWorthMapping) || expected > 1e15) return nullptr;
   std::unique_ptr<MappedChunks> m(new MappedChunks(out, fd, start));
-  const long long want = start + std::max(kStep, static_cast<long long>(std::ceil(expected * 1.0625)));
+  const long long want = page_ceil(start + static_cast<long long>(std::ceil(expected * 1.0625)));
   if (!reserve(fd, start, want)) {
     // No fallocate here, or too little room for the guess: the caller writes as usual from `start`.
     (void)::ftruncate(fd, static_cast<off_t>(start));
@@ -60,8 +63,9 @@ MappedChunks::~MappedChunks() {
 }
 
 void MappedChunks::grow(long long need) {
-  const long long want = std::max(need, reserved_ + std::max(kStep, reserved_ / 4));
-  if (!reserve(fd_, reserved_, want)) {
+  long long want = std::max(need, reserved_ + std::max(kStep, reserved_ / 4));
+  // Near a full disk the step may not fit where the text still does.
+  if (!reserve(fd_, reserved_, want) && !(errno == ENOSPC && reserve(fd_, reserved_, want = page_ceil(need)))) {
     failed_ = true;
     why_ = out_.name() + ": write failed: " + std::strerror(errno);
     throw FileError(why_);

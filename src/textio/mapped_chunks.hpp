@@ -19,9 +19,10 @@ namespace tavex {
 class MappedChunks {
  public:
   // Continues `out` (a replaced file, open) after what it holds so far; `expected`: a guess of the bytes
-  // to come, to reserve space and address room in large steps. Returns nullptr when the file system cannot
-  // reserve space (no fallocate), the guess does not fit the free space, or the file cannot be mapped: the
-  // caller then writes through `out` as usual, which reports a full disk as it happens.
+  // to come, to reserve space and address room in large steps. Returns nullptr when the guess is below a
+  // megabyte, the file system cannot reserve space (no fallocate), the guess does not fit the free space, or
+  // the file cannot be mapped: the caller then writes through `out` as usual, which reports a full disk as it
+  // happens.
   static std::unique_ptr<MappedChunks> over(OutFile& out, double expected);
   ~MappedChunks();
   MappedChunks(const MappedChunks&) = delete;
