@@ -1,6 +1,10 @@
 #include "atomistic/atomistic.hpp"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
+
 #include <cmath>
 #include <memory>
 #include <new>
@@ -93,6 +97,14 @@ CellRanges oblique_ranges(const Box& box, const Lattice& lat) {
   return r;
 }
 
+// Asks for large pages over the whole 2 MiB pages of [p, p + bytes), before they are touched; a hint only.
+void advise_large_pages(void* p, size_t bytes) {
+  constexpr std::uintptr_t kLarge = std::uintptr_t{1} << 21;
+  const auto from = (reinterpret_cast<std::uintptr_t>(p) + kLarge - 1) & ~(kLarge - 1);
+  const auto to = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(kLarge - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
 // Room for as many inside atoms as points will be tried, capped: reserved memory
 // is only taken as it is written, so this avoids the copies of a growing vector
 // without raising the peak.
@@ -105,7 +117,12 @@ void reserve_inside(InsideAtoms& atoms, const CellRanges& r, size_t K) {
     atoms.oldtipo.reserve(n);
   } catch (const std::bad_alloc&) {
     // Grow as needed instead.
+    return;
   }
+  // The cell file reads the atoms in z order, from all over these arrays: in large pages, that costs a
+  // fetch from memory per atom instead of a page-table walk as well.
+  advise_large_pages(atoms.atomi.data(), atoms.atomi.capacity() * sizeof(Vec3));
+  advise_large_pages(atoms.oldtipo.data(), atoms.oldtipo.capacity() * sizeof(int));
 }
 
 // One row of cells (i1, i2, every i3): each tried point to `all` (when given), the inside ones also to
@@ -127,9 +144,9 @@ void fill_row(const Lattice& lat, const std::vector<int>& tipo_basi, const CellR
   });
 }
 
-// Tried points per chunk of rows filled on one thread: about 128 kB of text, so the chunks in flight stay well
+// Tried points per chunk of rows filled on one thread: about 256 kB of text, so the chunks in flight stay well
 // under a megabyte per thread.
-constexpr double kChunkPoints = 1 << 11;
+constexpr double kChunkPoints = 1 << 12;
 // More rows than this are filled on the caller alone (no chunk list of that size).
 constexpr double kMostRows = 1e12;
 
@@ -176,8 +193,8 @@ void fill_atoms(const Planes& planes, const OutputDir& dir, const Lattice& lat, 
     // The text goes straight from the threads into the files where the file system allows it; otherwise it is
     // written here in order. About 62 bytes a tried point, half of them inside for a compact solid.
     const double tried = n1 * n2 * n3 * static_cast<double>(lat.basis.size());
-    const std::unique_ptr<MappedChunks> all_map = all_sink ? MappedChunks::over(all, tried * 64.0) : nullptr;
-    const std::unique_ptr<MappedChunks> inside_map = MappedChunks::over(inside_file, tried * 32.0);
+    const std::unique_ptr<MappedChunks> all_map = all_sink ? MappedChunks::over(all, tried * 64.0, threads) : nullptr;
+    const std::unique_ptr<MappedChunks> inside_map = MappedChunks::over(inside_file, tried * 32.0, threads);
     auto give_up = [&] {
       if (all_map) all_map->abandon();
       if (inside_map) inside_map->abandon();

@@ -113,8 +113,8 @@ bool every_field_fits(const InsideAtoms& at) {
   return true;
 }
 
-// Atom lines per chunk formatted on one thread: about 270 kB.
-constexpr size_t kChunkAtoms = size_t{1} << 12;
+// Atom lines per chunk formatted on one thread: about 540 kB.
+constexpr size_t kChunkAtoms = size_t{1} << 13;
 
 // order empty: file order. With threads > 1 chunks of lines are formatted in parallel and written in order.
 void write_cell_file(const OutputDir& dir, const InsideAtoms& at, const std::vector<std::uint32_t>& order,
@@ -136,7 +136,7 @@ void write_cell_file(const OutputDir& dir, const InsideAtoms& at, const std::vec
     SparePool<std::string> buffers;  // handed back once written
     // The lines go straight from the threads into the file where the file system allows it (66 bytes a
     // line); otherwise they are written here in order.
-    const std::unique_ptr<MappedChunks> map = MappedChunks::over(out, static_cast<double>(n) * 66.0);
+    const std::unique_ptr<MappedChunks> map = MappedChunks::over(out, static_cast<double>(n) * 66.0, threads);
     ordered_chunks(
         chunks, threads,
         [&](size_t c) {

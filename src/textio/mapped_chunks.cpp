@@ -18,6 +18,9 @@ namespace {
 const long long kPage = ::sysconf(_SC_PAGESIZE);
 // Below this a file is written as usual: a mapping would not pay for itself.
 constexpr double kWorthMapping = 1 << 20;
+// Faulting in and zeroing the mapped pages costs the kernel about twice the CPU of a write call: it pays only
+// when enough threads share it (measured: slower than one writer on 2 threads, faster on 4 and more).
+constexpr unsigned kMappingFrom = 4;
 // Space is reserved in steps of at least this (or a quarter of what is reserved), address room for twice what
 // is reserved.
 constexpr long long kStep = 16ll << 20;
@@ -32,7 +35,8 @@ bool reserve(int fd, long long from, long long to) {
 
 }  // namespace
 
-std::unique_ptr<MappedChunks> MappedChunks::over(OutFile& out, double expected) {
+std::unique_ptr<MappedChunks> MappedChunks::over(OutFile& out, double expected, unsigned threads) {
+  if (threads < kMappingFrom) return nullptr;
   long long start = 0;
   const int fd = out.descriptor(start);
   if (fd < 0 || !(expected >= kWorthMapping) || expected > 1e15) return nullptr;

@@ -19,11 +19,11 @@ namespace tavex {
 class MappedChunks {
  public:
   // Continues `out` (a replaced file, open) after what it holds so far; `expected`: a guess of the bytes
-  // to come, to reserve space and address room in large steps. Returns nullptr when the guess is below a
-  // megabyte, the file system cannot reserve space (no fallocate), the guess does not fit the free space, or
+  // to come, to reserve space and address room in large steps; `threads`: how many will place chunks.
+  // Returns nullptr when fewer than 4 threads would share it, the guess is below a megabyte, the file system cannot reserve space (no fallocate), the guess does not fit the free space, or
   // the file cannot be mapped: the caller then writes through `out` as usual, which reports a full disk as it
   // happens.
-  static std::unique_ptr<MappedChunks> over(OutFile& out, double expected);
+  static std::unique_ptr<MappedChunks> over(OutFile& out, double expected, unsigned threads);
   ~MappedChunks();
   MappedChunks(const MappedChunks&) = delete;
   MappedChunks& operator=(const MappedChunks&) = delete;

@@ -46,7 +46,7 @@ TEST(MappedChunks, PlacesChunksInOrderFromAnyThread) {
   {
     OutFile out = OutFile::open(d.path() / "f.txt");
     out.put("head\n");
-    const std::unique_ptr<MappedChunks> map = MappedChunks::over(out, 2 << 20);
+    const std::unique_ptr<MappedChunks> map = MappedChunks::over(out, 2 << 20, 8);
     ASSERT_NE(map, nullptr);
     ordered_chunks(
         kChunks, 8,
@@ -63,13 +63,14 @@ TEST(MappedChunks, PlacesChunksInOrderFromAnyThread) {
   EXPECT_EQ(std::filesystem::file_size(d.path() / "f.txt"), expected.size());
 }
 
-// Too small a guess, no file to map (a memory sink): written as usual instead.
+// Too small a guess, too few threads, no file to map (a memory sink): written as usual instead.
 TEST(MappedChunks, SmallGuessesAndMemoryAreNotMapped) {
   test::TempDir d;
   OutFile out = OutFile::open(d.path() / "f.txt");
-  EXPECT_EQ(MappedChunks::over(out, 1000.0), nullptr);
+  EXPECT_EQ(MappedChunks::over(out, 1000.0, 8), nullptr);
+  EXPECT_EQ(MappedChunks::over(out, 1e8, 2), nullptr);
   OutFile memory;
-  EXPECT_EQ(MappedChunks::over(memory, 1e8), nullptr);
+  EXPECT_EQ(MappedChunks::over(memory, 1e8, 8), nullptr);
 }
 
 // A chunk that never comes (its formatting failed) must not leave the next one waiting for ever: abandon()
@@ -79,7 +80,7 @@ TEST(MappedChunks, AbandonWakesTheWaitingChunks) {
   d.write("f.txt", "old\n");
   try {
     OutFile out = OutFile::open(d.path() / "f.txt");
-    const std::unique_ptr<MappedChunks> map = MappedChunks::over(out, 4 << 20);
+    const std::unique_ptr<MappedChunks> map = MappedChunks::over(out, 4 << 20, 8);
     ASSERT_NE(map, nullptr);
     std::atomic<bool> threw{false};
     std::thread second([&] {
@@ -113,7 +114,7 @@ TEST(MappedChunks, FullDiskIsAnErrorNotAFault) {
   std::string failure;
   try {
     OutFile out = OutFile::open(d.path() / "f.txt");
-    const std::unique_ptr<MappedChunks> map = MappedChunks::over(out, 1 << 20);
+    const std::unique_ptr<MappedChunks> map = MappedChunks::over(out, 1 << 20, 8);
     ASSERT_NE(map, nullptr);
     const std::string mb(1 << 20, 'x');
     size_t c = 0;
