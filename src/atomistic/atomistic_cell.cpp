@@ -178,7 +178,7 @@ std::vector<std::uint32_t> atomistic_cell(int sort, const InsideAtoms& at, const
   free_line(console);
   if (sort != 0) {
     free_line(console, ".... Sorting atoms in the file for z coordinate (it may take a while) ...");
-    if (n_in > 0) order = falling_z_order(at.z_values(), 3, n_in);
+    if (n_in > 0) order = falling_z_order(at.z_values(), 3, n_in, kMaxZLayers, threads);
   } else {
     free_line(console, ".... Atoms NOT sorted in z !");
   }

@@ -142,10 +142,10 @@ static_assert(sizeof(Vec3) == 3 * sizeof(double));
 // The atoms in output order by falling z, as indices i < n of the keys
 // z[i * stride]. Equal keys (0 and -0 alike) keep their file order; a NaN counts
 // as the lowest key. Up to max_layers distinct keys are ordered by counting,
-// more by a stable comparison sort.
+// more by a stable comparison sort. The counting runs on up to `threads` threads, with the same order.
 inline constexpr size_t kMaxZLayers = size_t{1} << 16;
 std::vector<std::uint32_t> falling_z_order(const double* z, size_t stride, size_t n,
-                                           size_t max_layers = kMaxZLayers);
+                                           size_t max_layers = kMaxZLayers, unsigned threads = 1);
 
 // The closing steps: order the inside atoms (by falling z when sort is not 0), write
 // out.atomistic-cell.cls, print its lines; returns the order of its rows: row r holds atom order[r] (empty:
