@@ -143,14 +143,18 @@ void write_cell_file(const OutputDir& dir, const InsideAtoms& at, const std::vec
           try {
             std::unique_ptr<LineTexts> t = texts.take();
             if (!t) t = std::make_unique<LineTexts>();
-            OutFile lines;  // a memory sink
-            lines.reuse_memory(buffers.take());
+            OutFile lines;  // a memory sink, with room for the chunk: grown once, not by doubling
+            std::string room = buffers.take();
+            room.reserve(kChunkAtoms * 66);
+            lines.reuse_memory(std::move(room));
             write_atom_lines(lines, at, order, c * kChunkAtoms, std::min(n, (c + 1) * kChunkAtoms), *t);
             texts.give(std::move(t));
             std::string text = lines.take_memory();
             if (map) {
+              // Placed text is done with at once: its buffer does not wait for its turn.
               map->place(c, text);
-              text.clear();
+              buffers.give(std::move(text));
+              return std::string();
             }
             return text;
           } catch (...) {
@@ -159,7 +163,8 @@ void write_cell_file(const OutputDir& dir, const InsideAtoms& at, const std::vec
           }
         },
         [&](size_t, std::string text) {
-          if (!map) out.put(text);
+          if (map) return;
+          out.put(text);
           buffers.give(std::move(text));
         },
         threads + 2);

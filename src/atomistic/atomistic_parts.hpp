@@ -63,7 +63,7 @@ class TextCache {
   }
 
  private:
-  static constexpr int kBits = 12;
+  static constexpr int kBits = 10;
   static constexpr size_t kSlots = size_t{1} << kBits;
   struct Slot {
     std::uint64_t bits = 0;

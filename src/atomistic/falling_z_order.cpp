@@ -29,27 +29,23 @@ double sort_key(double z) {
 // position. A NaN pattern marks an empty slot: sort_key never gives one.
 class Layers {
  public:
-  // There are at most n keys.
-  Layers(size_t max_layers, size_t n) : max_(max_layers) {
-    size_t cap = 16;
-    shift_ = 60;
-    while (cap < 2 * std::min(max_layers, n)) {
-      cap *= 2;
-      --shift_;
-    }
-    slots_.assign(cap, Slot{});
-    mask_ = cap - 1;
-  }
+  // The table starts small and doubles with the keys (at most half full): fillings have few layers, and a
+  // table sized for max_layers on every thread of the sort would cost megabytes each.
+  explicit Layers(size_t max_layers) : max_(max_layers) { slots_.assign(16, Slot{}); }
 
   // False when a new key would pass max_layers.
   bool count(double key, std::uint32_t times = 1) {
-    Slot& s = find(key);
-    if (s.bits == kEmpty) {
+    Slot* s = &find(key);
+    if (s->bits == kEmpty) {
       if (used_ == max_) return false;
-      s.bits = std::bit_cast<std::uint64_t>(key);
+      if (2 * (used_ + 1) > slots_.size()) {
+        grow();
+        s = &find(key);
+      }
+      s->bits = std::bit_cast<std::uint64_t>(key);
       ++used_;
     }
-    s.next += times;
+    s->next += times;
     return true;
   }
 
@@ -92,6 +88,15 @@ class Layers {
     std::uint32_t next = 0;
   };
 
+  void grow() {
+    std::vector<Slot> old(2 * slots_.size(), Slot{});
+    old.swap(slots_);
+    mask_ = slots_.size() - 1;
+    --shift_;
+    for (const Slot& s : old)
+      if (s.bits != kEmpty) find(std::bit_cast<double>(s.bits)) = s;
+  }
+
   Slot& find(double key) {
     const auto bits = std::bit_cast<std::uint64_t>(key);
     size_t i = static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> shift_);
@@ -101,7 +106,7 @@ class Layers {
 
   size_t max_;
   size_t used_ = 0;
-  size_t mask_ = 0;
+  size_t mask_ = 15;
   int shift_ = 60;
   std::vector<Slot> slots_;
 };
@@ -111,7 +116,7 @@ class Layers {
 bool order_by_layers(const double* z, size_t stride, size_t n, size_t max_layers,
                      std::vector<std::uint32_t>& order) {
   if (max_layers == 0) return false;
-  Layers layers(max_layers, n);
+  Layers layers(max_layers);
   for (size_t i = 0; i < n; ++i)
     if (!layers.count(sort_key(z[i * stride]))) return false;
   layers.assign_positions();
@@ -128,13 +133,13 @@ bool order_by_layers_in_parts(const double* z, size_t stride, size_t n, size_t m
   auto begin = [&](size_t t) { return n / parts * t + std::min<size_t>(t, n % parts); };
   std::vector<std::unique_ptr<Layers>> part(parts);
   const std::vector<char> counted = parallel_for(parts, parts, [&](size_t t) -> char {
-    part[t] = std::make_unique<Layers>(max_layers, begin(t + 1) - begin(t));
+    part[t] = std::make_unique<Layers>(max_layers);
     for (size_t i = begin(t); i < begin(t + 1); ++i)
       if (!part[t]->count(sort_key(z[i * stride]))) return 0;
     return 1;
   });
   if (std::find(counted.begin(), counted.end(), 0) != counted.end()) return false;
-  Layers all(max_layers, n);
+  Layers all(max_layers);
   for (const auto& p : part) {
     bool fits = true;
     p->for_each_key([&](double key, std::uint32_t count) { fits = fits && all.count(key, count); });
