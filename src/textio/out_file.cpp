@@ -191,6 +191,20 @@ void OutFile::write_out(const char* p, size_t n) {
   if (!owns_file_ && std::fflush(file_) != 0) throw FileError(name_ + ": write failed: " + reason());
 }
 
+int OutFile::descriptor(long long& length) {
+  if (!file_ || !owns_file_ || temporary_.empty()) return -1;
+  flush();
+  const off_t at = ::ftello(file_);
+  if (at < 0) return -1;
+  length = at;
+  return ::fileno(file_);
+}
+
+void OutFile::continue_at(long long length) {
+  if (::fseeko(file_, static_cast<off_t>(length), SEEK_SET) != 0)
+    throw FileError(name_ + ": write failed: " + reason());
+}
+
 void OutFile::close() {
   if (!buf_) return;
   try {
