@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "textio/fixed_format.hpp"
+#include "textio/free_format.hpp"
 
 namespace tavex {
 
@@ -64,9 +65,18 @@ char* fixed_digits(char* p, char* end, double v, int decimals) {
   if (decimals == 0) return p;
   *p++ = '.';
   uint64_t frac = units % scale;
-  for (int k = decimals - 1; k >= 0; --k) {
-    p[k] = static_cast<char>('0' + frac % 10);
-    frac /= 10;
+  char* d = p + decimals;
+  for (int left = decimals; left > 0;) {
+    if (left >= 8) {
+      put_8_digits(d - 8, static_cast<uint32_t>(frac % 100000000));
+      frac /= 100000000;
+      d -= 8;
+      left -= 8;
+    } else {
+      *--d = static_cast<char>('0' + frac % 10);
+      frac /= 10;
+      --left;
+    }
   }
   return p + decimals;
 }
