@@ -30,6 +30,10 @@ MiB = 1024 * 1024
 INPUTS = {"Input_TAVEX.input", "fcc.facets", "many.facets", "thousand.facets", "to.facets"}
 
 
+# The big case scaled to about 1.6 million inside atoms (1 595 709).
+BIG_16_SCALE = 0.682
+
+
 def timed_child(argv, cwd, stdout, peak=False):
     """Runs argv; returns (wall seconds, peak RSS in bytes or None). The peak
     comes from /usr/bin/time: a child forked from this interpreter would count
@@ -254,6 +258,17 @@ def main():
                             ratio <= 1.5))
             targets.append((f"big filling: peak {fmt_bytes(r['rss'])} < 48 B x {n} + 16 MiB = {fmt_bytes(limit)} "
                             f"({(r['rss'] - 16 * MiB) / max(n, 1):.1f} B per atom over 16 MiB)", r["rss"] < limit))
+            # The same solid at the size the targets were first set for (about 1.6 million atoms), where the
+            # memory the threads keep weighs most against the atoms'.
+            small = measure(tavex, "big", work, a.repeat, BIG_16_SCALE)
+            ratio16 = report_case("big 1.6M", small)
+            n16 = inside_atoms(small["stdout"])
+            limit16 = 48 * n16 + 16 * MiB
+            targets.append((f"big filling ({n16} inside of {small['tried']} tried): run/floor {ratio16:.2f} <= 1.5",
+                            ratio16 <= 1.5))
+            targets.append((f"big filling: peak {fmt_bytes(small['rss'])} < 48 B x {n16} + 16 MiB = "
+                            f"{fmt_bytes(limit16)} ({(small['rss'] - 16 * MiB) / max(n16, 1):.1f} B per atom over "
+                            f"16 MiB)", small["rss"] < limit16))
     if "typical" in results and not a.no_pymatgen:
         t, note = pymatgen_time(a.typical_repeat)
         tv = results["typical"]["wall"]

@@ -1,6 +1,10 @@
 #include "atomistic/atomistic.hpp"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
+
 #include <cmath>
 #include <memory>
 #include <new>
@@ -11,6 +15,7 @@
 #include "parallel/spare_pool.hpp"
 #include "textio/errors.hpp"
 #include "textio/free_format.hpp"
+#include "textio/mapped_chunks.hpp"
 #include "textio/safe_files.hpp"
 
 namespace tavex {
@@ -92,6 +97,14 @@ CellRanges oblique_ranges(const Box& box, const Lattice& lat) {
   return r;
 }
 
+// Asks for large pages over the whole 2 MiB pages of [p, p + bytes), before they are touched; a hint only.
+void advise_large_pages(void* p, size_t bytes) {
+  constexpr std::uintptr_t kLarge = std::uintptr_t{1} << 21;
+  const auto from = (reinterpret_cast<std::uintptr_t>(p) + kLarge - 1) & ~(kLarge - 1);
+  const auto to = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(kLarge - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
 // Room for as many inside atoms as points will be tried, capped: reserved memory
 // is only taken as it is written, so this avoids the copies of a growing vector
 // without raising the peak.
@@ -100,11 +113,16 @@ void reserve_inside(InsideAtoms& atoms, const CellRanges& r, size_t K) {
   for (int k = 0; k < 3; ++k) tried *= static_cast<double>(std::max(0LL, r.hi[k] - r.lo[k] + 1));
   const size_t n = static_cast<size_t>(std::min(tried, static_cast<double>(size_t{1} << 25)));
   try {
-    atoms.atomi.reserve(3 * n);
+    atoms.atomi.reserve(n);
     atoms.oldtipo.reserve(n);
   } catch (const std::bad_alloc&) {
     // Grow as needed instead.
+    return;
   }
+  // The cell file reads the atoms in z order, from all over these arrays: in large pages, that costs a
+  // fetch from memory per atom instead of a page-table walk as well.
+  advise_large_pages(atoms.atomi.data(), atoms.atomi.capacity() * sizeof(Vec3));
+  advise_large_pages(atoms.oldtipo.data(), atoms.oldtipo.capacity() * sizeof(int));
 }
 
 // One row of cells (i1, i2, every i3): each tried point to `all` (when given), the inside ones also to
@@ -126,9 +144,9 @@ void fill_row(const Lattice& lat, const std::vector<int>& tipo_basi, const CellR
   });
 }
 
-// Tried points per chunk of rows filled on one thread: about a megabyte of text, so the chunks waiting to be
-// written stay a few megabytes per thread.
-constexpr double kChunkPoints = 1 << 13;
+// Tried points per chunk of rows filled on one thread: about 256 kB of text, so the chunks in flight stay well
+// under a megabyte per thread.
+constexpr double kChunkPoints = 1 << 12;
 // More rows than this are filled on the caller alone (no chunk list of that size).
 constexpr double kMostRows = 1e12;
 
@@ -171,35 +189,69 @@ void fill_atoms(const Planes& planes, const OutputDir& dir, const Lattice& lat, 
     const size_t chunks = (rows + per_chunk - 1) / per_chunk;
     const auto width = static_cast<size_t>(n2);
     SparePool<std::unique_ptr<RowState>> states;
-    SparePool<FilledRows> buffers;  // handed back once written
+    SparePool<InsideAtoms> spare_atoms;  // handed back once merged
+    SparePool<std::string> spare_text;   // handed back once written
+    // The text goes straight from the threads into the files where the file system allows it; otherwise it is
+    // written here in order. About 62 bytes a tried point, half of them inside for a compact solid.
+    const double tried = n1 * n2 * n3 * static_cast<double>(lat.basis.size());
+    const double chunk_points = static_cast<double>(per_chunk) * n3 * static_cast<double>(lat.basis.size());
+    const std::unique_ptr<MappedChunks> all_map = all_sink ? MappedChunks::over(all, tried * 64.0, threads) : nullptr;
+    const std::unique_ptr<MappedChunks> inside_map = MappedChunks::over(inside_file, tried * 32.0, threads);
+    auto give_up = [&] {
+      if (all_map) all_map->abandon();
+      if (inside_map) inside_map->abandon();
+    };
+    // A text buffer with room for a chunk: grown once, not by doubling past twice the text.
+    auto text_room = [&](double bytes) {
+      std::string t = spare_text.take();
+      t.reserve(static_cast<size_t>(bytes));
+      return t;
+    };
+    // Placed text is done with at once: its buffer does not wait with the chunk's atoms.
+    auto place = [&](MappedChunks* map, size_t c, std::string& text) {
+      if (!map) return;
+      map->place(c, text);
+      spare_text.give(std::move(text));
+      text = std::string();
+    };
     ordered_chunks(
         chunks, threads,
         [&](size_t c) {
-          std::unique_ptr<RowState> state = states.take();
-          if (!state) state = std::make_unique<RowState>(inside);
-          FilledRows f = buffers.take();
-          f.atoms.atomi.clear();
-          f.atoms.oldtipo.clear();
-          OutFile all_text, inside_text;  // memory sinks
-          all_text.reuse_memory(std::move(f.all));
-          inside_text.reuse_memory(std::move(f.inside));
-          for (size_t q = c * per_chunk, e = std::min(rows, q + per_chunk); q < e; ++q)
-            fill_row(lat, tipo_basi, r, r.lo[0] + static_cast<long long>(q / width),
-                     r.lo[1] + static_cast<long long>(q % width), state->test, state->text,
-                     scratch ? &all_text : nullptr, inside_text, f.atoms);
-          f.all = all_text.take_memory();
-          f.inside = inside_text.take_memory();
-          states.give(std::move(state));
-          return f;
+          try {
+            std::unique_ptr<RowState> state = states.take();
+            if (!state) state = std::make_unique<RowState>(inside);
+            FilledRows f;
+            f.atoms = spare_atoms.take();
+            f.atoms.clear();
+            OutFile all_text, inside_text;  // memory sinks
+            if (scratch) all_text.reuse_memory(text_room(chunk_points * 64.0));
+            inside_text.reuse_memory(text_room(chunk_points * 32.0));
+            for (size_t q = c * per_chunk, e = std::min(rows, q + per_chunk); q < e; ++q)
+              fill_row(lat, tipo_basi, r, r.lo[0] + static_cast<long long>(q / width),
+                       r.lo[1] + static_cast<long long>(q % width), state->test, state->text,
+                       scratch ? &all_text : nullptr, inside_text, f.atoms);
+            f.all = all_text.take_memory();
+            f.inside = inside_text.take_memory();
+            states.give(std::move(state));
+            place(all_map.get(), c, f.all);
+            place(inside_map.get(), c, f.inside);
+            return f;
+          } catch (...) {
+            give_up();
+            throw;
+          }
         },
         [&](size_t, FilledRows f) {
-          if (all_sink) all_sink->put(f.all);
-          inside_file.put(f.inside);
-          atoms.atomi.insert(atoms.atomi.end(), f.atoms.atomi.begin(), f.atoms.atomi.end());
-          atoms.oldtipo.insert(atoms.oldtipo.end(), f.atoms.oldtipo.begin(), f.atoms.oldtipo.end());
-          buffers.give(std::move(f));
+          if (all_sink && !all_map) all_sink->put(f.all);
+          if (!inside_map) inside_file.put(f.inside);
+          atoms.append(f.atoms);
+          spare_atoms.give(std::move(f.atoms));
+          if (!all_map) spare_text.give(std::move(f.all));
+          if (!inside_map) spare_text.give(std::move(f.inside));
         },
         threads + 2);
+    if (all_map) all_map->finish();
+    if (inside_map) inside_map->finish();
   }
   inside_file.close();
   if (scratch) all.close();
@@ -285,7 +337,8 @@ Atoms atomistic(const Control& control, const Planes& planes, const Solid& solid
   result.c = lat.c;
   result.vectors = {lat.vet_prim1, lat.vet_prim2, lat.vet_prim3};
   result.basis = lat.basis;
-  result.positions = atomistic_cell(control.sort_atoms, atoms, dir, console, threads);
+  result.order = atomistic_cell(control.sort_atoms, atoms, dir, console, threads);
+  result.positions = std::move(atoms.atomi);  // the atoms' one copy moves on: the model takes them in file order
   return result;
 }
 

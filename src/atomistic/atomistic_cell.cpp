@@ -14,6 +14,7 @@
 #include "parallel/spare_pool.hpp"
 #include "textio/fixed_format.hpp"
 #include "textio/free_format.hpp"
+#include "textio/mapped_chunks.hpp"
 
 namespace tavex {
 
@@ -79,10 +80,10 @@ void write_atom_lines(OutFile& out, const InsideAtoms& at, const std::vector<std
     const size_t i = order.empty() ? r : order[r];
     if (!order.empty() && r + kAhead < end) {
       // Sorted atoms are gathered from all over the arrays: fetch ahead.
-      prefetch(&at.atomi[3 * static_cast<size_t>(order[r + kAhead])]);
+      prefetch(at.atomi[order[r + kAhead]].data());
       prefetch(&at.oldtipo[order[r + kAhead]]);
     }
-    const double* p = &at.atomi[3 * i];
+    const double* p = at.atomi[i].data();
     for (int k = 0; k < 3; ++k) {
       // The cached texts hold fields that fit; a wider value is written in full by the field itself.
       if (std::fabs(p[k]) < kFitsF20_10) {
@@ -104,15 +105,16 @@ void write_atom_lines(OutFile& out, const InsideAtoms& at, const std::vector<std
 // Whether every field of the atom lines fits: only then can lines be formatted away from the file (a value
 // that does not fit is noted, in file order, through the file's own notes).
 bool every_field_fits(const InsideAtoms& at) {
-  for (double x : at.atomi)
-    if (!(std::fabs(x) < kFitsF20_10)) return false;
+  for (const Vec3& p : at.atomi)
+    for (double x : p)
+      if (!(std::fabs(x) < kFitsF20_10)) return false;
   for (int type : at.oldtipo)
     if (!(type > -1000 && type < 10000)) return false;
   return true;
 }
 
-// Atom lines per chunk formatted on one thread: about a megabyte.
-constexpr size_t kChunkAtoms = size_t{1} << 14;
+// Atom lines per chunk formatted on one thread: about 540 kB.
+constexpr size_t kChunkAtoms = size_t{1} << 13;
 
 // order empty: file order. With threads > 1 chunks of lines are formatted in parallel and written in order.
 void write_cell_file(const OutputDir& dir, const InsideAtoms& at, const std::vector<std::uint32_t>& order,
@@ -132,48 +134,62 @@ void write_cell_file(const OutputDir& dir, const InsideAtoms& at, const std::vec
   } else {
     SparePool<std::unique_ptr<LineTexts>> texts;
     SparePool<std::string> buffers;  // handed back once written
+    // The lines go straight from the threads into the file where the file system allows it (66 bytes a
+    // line); otherwise they are written here in order.
+    const std::unique_ptr<MappedChunks> map = MappedChunks::over(out, static_cast<double>(n) * 66.0, threads);
     ordered_chunks(
         chunks, threads,
         [&](size_t c) {
-          std::unique_ptr<LineTexts> t = texts.take();
-          if (!t) t = std::make_unique<LineTexts>();
-          OutFile lines;  // a memory sink
-          lines.reuse_memory(buffers.take());
-          write_atom_lines(lines, at, order, c * kChunkAtoms, std::min(n, (c + 1) * kChunkAtoms), *t);
-          texts.give(std::move(t));
-          return lines.take_memory();
+          try {
+            std::unique_ptr<LineTexts> t = texts.take();
+            if (!t) t = std::make_unique<LineTexts>();
+            OutFile lines;  // a memory sink, with room for the chunk: grown once, not by doubling
+            std::string room = buffers.take();
+            room.reserve(kChunkAtoms * 66);
+            lines.reuse_memory(std::move(room));
+            write_atom_lines(lines, at, order, c * kChunkAtoms, std::min(n, (c + 1) * kChunkAtoms), *t);
+            texts.give(std::move(t));
+            std::string text = lines.take_memory();
+            if (map) {
+              // Placed text is done with at once: its buffer does not wait for its turn.
+              map->place(c, text);
+              buffers.give(std::move(text));
+              return std::string();
+            }
+            return text;
+          } catch (...) {
+            if (map) map->abandon();
+            throw;
+          }
         },
         [&](size_t, std::string text) {
+          if (map) return;
           out.put(text);
           buffers.give(std::move(text));
         },
         threads + 2);
+    if (map) map->finish();
   }
   out.close();
 }
 
 }  // namespace
 
-std::vector<Vec3> atomistic_cell(int sort, const InsideAtoms& at, const OutputDir& dir, OutFile& console,
-                                 unsigned threads) {
+std::vector<std::uint32_t> atomistic_cell(int sort, const InsideAtoms& at, const OutputDir& dir,
+                                          OutFile& console, unsigned threads) {
   const size_t n_in = at.size();
   if (n_in > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("too many inside atoms to order");
   std::vector<std::uint32_t> order;
   free_line(console);
   if (sort != 0) {
     free_line(console, ".... Sorting atoms in the file for z coordinate (it may take a while) ...");
-    if (n_in > 0) order = falling_z_order(&at.atomi[2], 3, n_in);
+    if (n_in > 0) order = falling_z_order(at.z_values(), 3, n_in, kMaxZLayers, threads);
   } else {
     free_line(console, ".... Atoms NOT sorted in z !");
   }
   write_cell_file(dir, at, order, threads);
   free_line(console, " >>>>> out.atomistic-cell.cls  :: file clsman of my atomistic cell {", n_in, "  atoms}");
-  std::vector<Vec3> positions(n_in);
-  for (size_t r = 0; r < n_in; ++r) {
-    const size_t i = order.empty() ? r : order[r];
-    positions[r] = {at.atomi[3 * i], at.atomi[3 * i + 1], at.atomi[3 * i + 2]};
-  }
-  return positions;
+  return order;
 }
 
 }  // namespace tavex

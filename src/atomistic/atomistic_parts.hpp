@@ -63,7 +63,7 @@ class TextCache {
   }
 
  private:
-  static constexpr int kBits = 12;
+  static constexpr int kBits = 10;
   static constexpr size_t kSlots = size_t{1} << kBits;
   struct Slot {
     std::uint64_t bits = 0;
@@ -115,31 +115,43 @@ void for_each_lattice_point(const Lattice& lat, const CellRanges& r, Visit&& vis
   }
 }
 
-// The inside atoms in file order, handed from the filling to the cell file. They
-// are the values the point file holds: its 17-digit reals read back to the same
-// doubles, so they need not be read back from it.
+// The inside atoms in file order, handed from the filling to the cell file and on to the model. They are
+// the values the point file holds: its 17-digit reals read back to the same doubles, so they need not be read
+// back from it.
 struct InsideAtoms {
-  std::vector<double> atomi;  // x, y, z of atom i at [3i .. 3i+2]
-  std::vector<int> oldtipo;
+  std::vector<Vec3> atomi;  // positions
+  std::vector<int> oldtipo;  // their types
   size_t size() const { return oldtipo.size(); }
   void add(const double* xyz, int type) {
-    atomi.insert(atomi.end(), xyz, xyz + 3);
+    atomi.push_back({xyz[0], xyz[1], xyz[2]});
     oldtipo.push_back(type);
   }
+  void append(const InsideAtoms& more) {
+    atomi.insert(atomi.end(), more.atomi.begin(), more.atomi.end());
+    oldtipo.insert(oldtipo.end(), more.oldtipo.begin(), more.oldtipo.end());
+  }
+  void clear() {
+    atomi.clear();
+    oldtipo.clear();
+  }
+  // z of atom i at z_values()[3 * i]: a Vec3 is three doubles without padding.
+  const double* z_values() const { return reinterpret_cast<const double*>(atomi.data()) + 2; }
 };
+static_assert(sizeof(Vec3) == 3 * sizeof(double));
 
 // The atoms in output order by falling z, as indices i < n of the keys
 // z[i * stride]. Equal keys (0 and -0 alike) keep their file order; a NaN counts
 // as the lowest key. Up to max_layers distinct keys are ordered by counting,
-// more by a stable comparison sort.
+// more by a stable comparison sort. The counting runs on up to `threads` threads, with the same order.
 inline constexpr size_t kMaxZLayers = size_t{1} << 16;
 std::vector<std::uint32_t> falling_z_order(const double* z, size_t stride, size_t n,
-                                           size_t max_layers = kMaxZLayers);
+                                           size_t max_layers = kMaxZLayers, unsigned threads = 1);
 
 // The closing steps: order the inside atoms (by falling z when sort is not 0), write
-// out.atomistic-cell.cls, print its lines; returns the atoms in the file's order. The atom lines are formatted
-// in chunks on `threads` threads and written in order (the same bytes for any count).
-std::vector<Vec3> atomistic_cell(int sort, const InsideAtoms& atoms, const OutputDir& dir, OutFile& console,
-                                 unsigned threads = 1);
+// out.atomistic-cell.cls, print its lines; returns the order of its rows: row r holds atom order[r] (empty:
+// file order). The atom lines are formatted in chunks on `threads` threads and written in order (the same
+// bytes for any count).
+std::vector<std::uint32_t> atomistic_cell(int sort, const InsideAtoms& atoms, const OutputDir& dir,
+                                          OutFile& console, unsigned threads = 1);
 
 }  // namespace tavex

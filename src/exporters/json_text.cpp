@@ -151,8 +151,8 @@ std::string json_text(const ExactSolid& s, const Inputs& inputs, const Planes& p
     if (sites.analysed) o += site_fields(sites, inputs);
     if (atom_positions) {
       o += ", \"positions\": [";
-      for (size_t i = 0; i < atoms.positions.size(); ++i) {
-        o += std::string(i ? ", " : "") + (i % 4 == 0 ? "\n    " : "") + vec(atoms.positions[i]);
+      for (size_t r = 0; r < atoms.positions.size(); ++r) {
+        o += std::string(r ? ", " : "") + (r % 4 == 0 ? "\n    " : "") + vec(atoms.positions[atoms.atom_of_row(r)]);
       }
       o += "\n  ]";
     }

@@ -20,9 +20,9 @@ std::string lammps_text(const ExactSolid& s, const Inputs& inputs, const Atoms& 
   }
   out += "\nMasses\n\n1 " + format_real(element_mass(element).value_or(1.0)) + "  # " + element + "\n";
   out += "\nAtoms  # atomic\n\n";
-  for (size_t i = 0; i < atoms.positions.size(); ++i) {
-    const Vec3& p = atoms.positions[i];
-    out += std::to_string(i + 1) + " 1 " + format_real(p[0] * k) + " " + format_real(p[1] * k) + " " +
+  for (size_t r = 0; r < atoms.positions.size(); ++r) {
+    const Vec3& p = atoms.positions[atoms.atom_of_row(r)];
+    out += std::to_string(r + 1) + " 1 " + format_real(p[0] * k) + " " + format_real(p[1] * k) + " " +
            format_real(p[2] * k) + "\n";
   }
   return out;

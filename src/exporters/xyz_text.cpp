@@ -23,7 +23,8 @@ std::string xyz_text(const ExactSolid& s, const Inputs& inputs, const Atoms& ato
          format_real(box.lo[1]) + " " + format_real(box.lo[2]) +
          "\" Properties=species:S:1:pos:R:3" +
          (sites.analysed ? ":cn:I:1:site:S:1" : "") + " pbc=\"F F F\" title=\"" + title + "\"\n";
-  for (size_t i = 0; i < atoms.positions.size(); ++i) {
+  for (size_t r = 0; r < atoms.positions.size(); ++r) {
+    const size_t i = atoms.atom_of_row(r);
     const Vec3& p = atoms.positions[i];
     out += element + " " + format_real(p[0] * k) + " " + format_real(p[1] * k) + " " + format_real(p[2] * k);
     if (sites.analysed) out += cat(" ", std::to_string(sites.cn[i]), " ", site_name(sites.kind[i]));

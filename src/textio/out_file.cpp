@@ -184,6 +184,20 @@ void OutFile::flush() {
   if (std::fflush(file_) != 0) throw FileError(name_ + ": write failed: " + reason());
 }
 
+int OutFile::descriptor(long long& length) {
+  if (!file_ || !owns_file_ || temporary_.empty()) return -1;
+  flush();
+  const off_t at = ::ftello(file_);
+  if (at < 0) return -1;
+  length = at;
+  return ::fileno(file_);
+}
+
+void OutFile::continue_at(long long length) {
+  if (::fseeko(file_, static_cast<off_t>(length), SEEK_SET) != 0)
+    throw FileError(name_ + ": write failed: " + reason());
+}
+
 void OutFile::close() {
   if (!buf_) return;
   try {

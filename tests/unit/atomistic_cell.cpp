@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numeric>
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -36,14 +38,10 @@ std::string cell_of(const TempDir& dir, int sort, const std::vector<Atom>& atoms
     inside.add(xyz, a.type);
   }
   StageEnv env(dir.path());
-  const std::vector<Vec3> positions = atomistic_cell(sort, inside, env.dir, env.console);
-  const std::vector<std::uint32_t> order =
-      sort != 0 && !atoms.empty() ? falling_z_order(&inside.atomi[2], 3, atoms.size()) : std::vector<std::uint32_t>{};
-  EXPECT_EQ(positions.size(), atoms.size());
-  for (size_t r = 0; r < positions.size() && r < 50; ++r) {
-    const Atom& a = atoms[order.empty() ? r : order[r]];
-    EXPECT_EQ(positions[r], (Vec3{a.x, a.y, a.z})) << r;
-  }
+  const std::vector<std::uint32_t> order = atomistic_cell(sort, inside, env.dir, env.console);
+  const std::vector<std::uint32_t> expected =
+      sort != 0 && !atoms.empty() ? falling_z_order(inside.z_values(), 3, atoms.size()) : std::vector<std::uint32_t>{};
+  EXPECT_EQ(order, expected);
   if (console) *console = env.console.take_memory();
   if (notes) *notes = env.notes.noted().size();
   return dir.read("out.atomistic-cell.cls");
@@ -160,6 +158,18 @@ TEST(FallingZOrder, CountingAndComparisonSortsAgreeWithSelection) {
       EXPECT_EQ(falling_z_order(z->data(), 1, z->size(), max_layers), expected) << max_layers;
     }
   }
+  // Counted on several threads, range after range: the same order, also when the ranges hold few keys each
+  // but more than max_layers together (8 threads, max_layers 10: six keys a range, twelve in all; the
+  // comparison sort takes over).
+  std::vector<double> big(300000);
+  for (size_t i = 0; i < big.size(); ++i) big[i] = few[(i * 7 + i / 1000) % 7] + (i < 150000 ? 0.0 : 0.5);
+  std::vector<std::uint32_t> big_expected(big.size());
+  std::iota(big_expected.begin(), big_expected.end(), 0u);
+  std::stable_sort(big_expected.begin(), big_expected.end(), [&](auto p, auto q) { return big[p] > big[q]; });
+  for (size_t max_layers : {kMaxZLayers, size_t{10}, size_t{14}})
+    for (unsigned threads : {1u, 3u, 8u})
+      EXPECT_EQ(falling_z_order(big.data(), 1, big.size(), max_layers, threads), big_expected)
+          << max_layers << " " << threads;
   // A NaN goes last, in file order with the lowest values.
   const double with_nan[] = {1.0, std::nan(""), -std::numeric_limits<double>::infinity(), 2.0, std::nan("")};
   for (size_t max_layers : {kMaxZLayers, size_t{0}})

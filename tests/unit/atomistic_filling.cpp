@@ -166,8 +166,9 @@ TEST(Atomistic, CubeWithSimpleCubicTries125AndKeeps27) {
   EXPECT_EQ(cell[0], "   27 1 1");
   EXPECT_EQ(cell[4], "       -1.0000000000       -1.0000000000        1.0000000000   1");  // highest z first
   ASSERT_EQ(r.atoms.positions.size(), 27u);
-  EXPECT_EQ(r.atoms.positions[0], (Vec3{-1, -1, 1}));
-  EXPECT_EQ(r.atoms.positions[26], (Vec3{1, 1, -1}));
+  EXPECT_EQ(r.atoms.positions[0], (Vec3{-1, -1, -1}));  // the model keeps the filling's order ...
+  EXPECT_EQ(r.atoms.positions[r.atoms.atom_of_row(0)], (Vec3{-1, -1, 1}));  // ... and the rows of the file
+  EXPECT_EQ(r.atoms.positions[r.atoms.atom_of_row(26)], (Vec3{1, 1, -1}));
   EXPECT_TRUE(r.atoms.filled);
   EXPECT_EQ(r.atoms.basis, (std::vector<Vec3>{{0, 0, 0}}));
   EXPECT_EQ(r.atoms.vectors[2], (Vec3{0, 0, 1}));
@@ -434,6 +435,7 @@ TEST(Atomistic, ThreadsAndNoScratchKeepEveryByte) {
       const Filled got = fill(dir, solid, f.kind, f.a, console_line(f.c), threads, scratch);
       EXPECT_EQ(got.console, want.console) << f.name << threads;
       EXPECT_EQ(got.atoms.positions, want.atoms.positions) << f.name << threads;
+      EXPECT_EQ(got.atoms.order, want.atoms.order) << f.name << threads;
       for (const char* name : kAtomisticFiles) {
         if (!scratch && std::string(name).starts_with("temp.")) {
           EXPECT_FALSE(std::filesystem::exists(dir.path() / name)) << f.name;
