@@ -185,17 +185,16 @@ void OutFile::flush() {
 }
 
 int OutFile::descriptor(long long& length) {
-  if (!file_ || !owns_file_ || temporary_.empty()) return -1;
+  if (fd_ < 0 || temporary_.empty()) return -1;
   flush();
-  const off_t at = ::ftello(file_);
+  const off_t at = ::lseek(fd_, 0, SEEK_CUR);
   if (at < 0) return -1;
   length = at;
-  return ::fileno(file_);
+  return fd_;
 }
 
 void OutFile::continue_at(long long length) {
-  if (::fseeko(file_, static_cast<off_t>(length), SEEK_SET) != 0)
-    throw FileError(name_ + ": write failed: " + reason());
+  if (::lseek(fd_, static_cast<off_t>(length), SEEK_SET) < 0) throw FileError(name_ + ": write failed: " + reason());
 }
 
 void OutFile::close() {
