@@ -64,11 +64,13 @@ def options_of(name, args):
     return (["--no-scratch"] if name == "thousand" else []) + list(args)
 
 
-def one_repetition(tavex, name, work, scale, peak, args=()):
+def one_repetition(tavex, name, work, scale, peak, args=(), rerun=False):
     run_dir = tempfile.mkdtemp(prefix=f"{name}-run-", dir=work)
     copy_dir = tempfile.mkdtemp(prefix=f"{name}-copy-", dir=work)
     try:
         cases.write_case(name, run_dir, scale)
+        if rerun:  # the timed run replaces the results of this one
+            timed_child([tavex, *options_of(name, args)], run_dir, subprocess.DEVNULL)
         with open(os.path.join(work, f"{name}.stdout"), "wb") as out:
             wall, rss = timed_child([tavex, *options_of(name, args)], run_dir, out, peak)
         files = outputs_of(run_dir)
@@ -87,13 +89,13 @@ def one_repetition(tavex, name, work, scale, peak, args=()):
         shutil.rmtree(copy_dir, ignore_errors=True)
 
 
-def measure(tavex, name, work, repeat, scale=1.0, args=()):
+def measure(tavex, name, work, repeat, scale=1.0, args=(), rerun=False):
     # The peak through /usr/bin/time costs a millisecond of process start: the
     # short typical case takes it in one extra run, the long ones in every run.
     short = name == "typical" or (name == "many" and "--no-scratch" in args)
-    reps = [one_repetition(tavex, name, work, scale, not short, args) for _ in range(repeat)]
+    reps = [one_repetition(tavex, name, work, scale, not short, args, rerun) for _ in range(repeat)]
     if short:
-        reps.append(one_repetition(tavex, name, work, scale, True, args))
+        reps.append(one_repetition(tavex, name, work, scale, True, args, rerun))
         walls = [r["wall"] for r in reps[:-1]]
     else:
         walls = [r["wall"] for r in reps]
@@ -225,6 +227,11 @@ def main():
         r = measure(tavex, name, work, rep)
         results[name] = r
         ratio = report_case(name, r)
+        if name == "typical":
+            again = measure(tavex, name, work, rep, rerun=True)
+            start = min(timed_child(["/bin/true"], work, subprocess.DEVNULL)[0] for _ in range(rep))
+            print(f"typical over its own results (a re-run): wall {again['wall'] * 1e3:.2f} ms "
+                  f"(median {again['median_wall'] * 1e3:.2f}); /bin/true the same way {start * 1e3:.2f} ms")
         if name == "many":
             m = plane_count(r["stdout"])
             targets.append((f"many planes: peak {fmt_bytes(r['rss'])} < 64 MiB", r["rss"] < 64 * MiB))

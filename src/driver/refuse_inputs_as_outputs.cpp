@@ -1,3 +1,4 @@
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,13 +42,17 @@ std::vector<std::string> written_files(const Options& options, const Control& co
 }  // namespace
 
 void refuse_inputs_as_outputs(const std::filesystem::path& dir, const Options& options, const Control& control) {
-  const std::vector<std::string> outputs = written_files(options, control);
-  const std::filesystem::path facets = dir / control.facet_file;
-  for (const std::string& out : outputs) {
-    if (same_file(dir / "Input_TAVEX.input", dir / out))
+  // Each name is asked once: the inputs, then every result file (in a fresh directory none exists).
+  const std::optional<FileIdentity> control_file = file_identity(dir / "Input_TAVEX.input");
+  const std::optional<FileIdentity> facets = file_identity(dir / control.facet_file);
+  if (!control_file && !facets) return;
+  for (const std::string& out : written_files(options, control)) {
+    const std::optional<FileIdentity> result = file_identity(dir / out);
+    if (!result) continue;
+    if (result == control_file)
       throw Stop("Input_TAVEX.input: the control file is the result file " + out +
                  " of this run (the same file): the run would overwrite it");
-    if (same_file(facets, dir / out))
+    if (result == facets)
       throw Stop("Input_TAVEX.input, line 2: the facet file '" + control.facet_file + "' is the result file " + out +
                  " of this run (the same file): the run would overwrite it; give the facets another name");
   }

@@ -42,7 +42,7 @@ std::vector<VertexRecord> triple_search(const Planes& plane_set, const OutputDir
       planes, threads, in, out,
       [&](int i, long long tests) {
         progress_line(console, i, M, tests);
-        console.flush();  // the progress of a long search shows as it goes
+        if (console.is_terminal()) console.flush();  // a person watching sees a long search go on
       },
       &records);
   in.close();

@@ -191,8 +191,7 @@ void put_f(OutFile& out, double v, int width, int decimals, std::string_view fie
   }
   if (decimals > kMaxDecimals) throw std::invalid_argument("format: too many decimals");
   char buf[kFixedChars];
-  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-  size_t n = static_cast<size_t>(r.ptr - buf);
+  size_t n = static_cast<size_t>(fixed_digits(buf, buf + sizeof buf, v, decimals) - buf);
   const char* s = buf;
   if (n > w) {
     // Drop the optional leading zero: "0.5" -> ".5", "-0.5" -> "-.5".
@@ -212,9 +211,9 @@ double printed_value(double v, int decimals) {
   if (!std::isfinite(v)) return v;
   if (decimals > kMaxDecimals) throw std::invalid_argument("format: too many decimals");
   char buf[kFixedChars];
-  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+  const char* const text_end = fixed_digits(buf, buf + sizeof buf, v, decimals);
   double x = 0.0;
-  std::from_chars(buf, r.ptr, x, std::chars_format::general);
+  std::from_chars(buf, text_end, x, std::chars_format::general);
   return x;
 }
 

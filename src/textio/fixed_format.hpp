@@ -62,6 +62,12 @@ void put_i(OutFile& out, long long v, int width, std::string_view field = {});
 void put_f(OutFile& out, double v, int width, int decimals, std::string_view field = {});
 void put_a(OutFile& out, std::string_view s, int width);
 
+// Writes finite or non-finite v in fixed notation with `decimals` decimals between p and end, byte for byte as
+// std::to_chars(p, end, v, std::chars_format::fixed, decimals) does (rounded half to even on the exact binary
+// value, "-" for any negative value, -0 included), and returns the end of the text. Values below 2^64 x 10^-decimals
+// with up to 17 decimals take an exact 128-bit integer path; the others go to the standard library.
+char* fixed_digits(char* p, char* end, double v, int decimals);
+
 // The value an fW.D field holds once read back: v rounded to `decimals` decimals
 // as the field's text rounds it (whatever the width, as a value written in full
 // keeps them too). Non-finite values are returned as they are.

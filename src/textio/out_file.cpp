@@ -21,14 +21,18 @@ constexpr size_t kDirectPiece = size_t{1} << 16;
 
 std::string reason() { return std::strerror(errno); }
 
-std::FILE* open_stream(int fd, const char* mode) {
-  std::FILE* f = fd >= 0 ? ::fdopen(fd, mode) : nullptr;
-  if (!f && fd >= 0) {
-    const int e = errno;
-    ::close(fd);
-    errno = e;
+// write(2) until everything is written; false with errno set on a failure.
+bool write_all(int fd, const char* p, size_t n) {
+  while (n > 0) {
+    const ssize_t w = ::write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += w;
+    n -= static_cast<size_t>(w);
   }
-  return f;
+  return true;
 }
 }  // namespace
 
@@ -47,7 +51,7 @@ OutFile::~OutFile() {
 }
 
 void OutFile::discard() {
-  if (file_ && owns_file_) std::fclose(std::exchange(file_, nullptr));
+  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   temporary_.clear();
   file_ = nullptr;
@@ -72,7 +76,9 @@ OutFile& OutFile::operator=(OutFile&& other) noexcept {
   unwinding_ = other.unwinding_;
   sink_ = std::exchange(other.sink_, false);
   file_ = std::exchange(other.file_, nullptr);
-  owns_file_ = std::exchange(other.owns_file_, false);
+  fd_ = std::exchange(other.fd_, -1);
+  replaces_regular_ = std::exchange(other.replaces_regular_, false);
+  terminal_ = std::exchange(other.terminal_, false);
   memory_ = std::exchange(other.memory_, false);
   name_ = std::move(other.name_);
   notes_ = std::exchange(other.notes_, nullptr);
@@ -106,36 +112,31 @@ OutFile OutFile::open(const std::filesystem::path& path, Mode mode) {
     errno = EISDIR;
     fail();
   }
-  std::FILE* f = nullptr;
+  int fd = -1;
   switch (mode) {
     case Mode::replace: {
       const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
-      const int fd = create_temporary(dir, out.name_, out.temporary_);
+      fd = create_temporary(dir, out.name_, out.temporary_);
       if (fd < 0) fail();
+      out.replaces_regular_ = taken && S_ISREG(st.st_mode);
       // The old file's permission bits, as writing it in place would have kept them.
-      if (taken && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
-      f = open_stream(fd, "wb");
-      if (!f) fail();  // the temporary goes with `out`
+      if (out.replaces_regular_) ::fchmod(fd, st.st_mode & 07777);
       out.target_ = path;
       break;
     }
     case Mode::keep: {
       // O_EXCL never follows a link: a planted one stays as it is, as does any file.
-      const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
       if (fd < 0 && errno != EEXIST) fail();
       if (fd < 0) {
         out.sink_ = true;
         out.init_buffer(size_t{1} << 12);
         return out;
       }
-      f = open_stream(fd, "wb");
-      if (!f) fail();
       break;
     }
   }
-  std::setvbuf(f, nullptr, _IONBF, 0);  // our own buffer does the buffering
-  out.file_ = f;
-  out.owns_file_ = true;
+  out.fd_ = fd;
   out.init_buffer(kFileBuffer);
   return out;
 }
@@ -145,7 +146,7 @@ OutFile OutFile::standard_output() {
   out.memory_ = false;
   out.name_ = "standard output";
   out.file_ = stdout;
-  out.owns_file_ = false;
+  out.terminal_ = ::isatty(STDOUT_FILENO) == 1;
   out.init_buffer(size_t{1} << 16);
   return out;
 }
@@ -176,9 +177,12 @@ void OutFile::flush() {
   if (!buf_) return;
   const size_t n = static_cast<size_t>(cur_ - buf_.get());
   cur_ = buf_.get();
-  if (n == 0 && !file_) return;
   if (memory_) {
     mem_.append(buf_.get(), n);
+    return;
+  }
+  if (fd_ >= 0) {
+    if (!write_all(fd_, buf_.get(), n)) throw FileError(name_ + ": write failed: " + reason());
     return;
   }
   if (!file_) return;
@@ -188,32 +192,29 @@ void OutFile::flush() {
 void OutFile::write_out(const char* p, size_t n) {
   if (n > 0 && std::fwrite(p, 1, n, file_) != n) throw FileError(name_ + ": write failed: " + reason());
   // Standard output keeps its own stdio buffer: its failures show only here.
-  if (!owns_file_ && std::fflush(file_) != 0) throw FileError(name_ + ": write failed: " + reason());
+  if (std::fflush(file_) != 0) throw FileError(name_ + ": write failed: " + reason());
 }
 
 int OutFile::descriptor(long long& length) {
-  if (!file_ || !owns_file_ || temporary_.empty()) return -1;
+  if (fd_ < 0 || temporary_.empty()) return -1;
   flush();
-  const off_t at = ::ftello(file_);
+  const off_t at = ::lseek(fd_, 0, SEEK_CUR);
   if (at < 0) return -1;
   length = at;
-  return ::fileno(file_);
+  return fd_;
 }
 
 void OutFile::continue_at(long long length) {
-  if (::fseeko(file_, static_cast<off_t>(length), SEEK_SET) != 0)
-    throw FileError(name_ + ": write failed: " + reason());
+  if (::lseek(fd_, static_cast<off_t>(length), SEEK_SET) < 0) throw FileError(name_ + ": write failed: " + reason());
 }
 
 void OutFile::close() {
   if (!buf_) return;
   try {
     flush();
-    if (file_ && owns_file_) {
-      std::FILE* f = std::exchange(file_, nullptr);
-      if (std::fclose(f) != 0) throw FileError(name_ + ": close failed: " + reason());
-    }
-    if (!temporary_.empty() && ::rename(temporary_.c_str(), target_.c_str()) != 0)
+    if (fd_ >= 0 && ::close(std::exchange(fd_, -1)) != 0)
+      throw FileError(name_ + ": close failed: " + reason());
+    if (!temporary_.empty() && replace_file(temporary_, target_, replaces_regular_) != 0)
       throw FileError(name_ + ": cannot replace it: " + reason());
   } catch (...) {
     discard();

@@ -67,7 +67,9 @@ class OutFile {
   // holds nothing. The destructor closes the same way, except while an exception
   // unwinds: then a replaced file's temporary is removed and the old file stays.
   void close();
-  bool is_open() const { return file_ != nullptr || memory_ || sink_; }
+  bool is_open() const { return file_ != nullptr || fd_ >= 0 || memory_ || sink_; }
+  // Standard output on a terminal: a person is waiting on the progress lines (flush them as they come).
+  bool is_terminal() const { return terminal_; }
 
   const std::string& memory() const { return mem_; }  // memory sink only (after flush)
   std::string take_memory();                          // flushes, returns and clears
@@ -94,12 +96,14 @@ class OutFile {
   void init_buffer(size_t size);
   void discard();
 
-  std::FILE* file_ = nullptr;
-  std::filesystem::path temporary_;  // replace mode: renamed over target_ at close
+  std::FILE* file_ = nullptr;        // standard output (its stdio buffer is shared with the rest of the program)
+  int fd_ = -1;                      // a file written with our own buffer
+  std::filesystem::path temporary_;  // replace mode: put in place of target_ at close
   std::filesystem::path target_;
+  bool replaces_regular_ = false;    // a regular file sat at target_ when opened: exchanged, not renamed over
+  bool terminal_ = false;
   int unwinding_ = 0;                // exceptions in flight when opened
   bool sink_ = false;                // keep mode on a taken name: writes go nowhere
-  bool owns_file_ = false;
   bool memory_ = false;
   std::string name_;
   std::string mem_;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace tavex {
@@ -18,10 +19,26 @@ namespace tavex {
 int create_temporary(const std::filesystem::path& dir, const std::string& stem, std::filesystem::path& path,
                      const std::function<std::uint64_t()>& random = {});
 
+// Puts the complete file `temporary` in place of `target` atomically: a reader of target sees the old file or
+// the new one, never a part. existing_regular: a regular file sat at target when the temporary was made. Then the
+// two are exchanged (renameat2 RENAME_EXCHANGE) and the old file, now under the temporary's name, is removed: a
+// rename over an existing file makes ext4 write the new one back at once (its auto_da_alloc rule), an exchange
+// does not. When what came back is no regular file (it changed meanwhile), it is exchanged back, never removed;
+// then, and where the file system cannot exchange, or for anything else at target (nothing, a link, a FIFO:
+// replaced, never followed), a plain rename. Returns 0, or -1 with errno set (a directory at target: EISDIR).
+int replace_file(const std::filesystem::path& temporary, const std::filesystem::path& target, bool existing_regular);
+
 // The file a path names after every symbolic link is followed (the path itself
 // when it is no link). A link whose target does not exist resolves to that target.
 // Throws FileError naming display_name on a link loop or an unreadable link.
 std::filesystem::path link_target(const std::filesystem::path& path, const std::string& display_name);
+
+// The device and inode of the file a path names after links; none when it does not exist (or cannot be asked).
+struct FileIdentity {
+  std::uint64_t device = 0, inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+std::optional<FileIdentity> file_identity(const std::filesystem::path& path);
 
 // True when both paths name the same existing file (device and inode, after
 // links); false when either does not exist.

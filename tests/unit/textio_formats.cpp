@@ -1,7 +1,11 @@
 // The shared text layer: free-format reading and writing, fixed-format fields.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
 #include <limits>
 #include <string>
 
@@ -110,6 +114,41 @@ TEST(FixedWriter, RealsRoundAndAlign) {
       {"(f5.2)", std::numeric_limits<double>::infinity(), "*****"},
   };
   for (const auto& c : cases) EXPECT_EQ(fixed(c.descriptors, {c.v}), std::string(c.out) + "\n") << c.descriptors << " " << c.v;
+}
+
+// The fixed digits are the standard library's, byte for byte: random bit patterns, coordinates, exact ties of
+// every decimal count (k / 2^n, k odd), values next to a power of ten or to the limit of the integer path,
+// subnormals and both zeros, for 0 to 20 decimals (beyond 17 the library's path).
+TEST(FixedWriter, FixedDigitsAreTheLibrarys) {
+  std::mt19937_64 rng(17);
+  std::vector<double> values = {0.0, -0.0, 0.5, -0.5, 1.5, 2.5, 0.125, 0.375, 1e-300, -1e-300, 5e-324,
+                                18446744073709551615.0, 1e19, 1.8e19, 9.5e18, 1e22, 1e300,
+                                std::numeric_limits<double>::infinity(), std::nan("")};
+  for (int p = -25; p <= 25; ++p) {
+    const double x = std::pow(10.0, p);
+    values.insert(values.end(), {x, std::nextafter(x, 0.0), std::nextafter(x, 1e308), -x});
+  }
+  for (int n = 1; n <= 60; ++n)
+    for (uint64_t k = 1; k < 40; k += 2) values.push_back(std::ldexp(static_cast<double>(k), -n));
+  std::uniform_real_distribution<double> coordinate(-200.0, 200.0);
+  for (int i = 0; i < 60000; ++i) {
+    uint64_t bits = rng();
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    values.push_back(v);
+    values.push_back(coordinate(rng));
+    values.push_back(std::ldexp(coordinate(rng), static_cast<int>(rng() % 140) - 70));
+  }
+  char fast[400], ref[400];
+  long long checked = 0;
+  for (double v : values)
+    for (int d = 0; d <= 20; ++d) {
+      const char* const fe = fixed_digits(fast, fast + sizeof fast, v, d);
+      const char* const re = std::to_chars(ref, ref + sizeof ref, v, std::chars_format::fixed, d).ptr;
+      ASSERT_EQ(std::string_view(fast, static_cast<size_t>(fe - fast)), std::string_view(ref, static_cast<size_t>(re - ref))) << "value " << v << " decimals " << d;
+      ++checked;
+    }
+  EXPECT_GT(checked, 3000000);
 }
 
 // On a result file (one with overflow notes) a value too wide is written in full

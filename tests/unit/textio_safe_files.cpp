@@ -2,10 +2,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -85,6 +87,97 @@ TEST(SafeFiles, LargePiecesKeepTheirPlace) {
     }
   }
   EXPECT_EQ(d.read("mixed.txt"), expected);
+}
+
+// replace_file puts a finished temporary in place of the target. Whatever the caller saw at open, and whatever sits
+// at the target by then: a regular file is exchanged and its old contents removed (a reader holding it open keeps
+// them), a directory is refused and stays with its contents, a link is replaced and its target left alone, a FIFO
+// is replaced without being opened; no second name is left behind except the refused temporary.
+TEST(SafeFiles, ReplaceFileExchangesOnlyARegularFile) {
+  struct Case {
+    const char* what;
+    bool existing_regular;  // what the caller saw when it made the temporary
+    std::function<void(const test::TempDir&)> plant;
+    int result;
+  } cases[] = {
+      {"regular file", true, [](const test::TempDir& d) { d.write("t.dat", "old\n"); }, 0},
+      {"nothing", false, [](const test::TempDir&) {}, 0},
+      {"nothing any more", true, [](const test::TempDir&) {}, 0},
+      {"directory", true,
+       [](const test::TempDir& d) {
+         fs::create_directory(d / "t.dat");
+         d.write("t.dat/inside", "kept\n");
+       },
+       -1},
+      {"link to a file", true,
+       [](const test::TempDir& d) {
+         d.write("victim.txt", "precious\n");
+         fs::create_symlink("victim.txt", d / "t.dat");
+       },
+       0},
+      {"link to a directory", false,
+       [](const test::TempDir& d) {
+         fs::create_directory(d / "victim");
+         fs::create_symlink("victim", d / "t.dat");
+       },
+       0},
+      {"FIFO", true, [](const test::TempDir& d) { ASSERT_EQ(::mkfifo((d / "t.dat").c_str(), 0644), 0); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir d;
+    c.plant(d);
+    const int reader = ::open((d / "t.dat").c_str(), O_RDONLY | O_NONBLOCK);
+    d.write(".t.dat.tmp", "new\n");
+    const int r = replace_file(d / ".t.dat.tmp", d / "t.dat", c.existing_regular);
+    const int e = errno;
+    EXPECT_EQ(r, c.result);
+    if (c.result == 0) {
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(d / "t.dat")));
+      EXPECT_EQ(d.read("t.dat"), "new\n");
+      EXPECT_FALSE(fs::exists(fs::symlink_status(d / ".t.dat.tmp")));
+    } else {
+      EXPECT_EQ(e, EISDIR);
+      EXPECT_TRUE(fs::is_directory(fs::symlink_status(d / "t.dat")));
+      EXPECT_EQ(d.read("t.dat/inside"), "kept\n");
+      EXPECT_EQ(d.read(".t.dat.tmp"), "new\n");
+    }
+    if (fs::exists(d / "victim.txt")) {
+      EXPECT_EQ(d.read("victim.txt"), "precious\n");
+    }
+    if (fs::exists(d / "victim")) {
+      EXPECT_TRUE(fs::is_empty(d / "victim"));
+    }
+    if (reader >= 0) {
+      struct stat st {};
+      ASSERT_EQ(::fstat(reader, &st), 0);
+      if (std::string(c.what) == "regular file") {
+        char buf[8] = {};
+        EXPECT_EQ(::read(reader, buf, sizeof buf), 4);
+        EXPECT_EQ(std::string(buf), "old\n");
+        EXPECT_EQ(st.st_nlink, 0u);  // the old contents have no name left
+      }
+      ::close(reader);
+    }
+  }
+}
+
+// Writing over an existing result keeps its permission bits and leaves only the result under its one name.
+TEST(SafeFiles, RewrittenResultKeepsItsBitsAndNoOtherName) {
+  test::TempDir d;
+  d.write("r.txt", "old\n");
+  const fs::perms mine = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  fs::permissions(d / "r.txt", mine);
+  for (const char* text : {"new\n", "newer\n"}) {
+    OutFile o = OutFile::open(d / "r.txt");
+    o.put(text);
+    o.close();
+    EXPECT_EQ(d.read("r.txt"), text);
+    EXPECT_EQ(fs::status(d / "r.txt").permissions(), mine);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(d.path())) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"r.txt"});
+  }
 }
 
 TEST(SafeFiles, SameFileAfterLinks) {
