@@ -159,7 +159,7 @@ void OutFile::make_room(size_t n) {
 void OutFile::put_slow(std::string_view s) {
   // A piece of text formatted elsewhere (a chunk of a large file) goes to the file as it is: copying it
   // through the buffer first would cost the writing thread a second pass over it.
-  if (file_ && s.size() >= kDirectPiece) {
+  if ((fd_ >= 0 || file_) && s.size() >= kDirectPiece) {
     flush();
     write_out(s.data(), s.size());
     return;
@@ -181,15 +181,15 @@ void OutFile::flush() {
     mem_.append(buf_.get(), n);
     return;
   }
-  if (fd_ >= 0) {
-    if (!write_all(fd_, buf_.get(), n)) throw FileError(name_ + ": write failed: " + reason());
-    return;
-  }
-  if (!file_) return;
+  if (fd_ < 0 && !file_) return;
   write_out(buf_.get(), n);
 }
 
 void OutFile::write_out(const char* p, size_t n) {
+  if (fd_ >= 0) {
+    if (!write_all(fd_, p, n)) throw FileError(name_ + ": write failed: " + reason());
+    return;
+  }
   if (n > 0 && std::fwrite(p, 1, n, file_) != n) throw FileError(name_ + ": write failed: " + reason());
   // Standard output keeps its own stdio buffer: its failures show only here.
   if (std::fflush(file_) != 0) throw FileError(name_ + ": write failed: " + reason());
