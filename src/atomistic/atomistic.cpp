@@ -15,7 +15,6 @@
 #include "parallel/spare_pool.hpp"
 #include "textio/errors.hpp"
 #include "textio/free_format.hpp"
-#include "textio/mapped_chunks.hpp"
 #include "textio/safe_files.hpp"
 
 namespace tavex {
@@ -191,67 +190,43 @@ void fill_atoms(const Planes& planes, const OutputDir& dir, const Lattice& lat, 
     SparePool<std::unique_ptr<RowState>> states;
     SparePool<InsideAtoms> spare_atoms;  // handed back once merged
     SparePool<std::string> spare_text;   // handed back once written
-    // The text goes straight from the threads into the files where the file system allows it; otherwise it is
-    // written here in order. About 62 bytes a tried point, half of them inside for a compact solid.
-    const double tried = n1 * n2 * n3 * static_cast<double>(lat.basis.size());
+    // About 62 bytes a tried point, half of them inside for a compact solid.
     const double chunk_points = static_cast<double>(per_chunk) * n3 * static_cast<double>(lat.basis.size());
-    const std::unique_ptr<MappedChunks> all_map = all_sink ? MappedChunks::over(all, tried * 64.0, threads) : nullptr;
-    const std::unique_ptr<MappedChunks> inside_map = MappedChunks::over(inside_file, tried * 32.0, threads);
-    auto give_up = [&] {
-      if (all_map) all_map->abandon();
-      if (inside_map) inside_map->abandon();
-    };
     // A text buffer with room for a chunk: grown once, not by doubling past twice the text.
     auto text_room = [&](double bytes) {
       std::string t = spare_text.take();
       t.reserve(static_cast<size_t>(bytes));
       return t;
     };
-    // Placed text is done with at once: its buffer does not wait with the chunk's atoms.
-    auto place = [&](MappedChunks* map, size_t c, std::string& text) {
-      if (!map) return;
-      map->place(c, text);
-      spare_text.give(std::move(text));
-      text = std::string();
-    };
     ordered_chunks(
         chunks, threads,
         [&](size_t c) {
-          try {
-            std::unique_ptr<RowState> state = states.take();
-            if (!state) state = std::make_unique<RowState>(inside);
-            FilledRows f;
-            f.atoms = spare_atoms.take();
-            f.atoms.clear();
-            OutFile all_text, inside_text;  // memory sinks
-            if (scratch) all_text.reuse_memory(text_room(chunk_points * 64.0));
-            inside_text.reuse_memory(text_room(chunk_points * 32.0));
-            for (size_t q = c * per_chunk, e = std::min(rows, q + per_chunk); q < e; ++q)
-              fill_row(lat, tipo_basi, r, r.lo[0] + static_cast<long long>(q / width),
-                       r.lo[1] + static_cast<long long>(q % width), state->test, state->text,
-                       scratch ? &all_text : nullptr, inside_text, f.atoms);
-            f.all = all_text.take_memory();
-            f.inside = inside_text.take_memory();
-            states.give(std::move(state));
-            place(all_map.get(), c, f.all);
-            place(inside_map.get(), c, f.inside);
-            return f;
-          } catch (...) {
-            give_up();
-            throw;
-          }
+          std::unique_ptr<RowState> state = states.take();
+          if (!state) state = std::make_unique<RowState>(inside);
+          FilledRows f;
+          f.atoms = spare_atoms.take();
+          f.atoms.clear();
+          OutFile all_text, inside_text;  // memory sinks
+          if (scratch) all_text.reuse_memory(text_room(chunk_points * 64.0));
+          inside_text.reuse_memory(text_room(chunk_points * 32.0));
+          for (size_t q = c * per_chunk, e = std::min(rows, q + per_chunk); q < e; ++q)
+            fill_row(lat, tipo_basi, r, r.lo[0] + static_cast<long long>(q / width),
+                     r.lo[1] + static_cast<long long>(q % width), state->test, state->text,
+                     scratch ? &all_text : nullptr, inside_text, f.atoms);
+          f.all = all_text.take_memory();
+          f.inside = inside_text.take_memory();
+          states.give(std::move(state));
+          return f;
         },
         [&](size_t, FilledRows f) {
-          if (all_sink && !all_map) all_sink->put(f.all);
-          if (!inside_map) inside_file.put(f.inside);
+          if (all_sink) all_sink->put(f.all);
+          inside_file.put(f.inside);
           atoms.append(f.atoms);
           spare_atoms.give(std::move(f.atoms));
-          if (!all_map) spare_text.give(std::move(f.all));
-          if (!inside_map) spare_text.give(std::move(f.inside));
+          spare_text.give(std::move(f.all));
+          spare_text.give(std::move(f.inside));
         },
         threads + 2);
-    if (all_map) all_map->finish();
-    if (inside_map) inside_map->finish();
   }
   inside_file.close();
   if (scratch) all.close();

@@ -14,7 +14,6 @@
 #include "parallel/spare_pool.hpp"
 #include "textio/fixed_format.hpp"
 #include "textio/free_format.hpp"
-#include "textio/mapped_chunks.hpp"
 
 namespace tavex {
 
@@ -134,41 +133,24 @@ void write_cell_file(const OutputDir& dir, const InsideAtoms& at, const std::vec
   } else {
     SparePool<std::unique_ptr<LineTexts>> texts;
     SparePool<std::string> buffers;  // handed back once written
-    // The lines go straight from the threads into the file where the file system allows it (66 bytes a
-    // line); otherwise they are written here in order.
-    const std::unique_ptr<MappedChunks> map = MappedChunks::over(out, static_cast<double>(n) * 66.0, threads);
     ordered_chunks(
         chunks, threads,
         [&](size_t c) {
-          try {
-            std::unique_ptr<LineTexts> t = texts.take();
-            if (!t) t = std::make_unique<LineTexts>();
-            OutFile lines;  // a memory sink, with room for the chunk: grown once, not by doubling
-            std::string room = buffers.take();
-            room.reserve(kChunkAtoms * 66);
-            lines.reuse_memory(std::move(room));
-            write_atom_lines(lines, at, order, c * kChunkAtoms, std::min(n, (c + 1) * kChunkAtoms), *t);
-            texts.give(std::move(t));
-            std::string text = lines.take_memory();
-            if (map) {
-              // Placed text is done with at once: its buffer does not wait for its turn.
-              map->place(c, text);
-              buffers.give(std::move(text));
-              return std::string();
-            }
-            return text;
-          } catch (...) {
-            if (map) map->abandon();
-            throw;
-          }
+          std::unique_ptr<LineTexts> t = texts.take();
+          if (!t) t = std::make_unique<LineTexts>();
+          OutFile lines;  // a memory sink, with room for the chunk (66 bytes a line): grown once, not by doubling
+          std::string room = buffers.take();
+          room.reserve(kChunkAtoms * 66);
+          lines.reuse_memory(std::move(room));
+          write_atom_lines(lines, at, order, c * kChunkAtoms, std::min(n, (c + 1) * kChunkAtoms), *t);
+          texts.give(std::move(t));
+          return lines.take_memory();
         },
         [&](size_t, std::string text) {
-          if (map) return;
           out.put(text);
           buffers.give(std::move(text));
         },
         threads + 2);
-    if (map) map->finish();
   }
   out.close();
 }

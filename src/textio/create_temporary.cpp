@@ -27,7 +27,7 @@ int create_temporary(const std::filesystem::path& dir, const std::string& stem, 
     std::string name = "." + stem + ".tavex-";
     for (int k = 0; k < 16; ++k, r >>= 4) name += hex[r & 15];
     path = dir / name;
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;

@@ -195,19 +195,6 @@ void OutFile::write_out(const char* p, size_t n) {
   if (std::fflush(file_) != 0) throw FileError(name_ + ": write failed: " + reason());
 }
 
-int OutFile::descriptor(long long& length) {
-  if (fd_ < 0 || temporary_.empty()) return -1;
-  flush();
-  const off_t at = ::lseek(fd_, 0, SEEK_CUR);
-  if (at < 0) return -1;
-  length = at;
-  return fd_;
-}
-
-void OutFile::continue_at(long long length) {
-  if (::lseek(fd_, static_cast<off_t>(length), SEEK_SET) < 0) throw FileError(name_ + ": write failed: " + reason());
-}
-
 void OutFile::close() {
   if (!buf_) return;
   try {

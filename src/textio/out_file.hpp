@@ -57,12 +57,6 @@ class OutFile {
   void advance(char* p) { cur_ = p; }
 
   void flush();  // throws FileError on a write failure
-
-  // A replaced file's descriptor, for text placed past what was written by other means (a mapping): flushes
-  // and returns the descriptor with the file's length so far, or -1 when this is no replaced file. Then
-  // continue_at(length) before writing through this object again.
-  int descriptor(long long& length);
-  void continue_at(long long length);  // throws FileError when the position cannot be set
   // Flush and close (a replaced file: rename it over its name); the object then
   // holds nothing. The destructor closes the same way, except while an exception
   // unwinds: then a replaced file's temporary is removed and the old file stays.
