@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "atomistic/atomistic_parts.hpp"
@@ -15,6 +16,7 @@
 #include "parallel/spare_pool.hpp"
 #include "textio/errors.hpp"
 #include "textio/free_format.hpp"
+#include "textio/queued_writer.hpp"
 #include "textio/safe_files.hpp"
 
 namespace tavex {
@@ -198,8 +200,13 @@ void fill_atoms(const Planes& planes, const OutputDir& dir, const Lattice& lat, 
       t.reserve(static_cast<size_t>(bytes));
       return t;
     };
+    // With three threads or more the tried points' file gets a writer thread of its own (in place of a
+    // filling thread): the two files are then written at the same time.
+    std::optional<QueuedWriter> all_writer;
+    if (all_sink && threads >= 3) all_writer.emplace(*all_sink, threads + 2);
+    const unsigned fillers = all_writer ? threads - 1 : threads;
     ordered_chunks(
-        chunks, threads,
+        chunks, fillers,
         [&](size_t c) {
           std::unique_ptr<RowState> state = states.take();
           if (!state) state = std::make_unique<RowState>(inside);
@@ -219,14 +226,19 @@ void fill_atoms(const Planes& planes, const OutputDir& dir, const Lattice& lat, 
           return f;
         },
         [&](size_t, FilledRows f) {
-          if (all_sink) all_sink->put(f.all);
+          if (all_writer) {
+            spare_text.give(all_writer->push(std::move(f.all)));
+          } else {
+            if (all_sink) all_sink->put(f.all);
+            spare_text.give(std::move(f.all));
+          }
           inside_file.put(f.inside);
           atoms.append(f.atoms);
           spare_atoms.give(std::move(f.atoms));
-          spare_text.give(std::move(f.all));
           spare_text.give(std::move(f.inside));
         },
-        threads + 2);
+        fillers + 2);
+    if (all_writer) all_writer->finish();
   }
   inside_file.close();
   if (scratch) all.close();
