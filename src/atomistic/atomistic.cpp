@@ -3,9 +3,8 @@
 #include <sys/mman.h>
 
 #include <algorithm>
-#include <cstdint>
-
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <optional>

@@ -111,24 +111,11 @@ class Layers {
   std::vector<Slot> slots_;
 };
 
-// Fillings put their atoms on few planes of constant z: a counting sort over
-// those planes reads the keys in file order and costs O(n).
-bool order_by_layers(const double* z, size_t stride, size_t n, size_t max_layers,
+// Fillings put their atoms on few planes of constant z: a counting sort over those planes reads the keys in
+// file order and costs O(n). It runs on `parts` consecutive ranges of the atoms at once: each range counts its
+// own keys, then a key's atoms take their places range after range, so ties keep their file order.
+bool order_by_layers(const double* z, size_t stride, size_t n, size_t max_layers, unsigned parts,
                      std::vector<std::uint32_t>& order) {
-  if (max_layers == 0) return false;
-  Layers layers(max_layers);
-  for (size_t i = 0; i < n; ++i)
-    if (!layers.count(sort_key(z[i * stride]))) return false;
-  layers.assign_positions();
-  for (size_t i = 0; i < n; ++i) 
-    order[layers.take_position(sort_key(z[i * stride]))] = static_cast<std::uint32_t>(i);
-  return true;
-}
-
-// The same counting sort on `parts` consecutive ranges of the atoms at once: each range counts its own keys,
-// then a key's atoms take their places range after range, so ties keep their file order as above.
-bool order_by_layers_in_parts(const double* z, size_t stride, size_t n, size_t max_layers, unsigned parts,
-                              std::vector<std::uint32_t>& order) {
   if (max_layers == 0) return false;
   auto begin = [&](size_t t) { return n / parts * t + std::min<size_t>(t, n % parts); };
   std::vector<std::unique_ptr<Layers>> part(parts);
@@ -165,9 +152,7 @@ std::vector<std::uint32_t> falling_z_order(const double* z, size_t stride, size_
                                            unsigned threads) {
   std::vector<std::uint32_t> order(n);
   const unsigned parts = threads_for_work(threads, static_cast<double>(n), kLeastAtomsPerPart);
-  if (parts > 1 ? order_by_layers_in_parts(z, stride, n, max_layers, parts, order)
-                : order_by_layers(z, stride, n, max_layers, order))
-    return order;
+  if (order_by_layers(z, stride, n, max_layers, parts, order)) return order;
   std::iota(order.begin(), order.end(), std::uint32_t{0});
   std::stable_sort(order.begin(), order.end(),
                    [z, stride](std::uint32_t p, std::uint32_t q) {

@@ -54,6 +54,10 @@ void OutFile::discard() {
   if (fd_ >= 0) ::close(std::exchange(fd_, -1));
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   temporary_.clear();
+  release();
+}
+
+void OutFile::release() {
   file_ = nullptr;
   sink_ = false;
   if (!memory_) {
@@ -208,13 +212,7 @@ void OutFile::close() {
     throw;
   }
   temporary_.clear();
-  sink_ = false;
-  file_ = nullptr;
-  if (!memory_) {
-    buf_.reset();
-    cap_ = 0;
-    cur_ = end_ = nullptr;
-  }
+  release();
 }
 
 std::string OutFile::take_memory() {

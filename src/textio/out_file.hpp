@@ -89,6 +89,7 @@ class OutFile {
   void make_room(size_t n);
   void init_buffer(size_t size);
   void discard();
+  void release();  // lets go of the stream and, unless a memory sink, of the buffer
 
   std::FILE* file_ = nullptr;        // standard output (its stdio buffer is shared with the rest of the program)
   int fd_ = -1;                      // a file written with our own buffer
