@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "atomistic/atomistic_parts.hpp"
 #include "parallel/ordered_chunks.hpp"
+#include "parallel/populate_ahead.hpp"
 #include "parallel/spare_pool.hpp"
 #include "textio/errors.hpp"
 #include "textio/free_format.hpp"
@@ -147,6 +149,9 @@ void fill_row(const Lattice& lat, const std::vector<int>& tipo_basi, const CellR
 // Tried points per chunk of rows filled on one thread: about 256 kB of text, so the chunks in flight stay well
 // under a megabyte per thread.
 constexpr double kChunkPoints = 1 << 12;
+// Atoms whose room the filling threads fault in ahead of the merge: a few large pages, more than the chunks in
+// flight hold, so the merge (a serial step) rarely touches a fresh page, and little past the last atom.
+constexpr size_t kAheadAtoms = size_t{1} << 17;
 // More rows than this are filled on the caller alone (no chunk list of that size).
 constexpr double kMostRows = 1e12;
 
@@ -204,6 +209,9 @@ void fill_atoms(const Planes& planes, const OutputDir& dir, const Lattice& lat, 
     std::optional<QueuedWriter> all_writer;
     if (all_sink && threads >= 3) all_writer.emplace(*all_sink, threads + 2);
     const unsigned fillers = all_writer ? threads - 1 : threads;
+    PopulateAhead atom_room(atoms.atomi.data(), atoms.atomi.capacity() * sizeof(Vec3));
+    PopulateAhead type_room(atoms.oldtipo.data(), atoms.oldtipo.capacity() * sizeof(int));
+    std::atomic<size_t> merged{0};  // atoms merged so far
     ordered_chunks(
         chunks, fillers,
         [&](size_t c) {
@@ -219,6 +227,9 @@ void fill_atoms(const Planes& planes, const OutputDir& dir, const Lattice& lat, 
             fill_row(lat, tipo_basi, r, r.lo[0] + static_cast<long long>(q / width),
                      r.lo[1] + static_cast<long long>(q % width), state->test, state->text,
                      scratch ? &all_text : nullptr, inside_text, f.atoms);
+          const size_t next = merged.load(std::memory_order_relaxed) + kAheadAtoms;
+          atom_room.upto(next * sizeof(Vec3));
+          type_room.upto(next * sizeof(int));
           f.all = all_text.take_memory();
           f.inside = inside_text.take_memory();
           states.give(std::move(state));
@@ -233,6 +244,7 @@ void fill_atoms(const Planes& planes, const OutputDir& dir, const Lattice& lat, 
           }
           inside_file.put(f.inside);
           atoms.append(f.atoms);
+          merged.store(atoms.size(), std::memory_order_relaxed);
           spare_atoms.give(std::move(f.atoms));
           spare_text.give(std::move(f.inside));
         },

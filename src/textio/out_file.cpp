@@ -17,7 +17,6 @@ namespace tavex {
 namespace {
 constexpr size_t kFileBuffer = size_t{1} << 20;
 constexpr size_t kMemoryBuffer = size_t{1} << 12;
-constexpr size_t kDirectPiece = size_t{1} << 16;
 
 std::string reason() { return std::strerror(errno); }
 
@@ -161,8 +160,6 @@ void OutFile::make_room(size_t n) {
 }
 
 void OutFile::put_slow(std::string_view s) {
-  // A piece of text formatted elsewhere (a chunk of a large file) goes to the file as it is: copying it
-  // through the buffer first would cost the writing thread a second pass over it.
   if ((fd_ >= 0 || file_) && s.size() >= kDirectPiece) {
     flush();
     write_out(s.data(), s.size());

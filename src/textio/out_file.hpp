@@ -31,11 +31,14 @@ class OutFile {
 
   // Throws FileError naming the file when it cannot be opened (a directory at the
   // name: "Is a directory").
+  // Pieces this long go to the file past the buffer: a chunk formatted elsewhere, which copying through the
+  // buffer would cost the writing thread a second pass over.
+  static constexpr size_t kDirectPiece = size_t{1} << 16;
   static OutFile open(const std::filesystem::path& path, Mode mode = Mode::replace);
   static OutFile standard_output();
 
   void put(std::string_view s) {
-    if (s.size() > static_cast<size_t>(end_ - cur_)) {
+    if (s.size() > static_cast<size_t>(end_ - cur_) || s.size() >= kDirectPiece) {
       put_slow(s);
       return;
     }
