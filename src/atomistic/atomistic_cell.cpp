@@ -11,6 +11,7 @@
 
 #include "atomistic/atomistic_parts.hpp"
 #include "parallel/ordered_chunks.hpp"
+#include "parallel/parallel_for.hpp"
 #include "parallel/spare_pool.hpp"
 #include "textio/fixed_format.hpp"
 #include "textio/free_format.hpp"
@@ -102,14 +103,21 @@ void write_atom_lines(OutFile& out, const InsideAtoms& at, const std::vector<std
 }
 
 // Whether every field of the atom lines fits: only then can lines be formatted away from the file (a value
-// that does not fit is noted, in file order, through the file's own notes).
-bool every_field_fits(const InsideAtoms& at) {
-  for (const Vec3& p : at.atomi)
-    for (double x : p)
-      if (!(std::fabs(x) < kFitsF20_10)) return false;
-  for (int type : at.oldtipo)
-    if (!(type > -1000 && type < 10000)) return false;
-  return true;
+// that does not fit is noted, in file order, through the file's own notes). Checked in blocks on the threads.
+bool every_field_fits(const InsideAtoms& at, unsigned threads) {
+  constexpr size_t kBlock = size_t{1} << 16;
+  const size_t n = at.oldtipo.size();
+  const std::vector<char> fits = parallel_for(
+      (n + kBlock - 1) / kBlock, threads,
+      [&](size_t b) -> char {
+        for (size_t i = b * kBlock, e = std::min(n, i + kBlock); i < e; ++i) {
+          for (double x : at.atomi[i])
+            if (!(std::fabs(x) < kFitsF20_10)) return 0;
+          if (!(at.oldtipo[i] > -1000 && at.oldtipo[i] < 10000)) return 0;
+        }
+        return 1;
+      });
+  return std::all_of(fits.begin(), fits.end(), [](char f) { return f != 0; });
 }
 
 // Atom lines per chunk formatted on one thread: about 540 kB.
@@ -127,7 +135,7 @@ void write_cell_file(const OutputDir& dir, const InsideAtoms& at, const std::vec
   cell.write(out, {1000.0, 1000.0, 1000.0});
   free_line(out, "(3f20.10,i4)");
   const size_t chunks = (n + kChunkAtoms - 1) / kChunkAtoms;
-  if (threads <= 1 || chunks <= 1 || !every_field_fits(at)) {
+  if (threads <= 1 || chunks <= 1 || !every_field_fits(at, threads)) {
     LineTexts t;
     write_atom_lines(out, at, order, 0, n, t);
   } else {
