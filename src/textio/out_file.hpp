@@ -29,11 +29,12 @@ class OutFile {
   OutFile(const OutFile&) = delete;
   OutFile& operator=(const OutFile&) = delete;
 
-  // Throws FileError naming the file when it cannot be opened (a directory at the
-  // name: "Is a directory").
   // Pieces this long go to the file past the buffer: a chunk formatted elsewhere, which copying through the
   // buffer would cost the writing thread a second pass over.
   static constexpr size_t kDirectPiece = size_t{1} << 16;
+
+  // Throws FileError naming the file when it cannot be opened (a directory at the
+  // name: "Is a directory").
   static OutFile open(const std::filesystem::path& path, Mode mode = Mode::replace);
   static OutFile standard_output();
 
