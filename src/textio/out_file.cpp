@@ -20,19 +20,6 @@ constexpr size_t kMemoryBuffer = size_t{1} << 12;
 
 std::string reason() { return std::strerror(errno); }
 
-// write(2) until everything is written; false with errno set on a failure.
-bool write_all(int fd, const char* p, size_t n) {
-  while (n > 0) {
-    const ssize_t w = ::write(fd, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
 }  // namespace
 
 OutFile::OutFile() : memory_(true), name_("memory") { init_buffer(kMemoryBuffer); }
@@ -50,7 +37,8 @@ OutFile::~OutFile() {
 }
 
 void OutFile::discard() {
-  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  if (fd_ >= 0) ::close(std::exchange(fd_, -1));  // a file without a name goes with it
+  unnamed_ = false;
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   temporary_.clear();
   release();
@@ -81,6 +69,7 @@ OutFile& OutFile::operator=(OutFile&& other) noexcept {
   file_ = std::exchange(other.file_, nullptr);
   fd_ = std::exchange(other.fd_, -1);
   replaces_regular_ = std::exchange(other.replaces_regular_, false);
+  unnamed_ = std::exchange(other.unnamed_, false);
   terminal_ = std::exchange(other.terminal_, false);
   memory_ = std::exchange(other.memory_, false);
   name_ = std::move(other.name_);
@@ -119,12 +108,18 @@ OutFile OutFile::open(const std::filesystem::path& path, Mode mode) {
   switch (mode) {
     case Mode::replace: {
       const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
+      out.replaces_regular_ = taken && S_ISREG(st.st_mode);
+      out.target_ = path;
+      // A free name: a file without one, linked there at close (cheaper than a rename, and nothing left over).
+      if (!taken) fd = open_unnamed(dir);
+      if (fd >= 0) {
+        out.unnamed_ = true;
+        break;
+      }
       fd = create_temporary(dir, out.name_, out.temporary_);
       if (fd < 0) fail();
-      out.replaces_regular_ = taken && S_ISREG(st.st_mode);
       // The old file's permission bits, as writing it in place would have kept them.
       if (out.replaces_regular_) ::fchmod(fd, st.st_mode & 07777);
-      out.target_ = path;
       break;
     }
     case Mode::keep: {
@@ -200,6 +195,8 @@ void OutFile::close() {
   if (!buf_) return;
   try {
     flush();
+    if (unnamed_ && link_unnamed(fd_, target_) != 0) throw FileError(name_ + ": cannot replace it: " + reason());
+    unnamed_ = false;
     if (fd_ >= 0 && ::close(std::exchange(fd_, -1)) != 0)
       throw FileError(name_ + ": close failed: " + reason());
     if (!temporary_.empty() && replace_file(temporary_, target_, replaces_regular_) != 0)

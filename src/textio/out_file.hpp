@@ -1,8 +1,10 @@
 #pragma once
 // Buffered output: a file (replaced or kept), standard output, or memory.
-// A replaced file is written to a new temporary file beside it and renamed over
-// its name when closed: a reader never sees half a file, and whatever sat at the
-// name (a symbolic link, a FIFO) is replaced, never followed or opened.
+// A replaced file is written to a new temporary file beside it and put in place
+// when closed: a reader never sees half a file, and whatever sat at the name (a
+// symbolic link, a FIFO) is replaced, never followed or opened. Where the name is
+// free the temporary has no name at all until then (nothing is left behind by a
+// run that is killed); otherwise it is a hidden file renamed over the name.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -98,6 +100,7 @@ class OutFile {
   std::FILE* file_ = nullptr;        // standard output (its stdio buffer is shared with the rest of the program)
   int fd_ = -1;                      // a file written with our own buffer
   std::filesystem::path temporary_;  // replace mode: put in place of target_ at close
+  bool unnamed_ = false;             // replace mode, fd_ a file with no name yet: linked as target_ at close
   std::filesystem::path target_;
   bool replaces_regular_ = false;    // a regular file sat at target_ when opened: exchanged, not renamed over
   bool terminal_ = false;

@@ -1,6 +1,7 @@
 #pragma once
 // File-system helpers for writing results safely: exclusive temporary files, the
 // run lock, the real target of a link, same-file and free-space checks.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -18,6 +19,21 @@ namespace tavex {
 // Errors: returns -1 with errno set (the directory is not writable, ...).
 int create_temporary(const std::filesystem::path& dir, const std::string& stem, std::filesystem::path& path,
                      const std::function<std::uint64_t()>& random = {});
+
+// Opens a new file in dir that has no name yet (O_TMPFILE, read and write, close-on-exec, the permission bits
+// 0666 less the umask): nobody sees it until link_unnamed names it, and it vanishes with its descriptor when the
+// run stops or is killed first. Returns the descriptor, or -1 with errno set where the file system (or the
+// kernel) has no such files: the caller then makes a named temporary.
+int open_unnamed(const std::filesystem::path& dir);
+
+// Names the complete unnamed file open at fd `target`. Where the name is free, the file is linked there
+// (through fd_dir / fd; linkat neither follows nor replaces anything). Where it was taken meanwhile, or the
+// file cannot be linked, its contents are copied to a named temporary that replace_file puts in place of
+// whatever is at target. fd stays open. Returns 0, or -1 with errno set (a directory at target: EISDIR).
+int link_unnamed(int fd, const std::filesystem::path& target, const std::filesystem::path& fd_dir = "/proc/self/fd");
+
+// write(2) until all n bytes of p are written (a short write goes on, EINTR is retried); false with errno set.
+bool write_all(int fd, const char* p, size_t n);
 
 // Puts the complete file `temporary` in place of `target` atomically: a reader of target sees the old file or
 // the new one, never a part. existing_regular: a regular file sat at target when the temporary was made. Then the

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -69,6 +71,92 @@ TEST(SafeFiles, ReplacedFileAppearsWhenCompleteOrNotAtAll) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(d.path())) names.push_back(e.path().filename().string());
   EXPECT_EQ(names, std::vector<std::string>{"r.txt"});
+}
+
+namespace {
+std::vector<std::string> names_in(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+}  // namespace
+
+// Under a free name a result has no name at all while it is written (not even a hidden one), appears complete
+// when closed, and leaves nothing when the run stops first.
+TEST(SafeFiles, NewResultHasNoNameUntilComplete) {
+  test::TempDir d;
+  {
+    OutFile o = OutFile::open(d / "r.txt");
+    o.put(std::string(3u << 20, 'x'));  // flushed in part before the close
+    o.put("end\n");
+    EXPECT_EQ(names_in(d.path()), std::vector<std::string>{});
+    o.close();
+  }
+  EXPECT_EQ(names_in(d.path()), std::vector<std::string>{"r.txt"});
+  EXPECT_EQ(d.read("r.txt"), std::string(3u << 20, 'x') + "end\n");
+  try {
+    OutFile o = OutFile::open(d / "s.txt");
+    o.put(std::string(2u << 20, 'y'));
+    throw FileError("s.txt: stop");
+  } catch (const FileError&) {
+  }
+  EXPECT_EQ(names_in(d.path()), std::vector<std::string>{"r.txt"});
+}
+
+// What sits at the name when an unnamed result is named: nothing (linked), a file or a link planted meanwhile
+// (replaced, the link's target untouched), a directory (refused, left as it was). When the file cannot be
+// linked through the descriptor directory its contents take a named temporary: the same result. Every case
+// leaves no other name behind.
+TEST(SafeFiles, UnnamedResultTakesItsName) {
+  struct Case {
+    const char* what;
+    std::function<void(const test::TempDir&)> plant;
+    const char* fd_dir;
+    bool ok;
+  };
+  const std::string text = std::string((2u << 20) + 17, 'z') + "\n";  // more than one piece of the copy
+  const std::vector<Case> cases = {
+      {"free name", [](const test::TempDir&) {}, "/proc/self/fd", true},
+      {"file planted", [](const test::TempDir& d) { d.write("r.txt", "planted\n"); }, "/proc/self/fd", true},
+      {"link planted",
+       [](const test::TempDir& d) {
+         d.write("victim.txt", "precious\n");
+         fs::create_symlink("victim.txt", d / "r.txt");
+       },
+       "/proc/self/fd", true},
+      {"directory planted", [](const test::TempDir& d) { fs::create_directory(d / "r.txt"); }, "/proc/self/fd", false},
+      {"no descriptor directory", [](const test::TempDir&) {}, "/nonexistent-fd-dir", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir d;
+    const int fd = open_unnamed(d.path());
+    ASSERT_GE(fd, 0) << "this file system has no unnamed files";
+    ASSERT_TRUE(write_all(fd, text.data(), text.size()));
+    c.plant(d);
+    const std::vector<std::string> before = names_in(d.path());
+    const int r = link_unnamed(fd, d / "r.txt", c.fd_dir);
+    const int err = errno;
+    ::close(fd);
+    if (c.ok) {
+      EXPECT_EQ(r, 0);
+      EXPECT_FALSE(fs::is_symlink(d / "r.txt"));
+      EXPECT_EQ(d.read("r.txt"), text);
+      std::vector<std::string> expected = before;
+      if (std::find(expected.begin(), expected.end(), "r.txt") == expected.end()) expected.push_back("r.txt");
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(names_in(d.path()), expected);
+      if (d.exists("victim.txt")) {
+        EXPECT_EQ(d.read("victim.txt"), "precious\n");
+      }
+    } else {
+      EXPECT_EQ(r, -1);
+      EXPECT_EQ(err, EISDIR);
+      EXPECT_TRUE(fs::is_directory(d / "r.txt"));
+      EXPECT_EQ(names_in(d.path()), before);
+    }
+  }
 }
 
 // Pieces larger than the buffer go to the file past it: mixed with small writes, in a file and in standard
