@@ -71,10 +71,13 @@ def one_repetition(tavex, name, work, scale, peak, args=(), rerun=False):
         cases.write_case(name, run_dir, scale)
         if rerun:  # the timed run replaces the results of this one
             timed_child([tavex, *options_of(name, args)], run_dir, subprocess.DEVNULL)
+        # Both timings start with the write-back of earlier files done: a repetition does not pay for the last.
+        os.sync()
         with open(os.path.join(work, f"{name}.stdout"), "wb") as out:
             wall, rss = timed_child([tavex, *options_of(name, args)], run_dir, out, peak)
         files = outputs_of(run_dir)
         written = sum(os.path.getsize(os.path.join(run_dir, f)) for f in files)
+        os.sync()
         floor, _ = timed_child(["cp", *files, copy_dir], run_dir, subprocess.DEVNULL)
         lines = None
         if name == "big" and os.path.exists(os.path.join(run_dir, "temp.all-atoms.xyz")):
@@ -158,7 +161,7 @@ def growth(tavex, work):
     prev = None
     for fams in (4, 8, 16):
         scale = fams / len(cases.HIGH_INDEX)
-        r = measure(tavex, "many", work, 1, scale)
+        r = measure(tavex, "many", work, 3, scale)
         m = plane_count(r["stdout"])
         triples = m * (m - 1) * (m - 2) / 6
         note = ""
@@ -169,7 +172,7 @@ def growth(tavex, work):
     print("  --no-scratch, indices up to TOP (output-sensitive search; whole process):")
     prev = None
     for top in (3, 4, 6, 9, 13):
-        r = measure(tavex, "thousand", work, 1, top / 6)
+        r = measure(tavex, "thousand", work, 3, top / 6)
         m = plane_count(r["stdout"])
         note = ""
         if prev:
