@@ -205,10 +205,12 @@ void fill_atoms(const Planes& planes, const OutputDir& dir, const Lattice& lat, 
       return t;
     };
     // With three threads or more the tried points' file gets a writer thread of its own (in place of a
-    // filling thread): the two files are then written at the same time.
-    std::optional<QueuedWriter> all_writer;
+    // filling thread): the two files are then written at the same time. With a few more, the inside points'
+    // file too: the merge of the atoms, the one serial step left, then waits on neither file.
+    std::optional<QueuedWriter> all_writer, inside_writer;
     if (all_sink && threads >= 3) all_writer.emplace(*all_sink, threads + 2);
-    const unsigned fillers = all_writer ? threads - 1 : threads;
+    if (threads >= (all_writer ? 5u : 4u)) inside_writer.emplace(inside_file, threads + 2);
+    const unsigned fillers = threads - (all_writer ? 1 : 0) - (inside_writer ? 1 : 0);
     PopulateAhead atom_room(atoms.atomi.data(), atoms.atomi.capacity() * sizeof(Vec3));
     PopulateAhead type_room(atoms.oldtipo.data(), atoms.oldtipo.capacity() * sizeof(int));
     std::atomic<size_t> merged{0};  // atoms merged so far
@@ -242,13 +244,18 @@ void fill_atoms(const Planes& planes, const OutputDir& dir, const Lattice& lat, 
             if (all_sink) all_sink->put(f.all);
             spare_text.give(std::move(f.all));
           }
-          inside_file.put(f.inside);
+          if (inside_writer) {
+            spare_text.give(inside_writer->push(std::move(f.inside)));
+          } else {
+            inside_file.put(f.inside);
+            spare_text.give(std::move(f.inside));
+          }
           atoms.append(f.atoms);
           merged.store(atoms.size(), std::memory_order_relaxed);
           spare_atoms.give(std::move(f.atoms));
-          spare_text.give(std::move(f.inside));
         },
         fillers + 2);
+    if (inside_writer) inside_writer->finish();
     if (all_writer) all_writer->finish();
   }
   inside_file.close();
