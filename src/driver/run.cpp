@@ -14,6 +14,7 @@
 #include "sites/sites.hpp"
 #include "symmetry/symmetry.hpp"
 #include "textio/errors.hpp"
+#include "textio/file_releaser.hpp"
 #include "textio/free_format.hpp"
 #include "textio/rules.hpp"
 #include "textio/safe_files.hpp"
@@ -49,7 +50,8 @@ void run(const RunContext& ctx, Model& model) {
   if (cell && ctx.options.atoms_target) throw CrystalError("--atoms cannot be combined with --lattice yet");
   const RunLock lock(ctx.dir / "Input_TAVEX.input", "Input_TAVEX.input");
   OverflowNotes notes(ctx.notes);
-  const OutputDir dir(ctx.dir, &notes);
+  FileReleaser releaser;  // outlives every result file: waits at the end for the old contents it still closes
+  const OutputDir dir(ctx.dir, &notes, &releaser);
   OutFile& console = ctx.console;
   welcome(console);
   model.inputs.control = read_file_input(dir, console);

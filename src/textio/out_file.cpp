@@ -74,6 +74,7 @@ OutFile& OutFile::operator=(OutFile&& other) noexcept {
   memory_ = std::exchange(other.memory_, false);
   name_ = std::move(other.name_);
   notes_ = std::exchange(other.notes_, nullptr);
+  releaser_ = std::exchange(other.releaser_, nullptr);
   notes_name_ = std::move(other.notes_name_);
   mem_ = std::move(other.mem_);
   const size_t used = static_cast<size_t>(other.cur_ - other.buf_.get());
@@ -199,7 +200,7 @@ void OutFile::close() {
     unnamed_ = false;
     if (fd_ >= 0 && ::close(std::exchange(fd_, -1)) != 0)
       throw FileError(name_ + ": close failed: " + reason());
-    if (!temporary_.empty() && replace_file(temporary_, target_, replaces_regular_) != 0)
+    if (!temporary_.empty() && replace_file(temporary_, target_, replaces_regular_, releaser_) != 0)
       throw FileError(name_ + ": cannot replace it: " + reason());
   } catch (...) {
     discard();

@@ -16,6 +16,8 @@
 
 namespace tavex {
 
+class FileReleaser;
+
 class OutFile {
  public:
   enum class Mode {
@@ -87,6 +89,8 @@ class OutFile {
     notes_name_ = std::move(as);
   }
   OverflowNotes* notes() const { return notes_; }
+  // Where the old contents of a replaced file go when this one takes its place (nullptr: freed at once).
+  void set_releaser(FileReleaser* releaser) { releaser_ = releaser; }
   const std::string& notes_name() const { return notes_name_.empty() ? name_ : notes_name_; }
 
  private:
@@ -114,6 +118,7 @@ class OutFile {
   char* cur_ = nullptr;
   char* end_ = nullptr;
   OverflowNotes* notes_ = nullptr;
+  FileReleaser* releaser_ = nullptr;
   std::string notes_name_;
 };
 

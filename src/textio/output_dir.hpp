@@ -11,8 +11,10 @@ namespace tavex {
 class OutputDir {
  public:
   // notes: where overflowing fields of the result files are reported (nullptr: fields overflow into asterisks).
-  explicit OutputDir(std::filesystem::path dir = ".", OverflowNotes* notes = nullptr)
-      : dir_(std::move(dir)), notes_(notes) {}
+  // releaser: where the old contents of replaced results are let go of (nullptr: freed at once).
+  explicit OutputDir(std::filesystem::path dir = ".", OverflowNotes* notes = nullptr,
+                     FileReleaser* releaser = nullptr)
+      : dir_(std::move(dir)), notes_(notes), releaser_(releaser) {}
 
   // dir / name.
   std::filesystem::path path(std::string_view name) const { return dir_ / name; }
@@ -21,6 +23,7 @@ class OutputDir {
   OutFile open(std::string_view name, OutFile::Mode mode = OutFile::Mode::replace) const {
     OutFile out = OutFile::open(path(name), mode);
     out.set_notes(notes_);
+    out.set_releaser(releaser_);
     return out;
   }
 
@@ -30,6 +33,7 @@ class OutputDir {
  private:
   std::filesystem::path dir_;
   OverflowNotes* notes_;
+  FileReleaser* releaser_;
 };
 
 }  // namespace tavex

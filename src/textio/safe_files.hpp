@@ -10,6 +10,8 @@
 
 namespace tavex {
 
+class FileReleaser;
+
 // Creates a new, empty file in dir named "." + stem + ".tavex-" + 16 hex digits
 // from random(), with O_CREAT|O_EXCL (whatever sits at a taken name, a planted
 // link included, is never opened or followed; the next name is tried) and the
@@ -41,8 +43,11 @@ bool write_all(int fd, const char* p, size_t n);
 // rename over an existing file makes ext4 write the new one back at once (its auto_da_alloc rule), an exchange
 // does not. When what came back is no regular file (it changed meanwhile), it is exchanged back, never removed;
 // then, and where the file system cannot exchange, or for anything else at target (nothing, a link, a FIFO:
-// replaced, never followed), a plain rename. Returns 0, or -1 with errno set (a directory at target: EISDIR).
-int replace_file(const std::filesystem::path& temporary, const std::filesystem::path& target, bool existing_regular);
+// replaced, never followed), a plain rename. With a releaser the old contents are unlinked but held open and
+// handed to it, so that freeing their blocks does not hold up the caller. Returns 0, or -1 with errno set (a
+// directory at target: EISDIR).
+int replace_file(const std::filesystem::path& temporary, const std::filesystem::path& target, bool existing_regular,
+                 FileReleaser* releaser = nullptr);
 
 // The file a path names after every symbolic link is followed (the path itself
 // when it is no link). A link whose target does not exist resolves to that target.

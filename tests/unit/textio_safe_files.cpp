@@ -15,7 +15,9 @@
 
 #include "test_support.hpp"
 #include "textio/errors.hpp"
+#include "textio/file_releaser.hpp"
 #include "textio/out_file.hpp"
+#include "textio/output_dir.hpp"
 #include "textio/safe_files.hpp"
 
 using namespace tavex;
@@ -157,6 +159,44 @@ TEST(SafeFiles, UnnamedResultTakesItsName) {
       EXPECT_EQ(names_in(d.path()), before);
     }
   }
+}
+
+namespace {
+size_t open_descriptors() {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+}  // namespace
+
+// With a releaser the old contents of replaced results leave their names at once (only the results are left in
+// the directory, a reader of an old file keeps reading it), and every one of them is closed by the time the
+// releaser is gone: no descriptor is left open.
+TEST(SafeFiles, OldContentsAreLetGoOfOnTheReleaser) {
+  test::TempDir d;
+  for (int i = 0; i < 12; ++i) d.write("r" + std::to_string(i) + ".txt", "old " + std::to_string(i) + "\n");
+  const int reader = ::open((d / "r0.txt").c_str(), O_RDONLY);
+  ASSERT_GE(reader, 0);
+  const size_t before = open_descriptors();
+  {
+    FileReleaser releaser(3);
+    const OutputDir dir(d.path(), nullptr, &releaser);
+    for (int i = 0; i < 12; ++i) {
+      OutFile o = dir.open("r" + std::to_string(i) + ".txt");
+      o.put("new " + std::to_string(i) + "\n");
+      o.close();
+    }
+    std::vector<std::string> expected;
+    for (int i = 0; i < 12; ++i) expected.push_back("r" + std::to_string(i) + ".txt");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names_in(d.path()), expected);
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(d.read("r" + std::to_string(i) + ".txt"), "new " + std::to_string(i) + "\n");
+  }
+  EXPECT_EQ(open_descriptors(), before);
+  char old[16] = {};
+  EXPECT_EQ(::pread(reader, old, sizeof old - 1, 0), 6);
+  EXPECT_STREQ(old, "old 0\n");
+  ::close(reader);
 }
 
 // Pieces larger than the buffer go to the file past it: mixed with small writes, in a file and in standard
