@@ -211,6 +211,15 @@ void fill_atoms(const Planes& planes, const OutputDir& dir, const Lattice& lat, 
     if (all_sink && threads >= 3) all_writer.emplace(*all_sink, threads + 2);
     if (threads >= (all_writer ? 5u : 4u)) inside_writer.emplace(inside_file, threads + 2);
     const unsigned fillers = threads - (all_writer ? 1 : 0) - (inside_writer ? 1 : 0);
+    // A chunk's text to its file's writer thread, or to the file (none: no such file); its buffer comes back.
+    auto hand_over = [&](std::optional<QueuedWriter>& writer, OutFile* file, std::string text) {
+      if (writer) {
+        spare_text.give(writer->push(std::move(text)));
+        return;
+      }
+      if (file) file->put(text);
+      spare_text.give(std::move(text));
+    };
     PopulateAhead atom_room(atoms.atomi.data(), atoms.atomi.capacity() * sizeof(Vec3));
     PopulateAhead type_room(atoms.oldtipo.data(), atoms.oldtipo.capacity() * sizeof(int));
     std::atomic<size_t> merged{0};  // atoms merged so far
@@ -238,18 +247,8 @@ void fill_atoms(const Planes& planes, const OutputDir& dir, const Lattice& lat, 
           return f;
         },
         [&](size_t, FilledRows f) {
-          if (all_writer) {
-            spare_text.give(all_writer->push(std::move(f.all)));
-          } else {
-            if (all_sink) all_sink->put(f.all);
-            spare_text.give(std::move(f.all));
-          }
-          if (inside_writer) {
-            spare_text.give(inside_writer->push(std::move(f.inside)));
-          } else {
-            inside_file.put(f.inside);
-            spare_text.give(std::move(f.inside));
-          }
+          hand_over(all_writer, all_sink, std::move(f.all));
+          hand_over(inside_writer, &inside_file, std::move(f.inside));
           atoms.append(f.atoms);
           merged.store(atoms.size(), std::memory_order_relaxed);
           spare_atoms.give(std::move(f.atoms));

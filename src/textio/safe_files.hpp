@@ -1,6 +1,6 @@
 #pragma once
 // File-system helpers for writing results safely: exclusive temporary files, the
-// run lock, the real target of a link, same-file and free-space checks.
+// run lock, the real target of a link, file identities and free-space checks.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -60,10 +60,6 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 std::optional<FileIdentity> file_identity(const std::filesystem::path& path);
-
-// True when both paths name the same existing file (device and inode, after
-// links); false when either does not exist.
-bool same_file(const std::filesystem::path& a, const std::filesystem::path& b);
 
 // Bytes an unprivileged writer may still use on the file system holding dir
 // (statvfs f_bavail x f_frsize); the largest value when it cannot be asked.

@@ -174,7 +174,14 @@ size_t open_descriptors() {
 // releaser is gone: no descriptor is left open.
 TEST(SafeFiles, OldContentsAreLetGoOfOnTheReleaser) {
   test::TempDir d;
-  for (int i = 0; i < 12; ++i) d.write("r" + std::to_string(i) + ".txt", "old " + std::to_string(i) + "\n");
+  // Built by appending: g++ 12 warns falsely (-Wrestrict) on "literal" + std::string.
+  const auto text = [](const char* head, int i, const char* tail) {
+    std::string t = head;
+    t += std::to_string(i);
+    t += tail;
+    return t;
+  };
+  for (int i = 0; i < 12; ++i) d.write(text("r", i, ".txt"), text("old ", i, "\n"));
   const int reader = ::open((d / "r0.txt").c_str(), O_RDONLY);
   ASSERT_GE(reader, 0);
   const size_t before = open_descriptors();
@@ -182,15 +189,15 @@ TEST(SafeFiles, OldContentsAreLetGoOfOnTheReleaser) {
     FileReleaser releaser(3);
     const OutputDir dir(d.path(), nullptr, &releaser);
     for (int i = 0; i < 12; ++i) {
-      OutFile o = dir.open("r" + std::to_string(i) + ".txt");
-      o.put("new " + std::to_string(i) + "\n");
+      OutFile o = dir.open(text("r", i, ".txt"));
+      o.put(text("new ", i, "\n"));
       o.close();
     }
     std::vector<std::string> expected;
-    for (int i = 0; i < 12; ++i) expected.push_back("r" + std::to_string(i) + ".txt");
+    for (int i = 0; i < 12; ++i) expected.push_back(text("r", i, ".txt"));
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names_in(d.path()), expected);
-    for (int i = 0; i < 12; ++i) EXPECT_EQ(d.read("r" + std::to_string(i) + ".txt"), "new " + std::to_string(i) + "\n");
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(d.read(text("r", i, ".txt")), text("new ", i, "\n"));
   }
   EXPECT_EQ(open_descriptors(), before);
   char old[16] = {};
@@ -308,16 +315,19 @@ TEST(SafeFiles, RewrittenResultKeepsItsBitsAndNoOtherName) {
   }
 }
 
+// The identity of a file after links: a link and a hard link are the file; another file with the same
+// contents is not; a missing name has none.
 TEST(SafeFiles, SameFileAfterLinks) {
   test::TempDir d;
   d.write("a", "x");
   d.write("b", "x");
   fs::create_symlink("a", d / "link");
   fs::create_hard_link(d / "a", d / "hard");
-  EXPECT_TRUE(same_file(d / "link", d / "a"));
-  EXPECT_TRUE(same_file(d / "hard", d / "link"));
-  EXPECT_FALSE(same_file(d / "a", d / "b"));
-  EXPECT_FALSE(same_file(d / "a", d / "missing"));
+  ASSERT_TRUE(file_identity(d / "a").has_value());
+  EXPECT_EQ(file_identity(d / "link"), file_identity(d / "a"));
+  EXPECT_EQ(file_identity(d / "hard"), file_identity(d / "link"));
+  EXPECT_NE(file_identity(d / "a"), file_identity(d / "b"));
+  EXPECT_FALSE(file_identity(d / "missing").has_value());
 }
 
 TEST(SafeFiles, LinkTargetFollowsChainsAndRefusesLoops) {
