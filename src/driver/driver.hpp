@@ -48,8 +48,9 @@ void refuse_non_finite(const Inputs& inputs);
 void note_repeated_families(const Planes& planes, const std::string& facet_file, std::FILE* notes);
 
 // Stops the run (Stop, exit 1) before anything is written when the control file or the facet file is the same
-// file (device and inode, after links) as a file the run will write; the message names both.
-void refuse_inputs_as_outputs(const std::filesystem::path& dir, const Options& options, const Control& control);
+// file (device and inode, after links) as a file the run will write; the message names both. Result names that
+// dir.listed() shows free are not asked.
+void refuse_inputs_as_outputs(const OutputDir& dir, const Options& options, const Control& control);
 
 // Every triple i < j < k of planes: intersect, test, write temp.vertices-in.dat (inside points) and
 // temp.vertices-out.dat (the others), print a progress line per i. Returns the inside records in search order.

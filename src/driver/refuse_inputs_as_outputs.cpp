@@ -4,6 +4,7 @@
 
 #include "driver/driver.hpp"
 #include "textio/errors.hpp"
+#include "textio/output_dir.hpp"
 #include "textio/safe_files.hpp"
 
 namespace tavex {
@@ -41,13 +42,14 @@ std::vector<std::string> written_files(const Options& options, const Control& co
 
 }  // namespace
 
-void refuse_inputs_as_outputs(const std::filesystem::path& dir, const Options& options, const Control& control) {
-  // Each name is asked once: the inputs, then every result file (in a fresh directory none exists).
-  const std::optional<FileIdentity> control_file = file_identity(dir / "Input_TAVEX.input");
-  const std::optional<FileIdentity> facets = file_identity(dir / control.facet_file);
+void refuse_inputs_as_outputs(const OutputDir& dir, const Options& options, const Control& control) {
+  // The inputs are asked, then every result file the directory held when the run started.
+  const std::optional<FileIdentity> control_file = file_identity(dir.path("Input_TAVEX.input"));
+  const std::optional<FileIdentity> facets = file_identity(dir.path(control.facet_file));
   if (!control_file && !facets) return;
   for (const std::string& out : written_files(options, control)) {
-    const std::optional<FileIdentity> result = file_identity(dir / out);
+    if (dir.listed().surely_free(out)) continue;
+    const std::optional<FileIdentity> result = file_identity(dir.path(out));
     if (!result) continue;
     if (result == control_file)
       throw Stop("Input_TAVEX.input: the control file is the result file " + out +

@@ -51,14 +51,15 @@ void run(const RunContext& ctx, Model& model) {
   const RunLock lock(ctx.dir / "Input_TAVEX.input", "Input_TAVEX.input");
   OverflowNotes notes(ctx.notes);
   FileReleaser releaser;  // outlives every result file: waits at the end for the old contents it still closes
-  const OutputDir dir(ctx.dir, &notes, &releaser);
+  // Listed once: the results it does not hold are made without asking for each name again.
+  const OutputDir dir(ctx.dir, &notes, &releaser, list_names(ctx.dir));
   OutFile& console = ctx.console;
   welcome(console);
   model.inputs.control = read_file_input(dir, console);
   // A format that cannot be written stops the run here, as does an atom option without the filling.
   const Options settled = settle_exports(ctx.options, model.inputs.control);
   check_atom_options(ctx.options, model.inputs.control);
-  refuse_inputs_as_outputs(ctx.dir, settled, model.inputs.control);
+  refuse_inputs_as_outputs(dir, settled, model.inputs.control);
   const double cell_c = cell ? fill_from_cell(*cell, model.inputs.control, console) : 0.0;
   read_input(dir, console, model.inputs);
   refuse_non_finite(model.inputs);

@@ -46,10 +46,17 @@ int copy_to_temporary(int fd, const std::filesystem::path& target, std::filesyst
 
 }  // namespace
 
-int link_unnamed(int fd, const std::filesystem::path& target, const std::filesystem::path& fd_dir) {
-  const std::filesystem::path self = fd_dir / std::to_string(fd);
-  // linkat never follows or replaces what sits at the target name.
-  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+int link_unnamed(int fd, const std::filesystem::path& target, const std::filesystem::path& fd_dir,
+                 bool by_descriptor) {
+  // linkat never follows or replaces what sits at the target name. The descriptor itself names the file where
+  // the kernel lets this process (no path to look up); elsewhere it refuses with ENOENT or EPERM at once.
+  int linked = -1;
+  if (by_descriptor) linked = ::linkat(fd, "", AT_FDCWD, target.c_str(), AT_EMPTY_PATH);
+  if (linked != 0 && (!by_descriptor || errno == ENOENT || errno == EPERM)) {
+    const std::filesystem::path self = fd_dir / std::to_string(fd);
+    linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW);
+  }
+  if (linked == 0) return 0;
   // The name was taken meanwhile, or the file cannot be named through fd_dir: the contents go the way of every
   // other result, through a named temporary put in place of whatever is at the name.
   std::filesystem::path temporary;

@@ -93,26 +93,28 @@ void OutFile::init_buffer(size_t size) {
   end_ = buf_.get() + cap_;
 }
 
-OutFile OutFile::open(const std::filesystem::path& path, Mode mode) {
+OutFile OutFile::open(const std::filesystem::path& path, Mode mode, bool known_free) {
   OutFile out;
   out.memory_ = false;
   out.name_ = path.filename().string();
   out.unwinding_ = std::uncaught_exceptions();
   auto fail = [&out] { throw FileError(out.name_ + ": cannot open for writing: " + reason()); };
+  const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
+  int fd = -1;
+  // A free name: a file without one, linked there at close (cheaper than a rename, and nothing left over).
+  const bool unnamed_first = known_free && mode == Mode::replace;
+  if (unnamed_first) fd = open_unnamed(dir);
   struct stat st {};
-  const bool taken = ::lstat(path.c_str(), &st) == 0;
+  const bool taken = fd < 0 && ::lstat(path.c_str(), &st) == 0;
   if (taken && S_ISDIR(st.st_mode)) {
     errno = EISDIR;
     fail();
   }
-  int fd = -1;
   switch (mode) {
     case Mode::replace: {
-      const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
       out.replaces_regular_ = taken && S_ISREG(st.st_mode);
       out.target_ = path;
-      // A free name: a file without one, linked there at close (cheaper than a rename, and nothing left over).
-      if (!taken) fd = open_unnamed(dir);
+      if (fd < 0 && !taken && !unnamed_first) fd = open_unnamed(dir);
       if (fd >= 0) {
         out.unnamed_ = true;
         break;

@@ -38,8 +38,9 @@ class OutFile {
   static constexpr size_t kDirectPiece = size_t{1} << 16;
 
   // Throws FileError naming the file when it cannot be opened (a directory at the
-  // name: "Is a directory").
-  static OutFile open(const std::filesystem::path& path, Mode mode = Mode::replace);
+  // name: "Is a directory"). known_free: the name was free a moment ago (the file is then made without asking
+  // again; one made meanwhile is still replaced, never followed).
+  static OutFile open(const std::filesystem::path& path, Mode mode = Mode::replace, bool known_free = false);
   static OutFile standard_output();
 
   void put(std::string_view s) {

@@ -29,10 +29,12 @@ int create_temporary(const std::filesystem::path& dir, const std::string& stem, 
 int open_unnamed(const std::filesystem::path& dir);
 
 // Names the complete unnamed file open at fd `target`. Where the name is free, the file is linked there
-// (through fd_dir / fd; linkat neither follows nor replaces anything). Where it was taken meanwhile, or the
-// file cannot be linked, its contents are copied to a named temporary that replace_file puts in place of
-// whatever is at target. fd stays open. Returns 0, or -1 with errno set (a directory at target: EISDIR).
-int link_unnamed(int fd, const std::filesystem::path& target, const std::filesystem::path& fd_dir = "/proc/self/fd");
+// (by the descriptor itself where the kernel allows it and `by_descriptor`, else through fd_dir / fd; linkat
+// neither follows nor replaces anything). Where it was taken meanwhile, or the file cannot be linked, its
+// contents are copied to a named temporary that replace_file puts in place of whatever is at target. fd stays
+// open. Returns 0, or -1 with errno set (a directory at target: EISDIR).
+int link_unnamed(int fd, const std::filesystem::path& target, const std::filesystem::path& fd_dir = "/proc/self/fd",
+                 bool by_descriptor = true);
 
 // write(2) until all n bytes of p are written (a short write goes on, EINTR is retried); false with errno set.
 bool write_all(int fd, const char* p, size_t n);

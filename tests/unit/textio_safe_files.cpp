@@ -106,29 +106,32 @@ TEST(SafeFiles, NewResultHasNoNameUntilComplete) {
   EXPECT_EQ(names_in(d.path()), std::vector<std::string>{"r.txt"});
 }
 
-// What sits at the name when an unnamed result is named: nothing (linked), a file or a link planted meanwhile
-// (replaced, the link's target untouched), a directory (refused, left as it was). When the file cannot be
-// linked through the descriptor directory its contents take a named temporary: the same result. Every case
-// leaves no other name behind.
+// What sits at the name when an unnamed result is named: nothing (linked by its descriptor, or through the
+// descriptor directory), a file or a link planted meanwhile (replaced, the link's target untouched), a directory
+// (refused, left as it was). When the file cannot be linked either way its contents take a named temporary: the
+// same result. Every case leaves no other name behind.
 TEST(SafeFiles, UnnamedResultTakesItsName) {
   struct Case {
     const char* what;
     std::function<void(const test::TempDir&)> plant;
     const char* fd_dir;
+    bool by_descriptor;
     bool ok;
   };
   const std::string text = std::string((2u << 20) + 17, 'z') + "\n";  // more than one piece of the copy
   const std::vector<Case> cases = {
-      {"free name", [](const test::TempDir&) {}, "/proc/self/fd", true},
-      {"file planted", [](const test::TempDir& d) { d.write("r.txt", "planted\n"); }, "/proc/self/fd", true},
+      {"free name", [](const test::TempDir&) {}, "/proc/self/fd", true, true},
+      {"free name, through the descriptor directory", [](const test::TempDir&) {}, "/proc/self/fd", false, true},
+      {"file planted", [](const test::TempDir& d) { d.write("r.txt", "planted\n"); }, "/proc/self/fd", true, true},
       {"link planted",
        [](const test::TempDir& d) {
          d.write("victim.txt", "precious\n");
          fs::create_symlink("victim.txt", d / "r.txt");
        },
-       "/proc/self/fd", true},
-      {"directory planted", [](const test::TempDir& d) { fs::create_directory(d / "r.txt"); }, "/proc/self/fd", false},
-      {"no descriptor directory", [](const test::TempDir&) {}, "/nonexistent-fd-dir", true},
+       "/proc/self/fd", true, true},
+      {"directory planted", [](const test::TempDir& d) { fs::create_directory(d / "r.txt"); }, "/proc/self/fd", true,
+       false},
+      {"no way to link", [](const test::TempDir&) {}, "/nonexistent-fd-dir", false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -138,7 +141,7 @@ TEST(SafeFiles, UnnamedResultTakesItsName) {
     ASSERT_TRUE(write_all(fd, text.data(), text.size()));
     c.plant(d);
     const std::vector<std::string> before = names_in(d.path());
-    const int r = link_unnamed(fd, d / "r.txt", c.fd_dir);
+    const int r = link_unnamed(fd, d / "r.txt", c.fd_dir, c.by_descriptor);
     const int err = errno;
     ::close(fd);
     if (c.ok) {
