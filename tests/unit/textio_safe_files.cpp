@@ -373,3 +373,55 @@ TEST(SafeFiles, RunLockIsExclusive) {
   EXPECT_NO_THROW(RunLock(d / "Input_TAVEX.input", "Input_TAVEX.input"));
   EXPECT_NO_THROW(RunLock(d / "missing", "missing"));
 }
+
+// A result whose name the start-of-run listing showed free is made without asking again; what was put at the
+// name after the listing is still handled as at any other name: a file or a link is replaced (the link's target
+// untouched), a directory refused and left as it was. A listing cut short by its limit vouches for no name.
+TEST(SafeFiles, NameListedFreeButTakenMeanwhile) {
+  struct Case {
+    const char* what;
+    std::function<void(const test::TempDir&)> plant;
+    bool ok;
+  };
+  const std::vector<Case> cases = {
+      {"still free", [](const test::TempDir&) {}, true},
+      {"file planted", [](const test::TempDir& d) { d.write("r.txt", "planted\n"); }, true},
+      {"link planted", [](const test::TempDir& d) { fs::create_symlink("victim.txt", d / "r.txt"); }, true},
+      {"directory planted", [](const test::TempDir& d) { fs::create_directory(d / "r.txt"); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir d;
+    d.write("victim.txt", "precious\n");
+    const NameList listed = list_names(d.path());
+    ASSERT_TRUE(listed.surely_free("r.txt"));
+    EXPECT_FALSE(listed.surely_free("victim.txt"));
+    const OutputDir dir(d.path(), nullptr, nullptr, listed);
+    c.plant(d);
+    const std::vector<std::string> before = names_in(d.path());
+    bool refused = false;
+    try {
+      OutFile o = dir.open("r.txt");
+      o.put("result\n");
+      o.close();
+    } catch (const FileError& e) {
+      refused = true;
+      EXPECT_NE(std::string(e.what()).find("Is a directory"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(refused, !c.ok);
+    EXPECT_EQ(d.read("victim.txt"), "precious\n");
+    if (c.ok) {
+      EXPECT_FALSE(fs::is_symlink(d / "r.txt"));
+      EXPECT_EQ(d.read("r.txt"), "result\n");
+      EXPECT_EQ(names_in(d.path()), (std::vector<std::string>{"r.txt", "victim.txt"}));
+    } else {
+      EXPECT_TRUE(fs::is_directory(d / "r.txt"));
+      EXPECT_EQ(names_in(d.path()), before);
+    }
+  }
+  test::TempDir crowded;
+  for (const char* name : {"f0", "f1", "f2"}) crowded.write(name, "x");
+  EXPECT_FALSE(list_names(crowded.path(), 4).surely_free("r.txt"));  // ".", ".." and three files
+  EXPECT_TRUE(list_names(crowded.path(), 5).surely_free("r.txt"));
+  EXPECT_FALSE(list_names(crowded / "missing").surely_free("r.txt"));
+}
