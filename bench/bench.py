@@ -147,11 +147,15 @@ def verdict(ok):
     return "met" if ok else "MISSED"
 
 
+def fmt_time(t):
+    return f"{t * 1e3:.2f} ms" if t < 0.1 else f"{t:.3f} s"
+
+
 def report_case(name, r):
     ratio = r["wall"] / r["floor"] if r["floor"] > 0 else float("inf")
-    print(f"{name:8s} wall {r['wall']:8.3f} s (median {r['median_wall']:.3f})  peak {fmt_bytes(r['rss']):>10s}  "
-          f"written {fmt_bytes(r['written']):>11s} in {r['files']} files  floor {r['floor']:.3f} s  "
-          f"run/floor {ratio:5.2f}")
+    print(f"{name:8s} wall {fmt_time(r['wall']):>9s} (median {fmt_time(r['median_wall'])})  "
+          f"peak {fmt_bytes(r['rss']):>10s}  written {fmt_bytes(r['written']):>11s} in {r['files']} files  "
+          f"floor {fmt_time(r['floor'])}  run/floor {ratio:5.2f}")
     return ratio
 
 

@@ -97,7 +97,7 @@ void write_barycentres(const Solid& solid, OutFile& o) {
   }
 }
 
-void copy_cloud(const OutputDir& dir) { copy_result(dir.path(kCloud), dir.path(kCopy)); }
+void copy_cloud(const OutputDir& dir) { copy_result(dir, kCloud, kCopy); }
 
 }  // namespace
 

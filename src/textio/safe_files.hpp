@@ -11,6 +11,7 @@
 namespace tavex {
 
 class FileReleaser;
+class OutputDir;
 
 // Creates a new, empty file in dir named "." + stem + ".tavex-" + 16 hex digits
 // from random(), with O_CREAT|O_EXCL (whatever sits at a taken name, a planted
@@ -75,10 +76,9 @@ std::uint64_t free_space(const std::filesystem::path& dir);
 void ensure_room(const std::filesystem::path& dir, const std::string& file, double records,
                  double bytes_per_record);
 
-// Copies the file `from` to the result file `to`, written as every result is (a
-// temporary file renamed over `to` when complete). Throws FileError
-// "<to>: cannot copy <from> to it: <the system's reason>".
-void copy_result(const std::filesystem::path& from, const std::filesystem::path& to);
+// Copies the file dir / from to the result file dir / to, opened through dir as every result is (put in place
+// when complete). Throws FileError "<to>: cannot copy <from> to it: <the system's reason>".
+void copy_result(const OutputDir& dir, const std::string& from, const std::string& to);
 
 // An advisory lock (flock) on the control file held for the whole run, so that a
 // second run in the same directory stops at once instead of reading the first
