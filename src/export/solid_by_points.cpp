@@ -66,9 +66,14 @@ void write_all_edge_points(const Solid& solid, int n, unsigned threads, OutFile&
     std::string text;
     bool overflowed = false;
   };
+  const unsigned workers = threads_for_work(threads, static_cast<double>(E) * per_edge, kChunkPoints);
+  if (workers <= 1 || chunks <= 1) {
+    write_edge_points(solid, n, 0, E, o);  // one thread: straight into the file
+    return;
+  }
   SparePool<Text> spare;  // handed back once written
   ordered_chunks(
-      chunks, threads_for_work(threads, static_cast<double>(E) * per_edge, kChunkPoints),
+      chunks, workers,
       [&](size_t c) {
         Text t = spare.take();
         OverflowNotes notes;  // kept, not printed

@@ -271,27 +271,34 @@ void areas_compute(const Planes& planes, const OutputDir& dir, OutFile& console,
   }
   starts.push_back(M);
   const size_t chunks = starts.size() - 1;
-  SparePool<PlaneTexts> spare;  // the texts handed back once written
-  ordered_chunks(
-      chunks, threads_for_work(threads, static_cast<double>(lines), static_cast<double>(kChunkLines)),
-      [&](size_t c) {
-        PlaneTexts t = spare.take();
-        format_planes(planes, vertices_of, edges_at, solid, starts[c], starts[c + 1], t);
-        return t;
-      },
-      [&](size_t c, PlaneTexts t) {
-        if (t.overflowed) {
-          solid.facet_count += facets_of_planes(planes, vertices_of, edges_at, solid, starts[c], starts[c + 1], areas,
-                                                centres, triangulation, colored);
-        } else {
-          areas.put(t.areas);
-          centres.put(t.centres);
-          triangulation.put(t.triangulation);
-          colored.put(t.colored);
-          solid.facet_count += t.facets;
-        }
-        spare.give(std::move(t));
-      });
+  const unsigned workers = threads_for_work(threads, static_cast<double>(lines), static_cast<double>(kChunkLines));
+  if (workers <= 1 || chunks <= 1) {
+    // One thread: straight into the files, no texts in between (as a run with an overflowing value goes).
+    solid.facet_count += facets_of_planes(planes, vertices_of, edges_at, solid, 0, M, areas, centres, triangulation,
+                                          colored);
+  } else {
+    SparePool<PlaneTexts> spare;  // the texts handed back once written
+    ordered_chunks(
+        chunks, workers,
+        [&](size_t c) {
+          PlaneTexts t = spare.take();
+          format_planes(planes, vertices_of, edges_at, solid, starts[c], starts[c + 1], t);
+          return t;
+        },
+        [&](size_t c, PlaneTexts t) {
+          if (t.overflowed) {
+            solid.facet_count += facets_of_planes(planes, vertices_of, edges_at, solid, starts[c], starts[c + 1],
+                                                  areas, centres, triangulation, colored);
+          } else {
+            areas.put(t.areas);
+            centres.put(t.centres);
+            triangulation.put(t.triangulation);
+            colored.put(t.colored);
+            solid.facet_count += t.facets;
+          }
+          spare.give(std::move(t));
+        });
+  }
   if (scratch) {
     int last = M - 1;  // the last plane with vertices
     while (last >= 0 && vertices_of[static_cast<size_t>(last)].empty()) --last;

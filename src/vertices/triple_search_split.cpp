@@ -45,14 +45,16 @@ struct PieceText {
   long long inside = 0;
 };
 
-PieceText search_piece(const PlaneSet& planes, const Piece& piece, bool keep_records, PieceText t) {
+struct Tally {
+  long long calls = 0;
+  long long inside = 0;
+};
+
+// Tests the triples of one piece, writing each record to `in` or `out` and keeping the inside ones in records.
+Tally search_triples(const PlaneSet& planes, const Piece& piece, OutFile& in, OutFile& out,
+                     std::vector<VertexRecord>* records) {
   const int M = planes.size();
-  OutFile in, out;  // memory sinks
-  in.reuse_memory(std::move(t.in));
-  out.reuse_memory(std::move(t.out));
-  t.records.clear();
-  t.calls = 0;
-  t.inside = 0;
+  Tally t;
   size_t hint = 0;
   double p[3];
   const int i = piece.i;
@@ -63,8 +65,19 @@ PieceText search_piece(const PlaneSet& planes, const Piece& piece, bool keep_rec
       const bool inside = planes.inside(p, hint);
       t.inside += inside;
       free_line(inside ? in : out, p[0], p[1], p[2], i + 1, j + 1, k + 1, true, inside);
-      if (inside && keep_records) t.records.push_back({{p[0], p[1], p[2]}, {i, j, k}});
+      if (inside && records) records->push_back({{p[0], p[1], p[2]}, {i, j, k}});
     }
+  return t;
+}
+
+PieceText search_piece(const PlaneSet& planes, const Piece& piece, bool keep_records, PieceText t) {
+  OutFile in, out;  // memory sinks
+  in.reuse_memory(std::move(t.in));
+  out.reuse_memory(std::move(t.out));
+  t.records.clear();
+  const Tally tally = search_triples(planes, piece, in, out, keep_records ? &t.records : nullptr);
+  t.calls = tally.calls;
+  t.inside = tally.inside;
   t.in = in.take_memory();
   t.out = out.take_memory();
   return t;
@@ -78,6 +91,16 @@ long long triple_search_split(const PlaneSet& planes, unsigned threads, OutFile&
   const double M = planes.size();
   threads = threads_for_work(threads, M * (M - 1) * (M - 2) / 6, kPieceTriples);
   long long calls = 0, inside = 0;
+  if (threads <= 1) {
+    // Straight into the files: no text in between.
+    for (const Piece& piece : list) {
+      const Tally t = search_triples(planes, piece, in, out, records);
+      calls += t.calls;
+      inside += t.inside;
+      if (piece.ends_plane && progress) progress(piece.i, calls);
+    }
+    return inside;
+  }
   SparePool<PieceText> spare;  // the texts handed back once written
   ordered_chunks(
       list.size(), threads,
