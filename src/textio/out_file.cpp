@@ -15,7 +15,10 @@
 namespace tavex {
 
 namespace {
-constexpr size_t kFileBuffer = size_t{1} << 20;
+// Large enough that a write call costs little against the copy it does; small enough that the few files a
+// stage has open reuse the same pages (a fresh page costs more here than a write call). Pieces this size and
+// more go past it.
+constexpr size_t kFileBuffer = OutFile::kDirectPiece;
 constexpr size_t kMemoryBuffer = size_t{1} << 12;
 
 std::string reason() { return std::strerror(errno); }
