@@ -173,10 +173,10 @@ def growth(tavex, work):
             note = f"  exponent in M since the last row {math.log(r['wall'] / prev[1]) / math.log(m / prev[0]):.2f}"
         print(f"    M = {m:4d}: {r['wall']:7.3f} s, {r['wall'] / triples * 1e9:6.1f} ns per triple{note}")
         prev = (m, r["wall"])
-    print("  --no-scratch, indices up to TOP (output-sensitive search; whole process):")
-    prev = None
+    print("  --no-scratch, indices up to TOP (output-sensitive search; whole process; best of 7):")
+    prev = first = None
     for top in (3, 4, 6, 9, 13):
-        r = measure(tavex, "thousand", work, 3, top / 6)
+        r = measure(tavex, "thousand", work, 7, top / 6)
         m = plane_count(r["stdout"])
         note = ""
         if prev:
@@ -185,6 +185,12 @@ def growth(tavex, work):
             note = f"  exponent in M since the last row {e:.2f} (M log M: {mlogm:.2f})"
         print(f"    TOP = {top:2d}, M = {m:5d}: {r['wall']:7.3f} s, peak {fmt_bytes(r['rss'])}{note}")
         prev = (m, r["wall"])
+        first = first or prev
+    e = math.log(prev[1] / first[1]) / math.log(prev[0] / first[0])
+    mlogm = math.log((prev[0] * math.log(prev[0])) / (first[0] * math.log(first[0]))) / math.log(prev[0] / first[0])
+    print(f"    from M = {first[0]} to {prev[0]}: exponent {e:.2f} (M log M: {mlogm:.2f})")
+    print(f"  [{verdict(e <= mlogm)}] growth of --no-scratch from M = {first[0]} to {prev[0]}: exponent {e:.2f} "
+          f"<= M log M's {mlogm:.2f}")
     print("  big filling (fill, write, read back, sort, cell file):")
     for scale in (0.25, 0.5, 1.0):
         r = measure(tavex, "big", work, 1, scale)
@@ -276,14 +282,15 @@ def main():
             targets.append((f"big filling: peak {fmt_bytes(small['rss'])} < 48 B x {n16} + 16 MiB = "
                             f"{fmt_bytes(limit16)} ({(small['rss'] - 16 * MiB) / max(n16, 1):.1f} B per atom over "
                             f"16 MiB)", small["rss"] < limit16))
+    if "typical" in results:
+        tv = results["typical"]["wall"]
+        targets.append((f"typical whole run {tv * 1e3:.2f} ms <= 3 ms", tv <= 0.003))
     if "typical" in results and not a.no_pymatgen:
         t, note = pymatgen_time(a.typical_repeat)
-        tv = results["typical"]["wall"]
         if t is None:
             targets.append((f"typical: {tv * 1e3:.2f} ms; pymatgen comparison not run ({note})", False))
         else:
             print(f"pymatgen WulffShape construction, same shape: best {t * 1e3:.2f} ms ({note})")
-            targets.append((f"typical whole run {tv * 1e3:.2f} ms <= 3 ms", tv <= 0.003))
             targets.append((f"typical whole run {tv * 1e3:.2f} ms at least 3x faster than pymatgen WulffShape "
                             f"{t * 1e3:.2f} ms (x{t / tv:.2f})", t >= 3 * tv))
     print("\nTargets")
