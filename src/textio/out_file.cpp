@@ -97,8 +97,7 @@ void OutFile::init_buffer(size_t size) {
 }
 
 OutFile OutFile::open(const std::filesystem::path& path, Mode mode, bool known_free) {
-  OutFile out;
-  out.memory_ = false;
+  OutFile out{Unbuffered{}};
   out.name_ = path.filename().string();
   out.unwinding_ = std::uncaught_exceptions();
   auto fail = [&out] { throw FileError(out.name_ + ": cannot open for writing: " + reason()); };
@@ -146,8 +145,7 @@ OutFile OutFile::open(const std::filesystem::path& path, Mode mode, bool known_f
 }
 
 OutFile OutFile::standard_output() {
-  OutFile out;
-  out.memory_ = false;
+  OutFile out{Unbuffered{}};
   out.name_ = "standard output";
   out.file_ = stdout;
   out.terminal_ = ::isatty(STDOUT_FILENO) == 1;

@@ -95,6 +95,8 @@ class OutFile {
   const std::string& notes_name() const { return notes_name_.empty() ? name_ : notes_name_; }
 
  private:
+  struct Unbuffered {};
+  explicit OutFile(Unbuffered) {}  // a file or stream to be: its buffer comes when it is opened
   void put_slow(std::string_view s);
   void write_out(const char* p, size_t n);  // to the file, past the buffer
   void make_room(size_t n);
