@@ -18,9 +18,9 @@ static void reserve_standard_streams() {
   }
 }
 
-// A run keeps a few file buffers of a megabyte alive at a time, made and freed file after file: from the heap
-// that grows in steps of 2 MiB and is not given back below 8 MiB, they cost no system call each (a short
-// run made about twenty). Blocks of 2 MiB and more are still mapped apart and returned when freed.
+// A run makes and frees file buffers and chunk texts of up to a megabyte one after another: from the heap that
+// grows in steps of 2 MiB and is not given back below 8 MiB, they cost no system call each (a short run made
+// about twenty). Blocks of 2 MiB and more are still mapped apart and returned when freed.
 static void tune_allocator() {
   ::mallopt(M_MMAP_THRESHOLD, 2 << 20);
   ::mallopt(M_TOP_PAD, 2 << 20);
