@@ -38,16 +38,15 @@ std::vector<Piece> pieces(int M) {
   return out;
 }
 
-struct PieceText {
-  std::string in, out;
-  std::vector<VertexRecord> records;
+struct Tally {
   long long calls = 0;
   long long inside = 0;
 };
 
-struct Tally {
-  long long calls = 0;
-  long long inside = 0;
+struct PieceText {
+  std::string in, out;
+  std::vector<VertexRecord> records;
+  Tally tally;
 };
 
 // Tests the triples of one piece, writing each record to `in` or `out` and keeping the inside ones in records.
@@ -75,9 +74,7 @@ PieceText search_piece(const PlaneSet& planes, const Piece& piece, bool keep_rec
   in.reuse_memory(std::move(t.in));
   out.reuse_memory(std::move(t.out));
   t.records.clear();
-  const Tally tally = search_triples(planes, piece, in, out, keep_records ? &t.records : nullptr);
-  t.calls = tally.calls;
-  t.inside = tally.inside;
+  t.tally = search_triples(planes, piece, in, out, keep_records ? &t.records : nullptr);
   t.in = in.take_memory();
   t.out = out.take_memory();
   return t;
@@ -90,16 +87,16 @@ long long triple_search_split(const PlaneSet& planes, unsigned threads, OutFile&
   const std::vector<Piece> list = pieces(planes.size());
   const double M = planes.size();
   threads = threads_for_work(threads, M * (M - 1) * (M - 2) / 6, kPieceTriples);
-  long long calls = 0, inside = 0;
+  Tally total;
+  auto searched = [&](const Piece& piece, const Tally& t) {
+    total.calls += t.calls;
+    total.inside += t.inside;
+    if (piece.ends_plane && progress) progress(piece.i, total.calls);
+  };
   if (threads <= 1) {
     // Straight into the files: no text in between.
-    for (const Piece& piece : list) {
-      const Tally t = search_triples(planes, piece, in, out, records);
-      calls += t.calls;
-      inside += t.inside;
-      if (piece.ends_plane && progress) progress(piece.i, calls);
-    }
-    return inside;
+    for (const Piece& piece : list) searched(piece, search_triples(planes, piece, in, out, records));
+    return total.inside;
   }
   SparePool<PieceText> spare;  // the texts handed back once written
   ordered_chunks(
@@ -108,14 +105,12 @@ long long triple_search_split(const PlaneSet& planes, unsigned threads, OutFile&
       [&](size_t c, PieceText t) {
         in.put(t.in);
         out.put(t.out);
-        calls += t.calls;
-        inside += t.inside;
         if (records) records->insert(records->end(), t.records.begin(), t.records.end());
-        if (list[c].ends_plane && progress) progress(list[c].i, calls);
+        searched(list[c], t.tally);
         spare.give(std::move(t));
       },
       threads + 2);
-  return inside;
+  return total.inside;
 }
 
 }  // namespace tavex
