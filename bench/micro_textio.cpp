@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "textio/fixed_format.hpp"
-#include "textio/free_format.hpp"
-#include "textio/free_reader.hpp"
-#include "textio/out_file.hpp"
+#include "io/fixed_format.hpp"
+#include "io/free_format.hpp"
+#include "io/free_reader.hpp"
+#include "io/out_file.hpp"
 
 using namespace tavex;
 

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "textio/free_format.hpp"
+#include "io/free_format.hpp"
 
 using namespace tavex;
 

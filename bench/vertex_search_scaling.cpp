@@ -12,7 +12,7 @@
 #include "driver/driver.hpp"
 #include "input/input.hpp"
 #include "symmetry/symmetry.hpp"
-#include "parallel/default_thread_count.hpp"
+#include "core/threads.hpp"
 #include "vertices/inside_search.hpp"
 
 namespace {

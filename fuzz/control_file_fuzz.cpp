@@ -7,7 +7,7 @@
 
 #include "fuzz_support.hpp"
 #include "input/input.hpp"
-#include "textio/errors.hpp"
+#include "io/errors.hpp"
 
 using namespace tavex;
 using tavex::fuzz::broken;

@@ -13,7 +13,7 @@
 #include "fuzz_support.hpp"
 #include "input/input.hpp"
 #include "symmetry/symmetry.hpp"
-#include "textio/errors.hpp"
+#include "io/errors.hpp"
 
 using namespace tavex;
 using tavex::fuzz::broken;

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "fuzz_support.hpp"
-#include "textio/errors.hpp"
-#include "textio/free_reader.hpp"
+#include "io/errors.hpp"
+#include "io/free_reader.hpp"
 
 using tavex::FileError;
 using tavex::FreeReader;

@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "crystal/crystal.hpp"
+#include "tavex/crystal.hpp"
 
 namespace tavex::group_table {
 

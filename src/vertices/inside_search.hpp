@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "textio/out_file.hpp"
+#include "io/out_file.hpp"
 #include "vertices/vertices.hpp"
 
 namespace tavex {

@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <vector>
 
-#include "model/planes.hpp"
-#include "model/solid.hpp"
-#include "textio/out_file.hpp"
-#include "textio/output_dir.hpp"
+#include "tavex/planes.hpp"
+#include "tavex/solid.hpp"
+#include "io/out_file.hpp"
+#include "io/output_dir.hpp"
 #include "vertices/plane_tests.hpp"
 
 namespace tavex {

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "textio/errors.hpp"
+#include "io/errors.hpp"
 #include "viewer/view_bundle.hpp"
 #include "viewer/viewer.hpp"
 

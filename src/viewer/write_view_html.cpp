@@ -1,7 +1,7 @@
 #include <string_view>
 
-#include "textio/errors.hpp"
-#include "textio/out_file.hpp"
+#include "io/errors.hpp"
+#include "io/out_file.hpp"
 #include "viewer/view_bundle.hpp"
 #include "viewer/viewer.hpp"
 

@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "test_support.hpp"
-#include "textio/free_format.hpp"
-#include "textio/out_file.hpp"
+#include "io/free_format.hpp"
+#include "io/out_file.hpp"
 
 using namespace tavex::test;
 namespace fs = std::filesystem;

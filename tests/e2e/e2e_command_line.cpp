@@ -5,8 +5,8 @@
 #include <cctype>
 #include <set>
 
-#include "cli/cli.hpp"
-#include "cli/version.hpp"
+#include "app/cli.hpp"
+#include "app/version.hpp"
 #include "test_support.hpp"
 
 namespace tavex {

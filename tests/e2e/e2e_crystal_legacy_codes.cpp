@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "crystal/crystal.hpp"
+#include "tavex/crystal.hpp"
 #include "test_support.hpp"
 
 using namespace tavex;

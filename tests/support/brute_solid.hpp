@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "model/atoms.hpp"
-#include "model/inputs.hpp"
-#include "model/planes.hpp"
-#include "model/solid.hpp"
+#include "tavex/atoms.hpp"
+#include "tavex/inputs.hpp"
+#include "tavex/planes.hpp"
+#include "tavex/solid.hpp"
 
 namespace tavex::test {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "model/planes.hpp"
-#include "textio/out_file.hpp"
-#include "textio/output_dir.hpp"
-#include "textio/overflow_notes.hpp"
+#include "tavex/planes.hpp"
+#include "io/out_file.hpp"
+#include "io/output_dir.hpp"
+#include "io/overflow_notes.hpp"
 
 namespace tavex::test {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "crystal/crystal.hpp"
+#include "tavex/crystal.hpp"
 
 using namespace tavex;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "crystal/crystal.hpp"
+#include "tavex/crystal.hpp"
 
 using namespace tavex;
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "test_support.hpp"
-#include "textio/errors.hpp"
+#include "io/errors.hpp"
 #include "viewer/viewer.hpp"
 
 namespace {

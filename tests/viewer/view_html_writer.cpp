@@ -3,7 +3,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "textio/errors.hpp"
+#include "io/errors.hpp"
 #include "viewer/viewer.hpp"
 
 int main(int argc, char** argv) {

@@ -1,0 +1,134 @@
+#pragma once
+// The sites of the atoms inside: coordination numbers, where each atom sits on the solid, and the size of the
+// filling by atom count.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "tavex/atoms.hpp"
+#include "tavex/planes.hpp"
+#include "tavex/polyhedron.hpp"
+#include "tavex/vec3.hpp"
+
+namespace tavex {
+
+
+// Where an atom sits: bulk (full coordination), on one facet, on an edge (two facet planes), on a corner
+// (three or more), or at the surface but on no facet plane (a step, a kink).
+enum class SiteKind : std::uint8_t { bulk = 0, facet = 1, edge = 2, corner = 3, other = 4 };
+inline constexpr int kSiteKinds = 5;
+
+// "bulk", "facet", "edge", "corner", "other".
+inline std::string_view site_name(SiteKind kind) {
+  constexpr std::string_view names[kSiteKinds] = {"bulk", "facet", "edge", "corner", "other"};
+  return names[static_cast<int>(kind)];
+}
+
+struct Sites {
+  bool analysed = false;      // computed for this run (the filling on and an option asking for them)
+  double d1 = 0.0, d2 = 0.0;  // first and second neighbour distances of the lattice, input unit
+  double cutoff = 0.0;        // (d1 + d2) / 2: neighbours are closer than this
+  int bulk_count = 0;         // neighbours of an atom of the infinite lattice
+  std::vector<int> cn;        // per atom, in the order of Atoms::positions
+  std::vector<SiteKind> kind;  // per atom
+  long long count = 0;         // atoms inside
+  long long surface = 0;       // atoms with cn < bulk_count
+  std::array<long long, kSiteKinds> by_kind{};  // atoms per SiteKind, indexed by its value
+  std::vector<long long> by_family;    // facet atoms per family (Inputs::families order)
+  std::vector<long long> cn_histogram;  // atoms with cn = k at [k], k = 0 .. max(bulk_count, largest cn)
+  bool supported = false;  // a base plane carries a facet
+  long long interface = 0;  // atoms in the outermost layer along the base's outward normal
+  long long perimeter = 0;  // interface atoms also on another facet plane
+  double dispersion() const { return count > 0 ? static_cast<double>(surface) / static_cast<double>(count) : 0.0; }
+};
+
+// --atoms N: the common factor every w was multiplied by so that the filling holds the count closest to N.
+struct SizeByAtoms {
+  long long target = 0;  // N; 0: not asked
+  double factor = 1.0;   // the w of the run are the w read times this
+  long long count = 0;   // atoms inside at that factor
+};
+
+
+
+
+// For every position, the number of other positions closer than `cutoff` (strictly), by a list of the
+// occupied cells of edge `cutoff`: O(N log N) for sorting them, O(N) memory, for atoms of a lattice. positions: N points, any unit; cutoff in the same unit (0 or less:
+// every count is 0). threads: how many threads count (0: every core); each count is computed the same way
+// whatever the number of threads, so the result is the same. Returns N counts, in the order of `positions`.
+// Errors: std::invalid_argument for a non-finite cutoff or position.
+std::vector<int> neighbour_counts(const std::vector<Vec3>& positions, double cutoff, unsigned threads = 1);
+
+// The neighbour facts of a lattice given by three translation vectors and K basis positions (input unit):
+// d1 and d2 are its two smallest distinct interatomic distances, cutoff = (d1 + d2) / 2, bulk_count the
+// number of atoms closer than the cutoff to an atom (the smallest over the basis atoms). The vectors must
+// be a reduced basis (nearly orthogonal, as those of the lattice kinds are): the distances are searched
+// among the translations with coefficients up to 3. Errors: std::invalid_argument for an empty basis or
+// vectors that span no volume.
+struct LatticeFacts {
+  double d1 = 0.0, d2 = 0.0, cutoff = 0.0;
+  int bulk_count = 0;
+};
+LatticeFacts lattice_facts(const std::array<Vec3, 3>& vectors, const std::vector<Vec3>& basis);
+
+// The layer spacing of the lattice along `normal` (unit length): the smallest positive gap between distinct
+// projections on it of the lattice points (translations plus basis), input unit. The projections of the
+// translations are g Z with g the real gcd of the projections of the three vectors (Euclid's algorithm; fmod
+// is exact, so only the rounding of the three projections enters); the basis adds its offsets modulo g.
+// Values closer than tol::kLatticeRelative of the longest vector are one layer. For a normal along
+// which the lattice has no layers (irrational), the projections are dense and the spacing comes out near that
+// tolerance: only the outermost atoms count as that plane's layer. Errors: std::invalid_argument as above.
+double layer_spacing(const std::array<Vec3, 3>& vectors, const std::vector<Vec3>& basis, const Vec3& normal);
+
+// A plane that carries a facet, as the site test sees it.
+struct SitePlane {
+  Vec3 outward{};      // unit outward normal: unit for an 'S' plane, -unit for a 'B' plane
+  double spacing = 0.0;  // layer spacing of the lattice along it, input unit
+  int family = 0;        // 0-based family index
+};
+
+// Sorts the atoms into sites. positions: N atoms; cn: their neighbour counts (N); bulk_count: that of the
+// lattice; planes: those carrying a facet; families: the number of families (by_family's length); base:
+// index into `planes` of the base facet, or -1. An atom is a surface atom when cn < bulk_count; a surface
+// atom is on plane p when its projection on p.outward lies within half p.spacing of the largest projection of
+// all atoms (the outermost layer). On one plane: facet (counted for that plane's family), two: edge, three or
+// more: corner, none: other. With a base: interface = atoms (surface or not) in the base's outermost layer,
+// perimeter = those also on another plane. Returns the filled Sites (the lattice distances left at 0).
+// Errors: std::invalid_argument when cn and positions differ in length or a family index is out of range.
+Sites classify_sites(const std::vector<Vec3>& positions, const std::vector<int>& cn, int bulk_count,
+                     const std::vector<SitePlane>& planes, int families, int base);
+
+// The whole analysis: the lattice facts of atoms.lattice, the neighbour counts of atoms.positions, the planes of
+// `planes` that carry a facet of `p` (a 'B' plane facing -unit; the first base plane, planes.base, gives the
+// interface when it carries a facet), each with its layer spacing, and classify_sites. families: the number of
+// families.
+Sites atom_sites(const Atoms& atoms, const Planes& planes, const Polyhedron& p, int families, unsigned threads = 1);
+
+// The size factor for a target atom count. count(f): the number of atoms inside when every w is multiplied
+// by f (f > 0; no files). Finds, by bracketing from f = 1 and bisecting, the factor whose count is closest to
+// `target` (ties: the smaller count), as atomistic Wulff tools pick "the closest" cluster. Assumes count
+// grows with f (it does when the origin is inside the solid; with a base off the origin it may dip by a few
+// atoms, and the result is then the closest of the step where count crosses target). Cost: about
+// 2 + log2(bracket) + log2(1 / tol::kFactorRelative) ~ 50 calls of count, each a filling without files.
+// Errors: UsageError when target < 1, target > max_count, or no factor up to 2^40 reaches target (the solid holds
+// no lattice point at any size, or the count stops growing).
+struct SizeByCount {
+  double factor = 1.0;
+  long long count = 0;
+  int evaluations = 0;  // calls of count
+};
+inline constexpr long long kMaxAtomTarget = 2'000'000'000;  // the counts of the files are written as int
+SizeByCount size_by_atom_count(const std::function<long long(double)>& count, long long target,
+                               long long max_count = kMaxAtomTarget);
+
+
+// The common factor on every family's w whose filling holds the atom count closest to `target` (ties: the
+// smaller), found by size_by_atom_count on counts of the filling alone (count_inside: the same points and inside
+// test as the filling). The solid at factor 1 comes from the vertex search of `inputs` (integer normals); at factor
+// f its vertices are f times those. threads: 0 every core. Errors: those of size_by_atom_count.
+SizeByAtoms scale_to_atom_count(const Inputs& inputs, const FillingLattice& lattice, long long target,
+                                unsigned threads);
+
+}  // namespace tavex

@@ -1,0 +1,53 @@
+#pragma once
+// The command line: parsing, the usage text and the check of the options against the run.
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "app/options.hpp"
+#include "tavex/inputs.hpp"
+
+namespace tavex {
+
+// A command line the program cannot run. what() is one line without the "tavex: " prefix;
+// main prints "tavex: <what>" and "Try 'tavex --help'." on standard error and exits with status 2.
+class CommandLineError : public std::runtime_error {
+ public:
+  explicit CommandLineError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// The two lines main prints on standard error for a usage error (without the last newline).
+std::string usage_message(const CommandLineError& e);
+
+// Parses argv[1..argc-1]. Options take their value as the next word or after '=' (long) or
+// glued (short: -CDIR); "--" ends the options. Repeated options: the last value wins, --export
+// lists accumulate. Returns the options with `exports` holding the formats named explicitly and
+// `export_all` set when `all` was named. Throws CommandLineError on an unknown option, a missing or bad
+// value, an unknown format or element, or a word that is not an option.
+Options parse_options(int argc, char** argv);
+
+// The text printed by --help, ending with a newline.
+std::string usage_text();
+
+// "tavex <version>\n", the version being CMake's project version.
+std::string version_text();
+
+// Settles the exports once the control file is known: `all` adds every format that applies
+// (xyz and lammps only with the atomistic filling on); xyz or lammps named explicitly with the
+// filling off throws CommandLineError. html_available: the viewer page can be built (false: `all` leaves html
+// out; html asked by name is the viewer's error to report).
+void resolve_exports(Options& options, const Control& control, bool html_available = true);
+
+// The standard atomic mass (u) of a chemical symbol (case as written: "Au"), 1.0 for "X";
+// nullopt for anything else. Radioactive elements: the mass of the longest-lived isotope.
+std::optional<double> element_mass(std::string_view symbol);
+
+// The name of a format as the command line spells it ("stl", ..., "html").
+const char* format_name(ExportFormat format);
+
+// The name of a length unit as the command line spells it; its length in ångström.
+const char* length_unit_name(LengthUnit unit);
+double angstrom_per_unit(LengthUnit unit);
+
+}  // namespace tavex

@@ -1,0 +1,216 @@
+// The command line's legacy run: the engine's steps in their fixed order, each followed by its result files and
+// console lines, then the exports.
+#include <cstdio>
+#include <exception>
+#include <optional>
+#include <string>
+
+#include "app/cli.hpp"
+#include "app/run.hpp"
+#include "core/threads.hpp"
+#include "exports/exports.hpp"
+#include "io/errors.hpp"
+#include "io/file_releaser.hpp"
+#include "io/free_format.hpp"
+#include "io/free_reader.hpp"
+#include "io/safe_files.hpp"
+#include "legacy/legacy.hpp"
+#include "legacy/rules.hpp"
+#include "tavex/crystal.hpp"
+#include "tavex/search.hpp"
+
+namespace tavex {
+
+namespace {
+
+// The vertical displacement of the simple hexagonal filling, asked for on the console.
+double read_displacement_c(OutFile& console, std::FILE* standard_input) {
+  free_line(console, "Dammi spostamento c:");
+  console.flush();
+  FreeReader in(standard_input, "standard input");
+  double c = 0.0;
+  if (in.read({FreeReader::finite_real(c, "c")}) == 0) in.fail("expected a finite real for c, found '/'");
+  return c;
+}
+
+// The filling's lattice from the control values: lattice_const checked first, then the kind, whose kind 5 takes the
+// cell's c or asks for it.
+FillingLattice legacy_filling_lattice(const Control& control, OutFile& console, std::FILE* standard_input,
+                                      double cell_c) {
+  try {
+    check_lattice_constant(control.lattice_constant);
+    double c = cell_c;
+    if (control.lattice_kind == 5 && c == 0.0) c = read_displacement_c(console, standard_input);
+    return filling_lattice(control.lattice_kind, control.lattice_constant, c);
+  } catch (const InputError& e) {
+    stop_on(e, console);
+  }
+}
+
+// Every step of the legacy run; the exports are the caller's.
+void legacy_steps(const RunContext& ctx, const OutputDir& dir, const Options& settled, Model& model) {
+  OutFile& console = ctx.console;
+  const CrystalLattice* cell = model.inputs.crystal.lattice ? &*model.inputs.crystal.lattice : nullptr;
+  const double cell_c = cell ? fill_from_cell(*cell, model.inputs.control, console) : 0.0;
+  read_facet_file(dir, console, model.inputs);
+  try {
+    check_families_finite(model.inputs);
+  } catch (const InputError& e) {
+    stop_on(e, console);
+  }
+  const unsigned threads = resolve_thread_count(ctx.options.threads);
+  std::optional<FillingLattice> lattice;
+  if (ctx.options.atoms_target) {
+    // The run goes on with the scaled w as if read; the facet file keeps what it holds.
+    lattice = legacy_filling_lattice(model.inputs.control, console, ctx.standard_input, cell_c);
+    model.size = scale_to_atom_count(model.inputs, *lattice, *ctx.options.atoms_target, threads);
+    for (Family& f : model.inputs.families) f.w = f.w * model.size.factor;
+  }
+  model.planes = expand_families(model.inputs);
+  write_plane_file(model.planes, dir, console);
+  prepare_planes(model.planes, cell);
+
+  // Opened before the search and closed after the edges; never written, so an existing file keeps its content.
+  OutFile comsol = dir.open("out.vertici_per_comsol.dat", OutFile::Mode::keep);
+  const bool scratch = !ctx.options.no_scratch;
+  std::vector<VertexRecord> records;
+  try {
+    if (scratch) {
+      records = search_with_scratch_files(model.planes, dir, console, threads);
+    } else {
+      InsideSearch s = inside_records(PlaneSet(model.planes), threads);
+      print_search_progress(s, console);
+      records = std::move(s.records);
+    }
+  } catch (const Stop&) {
+    // Scratch files too large for the disk: repeated families are the usual cause (they grow them as M^3).
+    note_repeated_families(model.planes, model.inputs.control.facet_file, ctx.notes);
+    throw;
+  } catch (const InputError& e) {
+    stop_on(e, console);
+  }
+  free_line(console, rules::kDashes80);
+  free_line(console);
+
+  model.poly = build_polyhedron(model.planes, records);
+  model.legacy = legacy_measures(model.inputs, model.planes, model.poly);
+  write_vertex_files(model.planes, model.poly, model.legacy, dir, console);
+  write_edge_files(model.planes, model.poly, model.legacy, dir, console);
+  comsol.close();
+  write_facet_files(model.planes, model.poly, model.legacy, dir, console, scratch, threads);
+  write_cloud_files(model.poly, model.legacy, model.inputs.control.edge_segments, dir, console, threads);
+  write_measure_files(model.inputs, model.planes, model.legacy, dir, console);
+  model.exact = exact_measures(model.inputs, model.planes, model.poly);
+
+  const Control& control = model.inputs.control;
+  if (control.do_atomistic == 0) {
+    free_line(console);
+    free_line(console, ":::: NO Atomistic Cell REQUIRED in «Input_TAVEX.input»");
+  } else {
+    free_line(console);
+    free_line(console, ".... Handling atomistic cell ...");
+    if (!lattice) lattice = legacy_filling_lattice(control, console, ctx.standard_input, cell_c);
+    const CellRanges ranges = cell_ranges(model.poly, *lattice);
+    check_atom_room(ranges, lattice->basis.size(), dir, scratch);
+    model.atoms = fill_atoms(model.planes, *lattice, ranges, control.sort_atoms != 0, threads);
+    write_atom_files(model.atoms, ranges, control.sort_atoms, dir, console, threads, scratch);
+  }
+  if (model.atoms.filled && wants_sites(settled)) {
+    model.sites = atom_sites(model.atoms, model.planes, model.poly, static_cast<int>(model.inputs.families.size()),
+                             threads);
+    model.sites.analysed = true;
+  }
+  if (ctx.options.atoms_target) {
+    // The count-only pass shares the filling's loop and test, but sees the box of the vertices before their
+    // rounding to 5 decimals: a lattice point within that rounding of the box's edge may be tried by one only.
+    // The count reported is the filling's.
+    const long long filled = static_cast<long long>(model.atoms.positions.size());
+    if (model.size.count != filled && ctx.notes) {
+      std::fprintf(ctx.notes, "tavex: note: --atoms: the search counted %lld atoms at this factor, the filling %lld\n",
+                   model.size.count, filled);
+    }
+    model.size.count = filled;
+    print_size(model.size, console);
+  }
+  if (ctx.options.sites) print_sites(model.sites, model.inputs, console);
+  euler_check(model.poly, console);
+}
+
+}  // namespace
+
+void run(const RunContext& ctx, Model& model) {
+  // A bad --lattice or --point-group stops the run before anything is read or written.
+  model.inputs.crystal = settle_crystal(ctx.options.lattice, ctx.options.point_group);
+  // The count-only search of --atoms runs on the integer-normal vertex search for now.
+  if (model.inputs.crystal.lattice && ctx.options.atoms_target)
+    throw CrystalError("--atoms cannot be combined with --lattice yet");
+  // Held until the last file of the run, the exports included, is in place.
+  const RunLock lock(ctx.dir / "Input_TAVEX.input", "Input_TAVEX.input");
+  OverflowNotes notes(ctx.notes);
+  FileReleaser releaser;  // outlives every result file: waits at the end for the old contents it still closes
+  // Listed once: the results it does not hold are made without asking for each name again.
+  const OutputDir dir(ctx.dir, &notes, &releaser, list_names(ctx.dir));
+  OutFile& console = ctx.console;
+  welcome(console);
+  model.inputs.control = read_control_file(dir, console);
+  // A format that cannot be written stops the run here, as does an atom option without the filling.
+  const Options settled = settle_exports(ctx.options, model.inputs.control);
+  check_atom_options(ctx.options, model.inputs.control);
+  refuse_inputs_as_outputs(dir, settled, model.inputs.control);
+  legacy_steps(ctx, dir, settled, model);
+  write_exports(settled, model);
+}
+
+int run_main(const RunContext& ctx, std::FILE* err, Model& model) {
+  int status = 0;
+  std::string message;
+  try {
+    run(ctx, model);
+  } catch (const Stop& s) {
+    status = 1;
+    if (s.has_text()) message = "STOP " + s.text();
+  } catch (const InputError& e) {
+    status = 1;
+    message = std::string("STOP ") + e.what();
+  } catch (const FileError& e) {
+    status = 2;
+    message = e.what();
+  } catch (const CommandLineError& e) {
+    status = 2;
+    message = usage_message(e);
+  } catch (const UsageError& e) {
+    status = 2;
+    message = std::string("tavex: ") + e.what();
+  } catch (const std::exception& e) {
+    status = 3;
+    message = std::string("tavex: internal error: ") + e.what();
+  }
+  try {
+    ctx.console.flush();
+  } catch (const FileError& e) {
+    if (status == 0) {
+      status = 2;
+      message = e.what();
+    }
+  }
+  if (!message.empty()) {
+    std::fputs(message.c_str(), err);
+    std::fputc('\n', err);
+    std::fflush(err);
+  }
+  return status;
+}
+
+double fill_from_cell(const CrystalLattice& lat, Control& control, OutFile& console) {
+  check_filling_lattice(lat, control);
+  if (control.do_atomistic == 0) return 0.0;
+  control.lattice_constant = lat.a;
+  if (control.lattice_kind == 5) {
+    free_line(console, "-----> --lattice: a = ", lat.a, " and c = ", lat.c, " from the lattice (lattice_const not used)");
+    return lat.c;
+  }
+  free_line(console, "-----> --lattice: a = ", lat.a, " from the lattice (lattice_const not used)");
+  return 0.0;
+}
+
+}  // namespace tavex

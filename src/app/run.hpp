@@ -1,0 +1,55 @@
+#pragma once
+// The legacy run of the command line: the engine's steps in their fixed order, each followed by its result files
+// and console lines, then the exports asked for.
+#include <cstdio>
+#include <filesystem>
+
+#include "app/options.hpp"
+#include "io/out_file.hpp"
+#include "io/output_dir.hpp"
+#include "tavex/model.hpp"
+
+namespace tavex {
+
+// What a run works with besides its inputs: where its files are, where it prints, where the one interactive
+// value comes from, where notes go. The streams belong to the caller.
+struct RunContext {
+  std::filesystem::path dir = ".";  // the inputs are read and every result is written here
+  OutFile& console;                 // the run's standard output
+  std::FILE* standard_input = stdin;
+  std::FILE* notes = stderr;        // overflow notes (a run's status does not change for them)
+  const Options& options;           // what the command line asked for beyond the plain run
+};
+
+// The whole run: banner, steps in their fixed order, Euler check, then the exports; fills `model` part by part (a
+// stop leaves the parts computed so far). The run lock on the control file is held until the last file is in
+// place. Errors: Stop or InputError (exit 1), FileError or UsageError (exit 2), anything else is internal (exit 3).
+void run(const RunContext& ctx, Model& model);
+
+// Runs the program and returns the exit status: 0, 1 (a stop), 2 (a file, number or usage error), 3 (internal).
+// Prints a stop text or an error on `err` after flushing the console.
+int run_main(const RunContext& ctx, std::FILE* err, Model& model);
+
+// The exports the command line asked for, settled against the control file: `all` expanded to what applies,
+// xyz/lammps named with the filling off refused (CommandLineError), html refused when this build has no viewer
+// page (FileError). Called before any file is written.
+Options settle_exports(const Options& options, const Control& control);
+
+// --atoms and --sites need the filling: with control.do_atomistic 0 either throws CommandLineError.
+void check_atom_options(const Options& options, const Control& control);
+
+// Whether the run analyses the atom sites (given the filling is on): --sites, --atoms, or an export that carries
+// them (json, xyz, html). settled: the options after settle_exports.
+bool wants_sites(const Options& settled);
+
+// Stops the run (Stop, exit 1) before anything is written when the control file or the facet file is the same
+// file (device and inode, after links) as a file the run will write; the message names both. Result names that
+// dir.listed() shows free are not asked.
+void refuse_inputs_as_outputs(const OutputDir& dir, const Options& options, const Control& control);
+
+// The filling on the cell of --lattice: refuses a kind that does not fit the cell (kinds 1-4 a cubic cell, kind 5
+// a hexagonal one), then with the filling on sets lattice_const to the cell's a with a note on `console`.
+// Returns the cell's c for kind 5 (nothing is read then), else 0.
+double fill_from_cell(const CrystalLattice& lat, Control& control, OutFile& console);
+
+}  // namespace tavex

@@ -1,0 +1,108 @@
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
+#include "tavex/sites.hpp"
+#include "atoms/lattice_geometry.hpp"
+
+namespace tavex {
+
+Sites atom_sites(const Atoms& atoms, const Planes& planes, const Polyhedron& poly, int families, unsigned threads) {
+  const LatticeFacts f = lattice_facts(atoms.lattice.vectors, atoms.lattice.basis);
+  std::vector<SitePlane> facet_planes;
+  int base = -1;
+  for (size_t i = 0; i < planes.planes.size(); ++i) {
+    // The planes that carry a facet (F of the Euler check).
+    if (poly.facets[i].polygon.empty()) continue;
+    const Plane& p = planes.planes[i];
+    SitePlane s;
+    const double sign = p.type == 'B' ? -1.0 : 1.0;  // a base plane keeps unit . x >= w
+    for (int k = 0; k < 3; ++k) s.outward[k] = sign * p.unit[k];
+    s.spacing = layer_spacing(atoms.lattice.vectors, atoms.lattice.basis, s.outward);
+    s.family = p.family;
+    if (static_cast<int>(i) == planes.base) base = static_cast<int>(facet_planes.size());
+    facet_planes.push_back(s);
+  }
+  Sites s = classify_sites(atoms.positions, neighbour_counts(atoms.positions, f.cutoff, threads), f.bulk_count,
+                           facet_planes, families, base);
+  s.d1 = f.d1;
+  s.d2 = f.d2;
+  s.cutoff = f.cutoff;
+  return s;
+}
+
+}  // namespace tavex
+
+namespace tavex {
+
+namespace {
+
+// Per atom: is it in the outermost layer of the atoms along the plane's outward normal?
+std::vector<char> outermost_layer(const std::vector<Vec3>& positions, const SitePlane& p) {
+  std::vector<double> proj(positions.size());
+  double top = -std::numeric_limits<double>::infinity();
+  for (size_t i = 0; i < positions.size(); ++i) {
+    proj[i] = dot(positions[i], p.outward);
+    top = std::max(top, proj[i]);
+  }
+  std::vector<char> on(positions.size());
+  for (size_t i = 0; i < positions.size(); ++i) on[i] = top - proj[i] < p.spacing / 2;
+  return on;
+}
+
+}  // namespace
+
+Sites classify_sites(const std::vector<Vec3>& positions, const std::vector<int>& cn, int bulk_count,
+                     const std::vector<SitePlane>& planes, int families, int base) {
+  if (cn.size() != positions.size()) throw std::invalid_argument("classify_sites: one count per atom is needed");
+  if (base >= static_cast<int>(planes.size())) throw std::invalid_argument("classify_sites: no such base plane");
+  for (const SitePlane& p : planes)
+    if (p.family < 0 || p.family >= families) throw std::invalid_argument("classify_sites: family out of range");
+  Sites s;
+  s.bulk_count = bulk_count;
+  s.cn = cn;
+  s.count = static_cast<long long>(positions.size());
+  s.by_family.assign(static_cast<size_t>(families), 0);
+  const int top_cn = std::max(bulk_count, cn.empty() ? 0 : *std::max_element(cn.begin(), cn.end()));
+  s.cn_histogram.assign(static_cast<size_t>(std::max(top_cn, 0)) + 1, 0);
+
+  const size_t n = positions.size();
+  std::vector<int> planes_on(n, 0);
+  std::vector<int> first_plane(n, -1);
+  std::vector<char> other_plane(n, 0);  // on a plane other than the base
+  for (size_t q = 0; q < planes.size(); ++q) {
+    const std::vector<char> on = outermost_layer(positions, planes[q]);
+    for (size_t i = 0; i < n; ++i) {
+      if (!on[i] || cn[i] >= bulk_count) continue;
+      if (planes_on[i]++ == 0) first_plane[i] = static_cast<int>(q);
+      if (static_cast<int>(q) != base) other_plane[i] = 1;
+    }
+  }
+  s.kind.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    if (cn[i] >= 0) ++s.cn_histogram[static_cast<size_t>(cn[i])];
+    SiteKind k = SiteKind::bulk;
+    if (cn[i] < bulk_count) {
+      ++s.surface;
+      k = planes_on[i] == 0 ? SiteKind::other
+          : planes_on[i] == 1 ? SiteKind::facet
+          : planes_on[i] == 2 ? SiteKind::edge
+                              : SiteKind::corner;
+      if (k == SiteKind::facet) ++s.by_family[static_cast<size_t>(planes[static_cast<size_t>(first_plane[i])].family)];
+    }
+    s.kind[i] = k;
+    ++s.by_kind[static_cast<size_t>(k)];
+  }
+  if (base >= 0) {
+    s.supported = true;
+    const std::vector<char> on = outermost_layer(positions, planes[static_cast<size_t>(base)]);
+    for (size_t i = 0; i < n; ++i) {
+      if (!on[i]) continue;
+      ++s.interface;
+      if (other_plane[i]) ++s.perimeter;
+    }
+  }
+  return s;
+}
+
+}  // namespace tavex

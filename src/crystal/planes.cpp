@@ -1,0 +1,98 @@
+// Plane preparation: norms, Cartesian normals, tolerances, the base plane and the copies.
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <numeric>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "tavex/crystal.hpp"
+#include "tavex/planes.hpp"
+
+namespace tavex {
+
+namespace {
+
+// The class of planes of one type whose indices have one direction (a lattice's normal is linear in them):
+// the indices divided by the greatest common divisor of their magnitudes, which keeps their signs.
+struct DirectionClass {
+  char type;
+  std::array<int64_t, 3> unit;
+  bool operator==(const DirectionClass&) const = default;
+};
+
+struct DirectionClassHash {
+  size_t operator()(const DirectionClass& k) const {
+    uint64_t h = static_cast<unsigned char>(k.type);
+    for (int64_t c : k.unit) h = (h ^ static_cast<uint64_t>(c)) * 0x100000001B3ull;
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+};
+
+std::optional<DirectionClass> direction_class(const Plane& p) {
+  int64_t g = 0;
+  for (int c = 0; c < 3; ++c) g = std::gcd(g, static_cast<int64_t>(p.hkl[c]));
+  if (g == 0) return std::nullopt;
+  return DirectionClass{p.type, {p.hkl[0] / g, p.hkl[1] / g, p.hkl[2] / g}};
+}
+
+// Two parallel planes of one letter are one when each one's inside test passes the other's point: the vertex
+// search, which decides with exactly these tests, cannot tell their corners apart.
+bool same_plane(const Plane& a, const Plane& b, const Planes& planes) {
+  if (a.w == b.w) return true;
+  const HalfSpace ta = half_space(a, planes.cartesian, planes.tol.axis_slack);
+  const HalfSpace tb = half_space(b, planes.cartesian, planes.tol.axis_slack);
+  const Vec3 pa = ta.point_on_plane(), pb = tb.point_on_plane();
+  return !ta.rejects(pb.data()) && !tb.rejects(pa.data());
+}
+
+}  // namespace
+
+void prepare_planes(Planes& planes, const CrystalLattice* lattice) {
+  std::vector<Plane>& ps = planes.planes;
+  planes.cartesian = lattice != nullptr;
+  for (Plane& p : ps) {
+    if (lattice) {
+      p.unit = unit_normal(*lattice, p.hkl);
+      p.normal = p.unit;
+      p.norm = 1.0;
+    } else {
+      uint64_t s = 0;  // the sum of squares in integers, then converted to real
+      for (int c = 0; c < 3; ++c) s += static_cast<uint64_t>(static_cast<int64_t>(p.hkl[c]) * p.hkl[c]);
+      p.norm = std::sqrt(static_cast<double>(s));
+      for (int c = 0; c < 3; ++c) p.unit[c] = p.hkl[c] / p.norm;
+      p.normal = to_vec3(p.hkl);
+    }
+    p.rhs = p.norm * p.w;
+    p.is_copy = false;
+  }
+  double largest_w = 0.0;
+  for (const Plane& p : ps) largest_w = std::fmax(largest_w, std::fabs(p.w));
+  planes.tol = Tolerances::for_largest_w(largest_w);
+  planes.base = -1;
+  for (size_t i = 0; i < ps.size(); ++i) {
+    if (ps[i].type == 'B') {
+      planes.base = static_cast<int>(i);
+      break;
+    }
+  }
+  // Same type and same direction is an equivalence: each plane is compared, in index order, with the earlier
+  // planes of its class only (the first that is not a copy and is the same plane makes it a copy).
+  std::unordered_map<DirectionClass, std::vector<size_t>, DirectionClassHash> classes;
+  for (size_t j = 0; j < ps.size(); ++j) {
+    const std::optional<DirectionClass> key = direction_class(ps[j]);
+    if (!key) continue;  // a zero normal has no direction, so no copy
+    std::vector<size_t>& earlier = classes[*key];
+    for (size_t i : earlier) {
+      if (ps[i].is_copy) continue;
+      if (same_plane(ps[i], ps[j], planes)) {
+        ps[j].is_copy = true;
+        break;
+      }
+    }
+    earlier.push_back(j);
+  }
+}
+
+}  // namespace tavex

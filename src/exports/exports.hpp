@@ -1,0 +1,59 @@
+#pragma once
+// The export formats, each written from the one polyhedron and its exact measures (Model::poly, Model::exact).
+// Every writer returns its file's bytes; write_exports puts them in place atomically and throws FileError when it
+// cannot.
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/options.hpp"
+#include "tavex/atoms.hpp"
+#include "tavex/inputs.hpp"
+#include "tavex/model.hpp"
+#include "io/free_format.hpp"
+#include "tavex/sites.hpp"
+#include "tavex/planes.hpp"
+
+namespace tavex {
+
+// Writes `bytes` to dir/name: a temporary file in dir, flushed and renamed over the target.
+// Throws FileError naming the file when it cannot.
+void write_atomically(const std::filesystem::path& dir, const std::string& name, const std::string& bytes);
+
+// `text` as a JSON string literal, quotes included: '"', '\\' and control characters escaped, valid UTF-8
+// kept, a byte that is not part of valid UTF-8 taken as Latin-1.
+std::string json_string(const std::string& text);
+
+// The writers, each from the model's polyhedron and exact measures. Each returns the bytes of its file;
+// write_exports writes them.
+std::string stl_bytes(const Model& m);   // out.solid.stl
+std::string obj_text(const Model& m);    // out.solid.obj
+std::string mtl_text(const Inputs& inputs);  // out.solid.mtl
+std::string vtk_text(const Model& m);    // out.solid.vtk
+std::string geo_text(const Model& m);    // out.solid.geo
+// out.summary.json (the fields: the README). atom_positions: also the atoms' positions, in the input's length
+// unit, as the viewer page embeds them. The atoms block carries the sites when m.sites.analysed, and the --atoms
+// factor when m.size.target > 0. A solid that is not closed has no volume, shape factors or effective radius
+// (null).
+std::string json_text(const Model& m, LengthUnit unit, bool atom_positions = false);
+// out.atoms.xyz; with m.sites.analysed each atom also carries its cn and site (properties cn:I:1, site:S:1).
+std::string xyz_text(const Model& m, const std::string& element, LengthUnit unit);
+// out.atoms.lmp.
+std::string lammps_text(const Model& m, const std::string& element, LengthUnit unit);
+
+// The atoms' bounding box in ångström: the solid's vertices and the atoms, widened by one lattice constant.
+struct AtomBox {
+  Vec3 lo{}, hi{};
+};
+AtomBox atom_box(const Model& m, LengthUnit unit);
+
+// Writes every format in options.exports (already resolved against the run, see resolve_exports) into
+// options.dir: out.solid.stl, out.solid.obj + out.solid.mtl, out.solid.vtk, out.solid.geo,
+// out.summary.json, out.atoms.xyz, out.atoms.lmp, out.view.html (the page embeds the summary and the atoms),
+// from the finished model (its sites and --atoms size when the run computed them).
+// Throws FileError when a file cannot be written.
+void write_exports(const Options& options, const Model& model);
+
+}  // namespace tavex

@@ -1,0 +1,37 @@
+#include <string>
+
+#include "exports/cat.hpp"
+#include "exports/exports.hpp"
+
+namespace tavex {
+
+std::string obj_text(const Model& m) {
+  const Inputs& inputs = m.inputs;
+  const Planes& planes = m.planes;
+  const Polyhedron& s = m.poly;
+  std::string out = "# tavex: " + inputs.control.title + "\n";
+  for (char& c : out) {
+    if (c == '\r') c = ' ';  // the title is one line; a stray carriage return would end the comment early
+  }
+  out += "mtllib out.solid.mtl\n";
+  for (const Vec3& v : s.vertices) {
+    out += "v " + format_real(v[0]) + " " + format_real(v[1]) + " " + format_real(v[2]) + "\n";
+  }
+  for (size_t fam = 0; fam < inputs.families.size(); ++fam) {
+    bool opened = false;
+    for (size_t p = 0; p < s.facets.size(); ++p) {
+      if (static_cast<size_t>(planes.planes[p].family) != fam || s.facets[p].polygon.empty()) continue;
+      if (!opened) {
+        out += "g family_" + std::to_string(fam + 1) + "\n";
+        out += "usemtl family_" + std::to_string(fam + 1) + "\n";
+        opened = true;
+      }
+      out += "f";
+      for (int v : s.facets[p].polygon) out += cat(" ", std::to_string(v + 1));
+      out += "\n";
+    }
+  }
+  return out;
+}
+
+}  // namespace tavex

@@ -1,0 +1,221 @@
+// The atomistic stage's files: every lattice point tried, the atoms inside, their gnuplot script and the cell file.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "core/spare_pool.hpp"
+#include "core/threads.hpp"
+#include "io/errors.hpp"
+#include "io/fixed_format.hpp"
+#include "io/free_format.hpp"
+#include "io/ordered_writer.hpp"
+#include "io/safe_files.hpp"
+#include "io/text_cache.hpp"
+#include "legacy/legacy.hpp"
+
+namespace tavex {
+
+namespace {
+
+void prefetch(const void* p) {
+#if defined(__GNUC__)
+  __builtin_prefetch(p);
+#else
+  (void)p;
+#endif
+}
+
+// Every atom of the legacy lattices is of type 1.
+constexpr int kAtomType = 1;
+
+// Tried points (or atoms) per piece formatted on one thread: about 256 kB of text.
+constexpr double kChunkPoints = 1 << 12;
+// Atom lines per piece of the cell file: about 540 kB.
+constexpr size_t kChunkAtoms = size_t{1} << 13;
+
+// The free-format text caches of x, y, z, handed from piece to piece: too large to make per piece.
+struct XyzTexts {
+  RealTextCache text[3];
+};
+
+// Every tried point: x y z and the type, row after row of cells.
+void write_tried_points(const FillingLattice& lat, const CellRanges& r, const OutputDir& dir, unsigned threads) {
+  OutFile all = dir.open("temp.all-atoms.xyz");
+  const double n1 = std::max(0.0, static_cast<double>(r.hi[0] - r.lo[0]) + 1.0);
+  const double n2 = std::max(0.0, static_cast<double>(r.hi[1] - r.lo[1]) + 1.0);
+  const double n3 = std::max(0.0, static_cast<double>(r.hi[2] - r.lo[2]) + 1.0);
+  const double K = static_cast<double>(lat.basis.size());
+  const double rows = n1 * n2;
+  const auto per_chunk = static_cast<size_t>(std::max(1.0, std::floor(kChunkPoints / std::max(1.0, n3 * K))));
+  // More rows than can be listed go on one thread, row after row.
+  const bool one_piece = rows > 1e12;
+  const size_t pieces = one_piece ? 1 : (static_cast<size_t>(rows) + per_chunk - 1) / per_chunk;
+  const auto width = static_cast<size_t>(n2);
+  SparePool<std::unique_ptr<XyzTexts>> caches;
+  write_in_order(
+      std::array<OutFile*, 1>{&all}, pieces, threads_for_work(threads, rows * n3 * K, kChunkPoints),
+      [&](size_t c, const std::array<OutFile*, 1>& out) {
+        std::unique_ptr<XyzTexts> t = caches.take();
+        if (!t) t = std::make_unique<XyzTexts>();
+        auto line = [&](const double* x, size_t) {
+          free_line(*out[0], t->text[0].text(x[0]), t->text[1].text(x[1]), t->text[2].text(x[2]), kAtomType);
+        };
+        if (one_piece) {
+          for_each_lattice_point(lat, r, line);
+        } else {
+          for (size_t q = c * per_chunk, e = std::min(static_cast<size_t>(rows), q + per_chunk); q < e; ++q)
+            for_each_point_of_row(lat, r, r.lo[0] + static_cast<long long>(q / width),
+                                  r.lo[1] + static_cast<long long>(q % width), line);
+        }
+        caches.give(std::move(t));
+        return 0;
+      },
+      [](size_t, int) {}, 3);
+  all.close();
+}
+
+// The atoms inside, in the filling's order.
+void write_inside_points(const Atoms& atoms, const OutputDir& dir, unsigned threads) {
+  OutFile inside = dir.open("out.atomistic-inside-gnuplot.xyz");
+  const size_t n = atoms.positions.size();
+  const auto per = static_cast<size_t>(kChunkPoints);
+  SparePool<std::unique_ptr<XyzTexts>> caches;
+  write_in_order(
+      std::array<OutFile*, 1>{&inside}, (n + per - 1) / per, threads_for_work(threads, static_cast<double>(n), kChunkPoints),
+      [&](size_t c, const std::array<OutFile*, 1>& out) {
+        std::unique_ptr<XyzTexts> t = caches.take();
+        if (!t) t = std::make_unique<XyzTexts>();
+        for (size_t i = c * per, e = std::min(n, i + per); i < e; ++i) {
+          const Vec3& x = atoms.positions[i];
+          free_line(*out[0], t->text[0].text(x[0]), t->text[1].text(x[1]), t->text[2].text(x[2]), kAtomType);
+        }
+        caches.give(std::move(t));
+        return 0;
+      },
+      [](size_t, int) {}, 3);
+  inside.close();
+}
+
+void write_atomistic_plot(const OutputDir& dir) {
+  OutFile out = dir.open("out.atomistic-plot.plt");
+  free_line(out, "# Use this in gnuplot with «l 'out.atomistic-plot.plt'» to observe the solid and the atoms inside it");
+  free_line(out);
+  free_line(out, "#set autoscale");
+  free_line(out, "l 'out.plot-gnuplot.plt' # it plots the geometry and load the labels of vertices");
+  free_line(out, "sp 'out.gnuplot.xyz' w lp lt -1 lw 10  # it plots the edges with a thicker line");
+  free_line(out, "rep 'out.atomistic-inside-gnuplot.xyz' w p lt 2  # it plots the atoms inside the solid");
+  free_line(out);
+  out.close();
+}
+
+// An f20.10 field of the atom lines, as the fixed-format layer writes it.
+class F20_10Text {
+ public:
+  char* operator()(char* p, double x) {
+    put_f(scratch_, x, 20, 10);
+    const std::string s = scratch_.take_memory();
+    std::memcpy(p, s.data(), s.size());
+    return p + s.size();
+  }
+
+ private:
+  OutFile scratch_;
+};
+
+// Below this magnitude a coordinate surely fits f20.10, rounding and sign included.
+constexpr double kFitsF20_10 = 1e7;
+
+struct CellTexts {
+  TextCache<F20_10Text> text[3];
+  PaddedText type;  // the i4 field of type 1
+  char type_text[kRealChars] = {};
+  CellTexts() {
+    OutFile s;
+    put_i(s, kAtomType, 4);
+    const std::string t = s.take_memory();
+    std::memcpy(type_text, t.data(), t.size());
+    type = {type_text, t.size()};
+  }
+};
+
+// The atom lines of output rows [begin, end), field by field.
+void write_cell_lines(OutFile& out, const Atoms& atoms, size_t begin, size_t end, CellTexts& t) {
+  constexpr size_t kAhead = 16;
+  const bool sorted = !atoms.order.empty();
+  for (size_t r = begin; r < end; ++r) {
+    // Sorted atoms are gathered from all over the array: fetch ahead.
+    if (sorted && r + kAhead < end) prefetch(atoms.positions[atoms.order[r + kAhead]].data());
+    const Vec3& p = atoms.positions[atoms.atom_of_row(r)];
+    for (int k = 0; k < 3; ++k) {
+      // The cached texts hold fields that fit; a wider value is written in full by the field itself.
+      if (std::fabs(p[k]) < kFitsF20_10) {
+        put_padded(out, t.text[k].text(p[k]));
+      } else {
+        put_f(out, p[k], 20, 10, "field (f20.10) of an atom line");
+      }
+    }
+    put_padded(out, t.type);
+    out.newline();
+  }
+}
+
+void write_cell_file(const Atoms& atoms, const OutputDir& dir, unsigned threads) {
+  static const Format head("(i5,2i2)");
+  static const Format cell("(3f20.10)");
+  const size_t n = atoms.positions.size();
+  OutFile out = dir.open("out.atomistic-cell.cls");
+  head.write(out, {static_cast<long long>(n), 1, 1});
+  free_line(out, "Titolo");
+  cell.write(out, {1000.0, 1000.0, 1000.0});
+  free_line(out, "(3f20.10,i4)");
+  SparePool<std::unique_ptr<CellTexts>> texts;
+  write_in_order(
+      std::array<OutFile*, 1>{&out}, (n + kChunkAtoms - 1) / kChunkAtoms, threads,
+      [&](size_t c, const std::array<OutFile*, 1>& o) {
+        std::unique_ptr<CellTexts> t = texts.take();
+        if (!t) t = std::make_unique<CellTexts>();
+        write_cell_lines(*o[0], atoms, c * kChunkAtoms, std::min(n, (c + 1) * kChunkAtoms), *t);
+        texts.give(std::move(t));
+        return 0;
+      },
+      [](size_t, int) {});
+  out.close();
+}
+
+}  // namespace
+
+void check_atom_room(const CellRanges& r, size_t basis_atoms, const OutputDir& dir, bool scratch) {
+  const int axis = r.uncountable_axis();
+  if (axis >= 0)
+    throw Stop("temp.all-atoms.xyz: the lattice cells along axis " + std::to_string(axis + 1) +
+               " cannot be counted (the lattice lengths are too small for the size of the solid, or not finite): "
+               "the loops would not cover the solid");
+  // About 64 bytes a tried point (three reals and the type); the points are only listed with the scratch files.
+  if (scratch) ensure_room(dir.dir(), "temp.all-atoms.xyz", r.points(basis_atoms), 64.0);
+}
+
+void write_atom_files(const Atoms& atoms, const CellRanges& ranges, int sort, const OutputDir& dir, OutFile& o,
+                      unsigned threads, bool scratch) {
+  if (scratch) write_tried_points(atoms.lattice, ranges, dir, threads);
+  write_inside_points(atoms, dir, threads);
+  const size_t n_in = atoms.positions.size();
+  free_line(o,
+            " >>>>> out.atomistic-inside-gnuplot.xyz  :: file for gnuplot atomistic (used by "
+            "out.atomistic-plot.plt) {",
+            n_in, "  atoms}");
+  write_atomistic_plot(dir);
+  free_line(o, " >>>>> out.atomistic-plot.plt  :: to plot in gnuplot the atomistic cell");
+  free_line(o);
+  if (sort != 0) {
+    free_line(o, ".... Sorting atoms in the file for z coordinate (it may take a while) ...");
+  } else {
+    free_line(o, ".... Atoms NOT sorted in z !");
+  }
+  write_cell_file(atoms, dir, threads);
+  free_line(o, " >>>>> out.atomistic-cell.cls  :: file clsman of my atomistic cell {", n_in, "  atoms}");
+}
+
+}  // namespace tavex

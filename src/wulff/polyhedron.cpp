@@ -1,0 +1,275 @@
+// The vertices of the solid from the inside points, its edges and the facet of every plane.
+#include "tavex/polyhedron.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <set>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace tavex {
+
+namespace {
+
+// The planes through the vertex being built, in the order first met; grows as needed. Membership is a stamp per
+// plane, so a vertex where hundreds of planes meet costs no more per plane than one with three.
+class PlaneList {
+ public:
+  explicit PlaneList(const Planes& planes) : planes_(planes), stamp_(planes.planes.size(), 0) {}
+  void start(int vertex) {
+    indices_.clear();
+    vertex_ = vertex;
+  }
+  void add(int q) {
+    if (planes_.planes[static_cast<size_t>(q)].is_copy || stamp_[static_cast<size_t>(q)] == vertex_) return;
+    stamp_[static_cast<size_t>(q)] = vertex_;
+    indices_.push_back(q);
+  }
+  const std::vector<int>& indices() const { return indices_; }
+
+ private:
+  const Planes& planes_;
+  std::vector<int> indices_;
+  std::vector<int> stamp_;
+  int vertex_ = 0;
+};
+
+// Marks every later unmerged record closer than the merge distance to the vertex (record r) as merged, adding its
+// planes. Compared with record r only, so grouping is not transitive.
+void merge_into(const std::vector<VertexRecord>& recs, std::vector<char>& merged, size_t r, PlaneList& planes,
+                const Tolerances& tol) {
+  const Vec3& vertex = recs[r].x;
+  for (size_t s = r + 1; s < recs.size(); ++s) {
+    const Vec3& x = recs[s].x;
+    if (merged[s] || std::fabs(vertex[0] - x[0]) > tol.surely_apart_x) continue;
+    if (!(distance(vertex, x) < tol.vertex_merge)) continue;
+    for (int q : recs[s].planes) planes.add(q);
+    merged[s] = 1;
+  }
+}
+
+void merge_vertices(const Planes& planes, const std::vector<VertexRecord>& records, Polyhedron& p) {
+  std::vector<char> merged(records.size(), 0);
+  PlaneList list(planes);
+  int count = 0;
+  for (size_t r = 0; r < records.size(); ++r) {
+    if (merged[r]) continue;
+    list.start(++count);
+    for (int q : records[r].planes) list.add(q);
+    merge_into(records, merged, r, list, planes.tol);
+    const Vec3& x = records[r].x;  // the first record of a group gives the coordinates
+    p.vertices.push_back(x);
+    p.printed_vertices.push_back({printed_value(x[0], kVertexDecimals), printed_value(x[1], kVertexDecimals),
+                                  printed_value(x[2], kVertexDecimals)});
+    p.vertex_planes.push_back(list.indices());
+  }
+}
+
+// Every pair of vertices (p1 < p2) sharing at least two planes, with the planes they share. Only vertices that
+// share a plane can share two: each vertex is paired with the later vertices of its planes, in label order,
+// instead of with every later vertex.
+void find_edges(Polyhedron& p) {
+  const int V = static_cast<int>(p.vertices.size());
+  int labels = 0;
+  for (const std::vector<int>& q : p.vertex_planes)
+    for (int s : q) labels = std::max(labels, s + 1);
+  std::vector<std::vector<int>> on_plane(static_cast<size_t>(labels));
+  for (int v = 0; v < V; ++v)
+    for (int s : p.vertex_planes[static_cast<size_t>(v)]) on_plane[static_cast<size_t>(s)].push_back(v);
+  std::vector<int> later;
+  std::vector<int> common;
+  for (int v1 = 0; v1 < V; ++v1) {
+    const std::vector<int>& row1 = p.vertex_planes[static_cast<size_t>(v1)];
+    later.clear();
+    for (int s : row1)
+      for (int v2 : on_plane[static_cast<size_t>(s)])
+        if (v2 > v1) later.push_back(v2);
+    std::sort(later.begin(), later.end());
+    later.erase(std::unique(later.begin(), later.end()), later.end());
+    for (int v2 : later) {
+      common.clear();
+      for (int q1 : row1)
+        for (int q2 : p.vertex_planes[static_cast<size_t>(v2)])
+          if (q2 == q1) common.push_back(q1 + 1);
+      if (common.size() < 2) continue;
+      p.edges.push_back({v1, v2});
+      p.edge_planes.push_back(common);
+    }
+  }
+}
+
+// The first edge in edge order that leads from `from` to a vertex on the plane, other than straight back to
+// `back` (0: no back-step check); 0 when none does. Vertices are 1-based labels; `at` lists the edges at `from`.
+int next_vertex(const std::vector<std::array<int, 2>>& ends, const std::vector<int>& at,
+                const std::vector<char>& on_plane, int from, int back) {
+  for (int edge : at) {
+    const std::array<int, 2>& e = ends[static_cast<size_t>(edge)];
+    const int e1 = e[0] + 1;
+    const int e2 = e[1] + 1;
+    if (e1 == from) {
+      if (back != 0 && e2 == back) continue;  // the whole edge is abandoned
+      if (on_plane[static_cast<size_t>(e2)]) return e2;
+    }
+    if (e2 == from) {
+      if (back != 0 && e1 == back) continue;
+      if (on_plane[static_cast<size_t>(e1)]) return e1;
+    }
+  }
+  return 0;
+}
+
+// Orders the plane's vertices (1-based labels, ascending) by walking along the edges from the lowest one into
+// slots (see Facet::walk); returns the vertices placed.
+int walk_polygon(const std::vector<int>& in_facet, const std::vector<std::array<int, 2>>& ends,
+                 const std::vector<std::vector<int>>& edges_at, const std::vector<char>& on_plane,
+                 std::vector<int>& slots) {
+  const int nv = static_cast<int>(in_facet.size());
+  slots.assign(static_cast<size_t>(nv) + 1, 0);
+  slots[0] = in_facet[0];
+  int found = 1;
+  for (int ii = 2; ii <= nv; ++ii) {
+    const int from = slots[static_cast<size_t>(ii - 2)];
+    const int back = ii >= 3 ? slots[static_cast<size_t>(ii - 3)] : 0;
+    const int next = next_vertex(ends, edges_at[static_cast<size_t>(from)], on_plane, from, back);
+    if (next != 0) {
+      slots[static_cast<size_t>(ii - 1)] = next;
+      ++found;
+    }
+  }
+  slots[static_cast<size_t>(found)] = slots[0];
+  return found;
+}
+
+// Twice the signed area of the polygon around `normal` (a fan from its first vertex).
+double signed_area2(const std::vector<int>& polygon, const std::vector<Vec3>& v, const Vec3& normal) {
+  const Vec3& o = v[static_cast<size_t>(polygon[0])];
+  double s = 0.0;
+  for (size_t i = 1; i + 1 < polygon.size(); ++i)
+    s += dot(cross(sub(v[static_cast<size_t>(polygon[i])], o), sub(v[static_cast<size_t>(polygon[i + 1])], o)), normal);
+  return s;
+}
+
+// The vertices ordered by angle about their mean in a right-handed frame (e1, e2, normal): counter-clockwise seen
+// from where the normal points, for a convex polygon.
+std::vector<int> by_angle(const std::vector<int>& on, const std::vector<Vec3>& v, const Vec3& normal) {
+  Vec3 c{0.0, 0.0, 0.0};
+  for (int k : on) c = add(c, v[static_cast<size_t>(k)]);
+  c = scale(c, 1.0 / static_cast<double>(on.size()));
+  Vec3 e1 = sub(v[static_cast<size_t>(on[0])], c);
+  e1 = sub(e1, scale(normal, dot(e1, normal)));
+  e1 = scale(e1, 1.0 / norm(e1));
+  const Vec3 e2 = cross(normal, e1);
+  std::vector<std::pair<double, int>> around;
+  for (int k : on) {
+    const Vec3 d = sub(v[static_cast<size_t>(k)], c);
+    around.emplace_back(std::atan2(dot(d, e2), dot(d, e1)), k);
+  }
+  std::sort(around.begin(), around.end());
+  std::vector<int> polygon;
+  for (const auto& [angle, k] : around) polygon.push_back(k);
+  return polygon;
+}
+
+// At least three of the vertices lie further apart than the merge distance.
+bool three_distinct(const std::vector<int>& on, const std::vector<Vec3>& v, double merge) {
+  std::vector<int> kept;
+  for (int k : on) {
+    bool near = false;
+    for (int q : kept) near = near || distance(v[static_cast<size_t>(k)], v[static_cast<size_t>(q)]) < merge;
+    if (!near) kept.push_back(k);
+    if (kept.size() >= 3) return true;
+  }
+  return false;
+}
+
+void build_facets(const Planes& planes, Polyhedron& p) {
+  const size_t M = planes.planes.size();
+  const int V = static_cast<int>(p.vertices.size());
+  // The vertices on each plane, ascending (1-based labels); the edges at each vertex label, in edge order.
+  std::vector<std::vector<int>> of(M);
+  for (size_t k = 0; k < p.vertex_planes.size(); ++k)
+    for (int s : p.vertex_planes[k])
+      if (s >= 0 && static_cast<size_t>(s) < M) of[static_cast<size_t>(s)].push_back(static_cast<int>(k) + 1);
+  std::vector<std::vector<int>> edges_at(static_cast<size_t>(V) + 1);
+  std::set<std::pair<int, int>> edge_set;
+  for (size_t e = 0; e < p.edges.size(); ++e) {
+    const int a = p.edges[e][0] + 1, b = p.edges[e][1] + 1;
+    edges_at[static_cast<size_t>(a)].push_back(static_cast<int>(e));
+    if (b != a) edges_at[static_cast<size_t>(b)].push_back(static_cast<int>(e));
+    edge_set.insert({a, b});
+  }
+  auto is_edge = [&](int a, int b) { return edge_set.count({std::min(a, b), std::max(a, b)}) > 0; };
+  std::vector<char> on_plane(static_cast<size_t>(V) + 1, 0);
+  p.facets.assign(M, Facet{});
+  p.facet_count = 0;
+  for (size_t q = 0; q < M; ++q) {
+    const std::vector<int>& in_facet = of[q];
+    if (in_facet.empty()) continue;
+    Facet& f = p.facets[q];
+    for (int k : in_facet) f.vertices.push_back(k - 1);
+    for (int k : in_facet) on_plane[static_cast<size_t>(k)] = 1;
+    f.walk_found = walk_polygon(in_facet, p.edges, edges_at, on_plane, f.walk);
+    for (int k : in_facet) on_plane[static_cast<size_t>(k)] = 0;
+
+    const std::vector<int>& on = f.vertices;
+    if (!three_distinct(on, p.vertices, planes.tol.vertex_merge)) continue;
+    const Vec3 normal = outward_normal(planes.planes[q]);
+    const int nv = static_cast<int>(in_facet.size());
+    std::vector<int> cycle(f.walk.begin(), f.walk.begin() + f.walk_found);
+    std::vector<int> sorted = cycle;
+    std::sort(sorted.begin(), sorted.end());
+    const bool closes = f.walk_found == nv && std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end() &&
+                        is_edge(cycle.back(), cycle.front());
+    if (closes) {
+      for (int& k : cycle) k -= 1;
+      if (signed_area2(cycle, p.vertices, normal) < 0.0) std::reverse(cycle.begin() + 1, cycle.end());
+      f.polygon = std::move(cycle);
+    } else {
+      f.polygon = by_angle(on, p.vertices, normal);
+    }
+    ++p.facet_count;
+  }
+}
+
+bool is_closed(const Polyhedron& p) {
+  std::set<std::pair<int, int>> directed;
+  std::vector<char> used(p.vertices.size(), 0);
+  for (const Facet& f : p.facets) {
+    const size_t n = f.polygon.size();
+    for (size_t i = 0; i < n; ++i) {
+      const int a = f.polygon[i], b = f.polygon[(i + 1) % n];
+      if (!directed.insert({a, b}).second) return false;  // a side run along twice the same way
+      used[static_cast<size_t>(a)] = 1;
+    }
+  }
+  for (const auto& [a, b] : directed)
+    if (!directed.count({b, a})) return false;
+  if (std::find(used.begin(), used.end(), 0) != used.end()) return false;
+  const long long V = static_cast<long long>(p.vertices.size()), E = static_cast<long long>(p.edges.size());
+  return directed.size() == 2 * p.edges.size() && p.facet_count - E + V == 2;
+}
+
+}  // namespace
+
+double printed_value(double x, int decimals) {
+  if (!std::isfinite(x)) return x;
+  char buf[400];
+  const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, decimals);
+  if (r.ec != std::errc()) throw std::invalid_argument("printed_value: too many decimals");
+  double v = 0.0;
+  std::from_chars(buf, r.ptr, v, std::chars_format::general);
+  return v;
+}
+
+Polyhedron build_polyhedron(const Planes& planes, const std::vector<VertexRecord>& records) {
+  Polyhedron p;
+  merge_vertices(planes, records, p);
+  find_edges(p);
+  build_facets(planes, p);
+  p.closed = is_closed(p);
+  return p;
+}
+
+}  // namespace tavex
