@@ -5,6 +5,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "core/spare_pool.hpp"
 #include "core/threads.hpp"
@@ -197,10 +199,50 @@ void check_atom_room(const CellRanges& r, size_t basis_atoms, const OutputDir& d
   if (scratch) ensure_room(dir.dir(), "temp.all-atoms.xyz", r.points(basis_atoms), 64.0);
 }
 
-void write_atom_files(const Atoms& atoms, const CellRanges& ranges, int sort, const OutputDir& dir, OutFile& o,
-                      unsigned threads, bool scratch) {
-  if (scratch) write_tried_points(atoms.lattice, ranges, dir, threads);
-  write_inside_points(atoms, dir, threads);
+TriedPointsFile::TriedPointsFile(const FillingLattice& lattice, const CellRanges& ranges, const OutputDir& dir,
+                                 unsigned threads) {
+  if (threads == 0) {
+    write_tried_points(lattice, ranges, dir, 1);
+    return;
+  }
+  thread_ = std::thread([this, &lattice, ranges, &dir, threads] {
+    try {
+      write_tried_points(lattice, ranges, dir, threads);
+    } catch (...) {
+      error_ = std::current_exception();
+    }
+  });
+}
+
+TriedPointsFile::~TriedPointsFile() {
+  if (thread_.joinable()) thread_.join();
+}
+
+void TriedPointsFile::finish() {
+  if (thread_.joinable()) thread_.join();
+  if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+}
+
+void write_atom_files(const Atoms& atoms, int sort, const OutputDir& dir, OutFile& o, unsigned threads) {
+  // The cell file does not wait for the point file: both are written at once, on halves of the threads.
+  const unsigned cell_threads = threads / 2;
+  std::exception_ptr cell_error;
+  std::thread cell;
+  if (cell_threads >= 1) {
+    cell = std::thread([&] {
+      try {
+        write_cell_file(atoms, dir, cell_threads);
+      } catch (...) {
+        cell_error = std::current_exception();
+      }
+    });
+  }
+  try {
+    write_inside_points(atoms, dir, threads - cell_threads);
+  } catch (...) {
+    if (cell.joinable()) cell.join();
+    throw;
+  }
   const size_t n_in = atoms.positions.size();
   free_line(o,
             " >>>>> out.atomistic-inside-gnuplot.xyz  :: file for gnuplot atomistic (used by "
@@ -214,7 +256,12 @@ void write_atom_files(const Atoms& atoms, const CellRanges& ranges, int sort, co
   } else {
     free_line(o, ".... Atoms NOT sorted in z !");
   }
-  write_cell_file(atoms, dir, threads);
+  if (cell.joinable()) {
+    cell.join();
+    if (cell_error) std::rethrow_exception(cell_error);
+  } else {
+    write_cell_file(atoms, dir, threads);
+  }
   free_line(o, " >>>>> out.atomistic-cell.cls  :: file clsman of my atomistic cell {", n_in, "  atoms}");
 }
 

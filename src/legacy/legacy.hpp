@@ -2,6 +2,8 @@
 // The legacy run's files and console: the readers of its two input files, the writers of its result files and
 // of its console dialogue, all from the engine's results. None of these computes geometry.
 #include <cstdio>
+#include <exception>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -71,12 +73,30 @@ void write_cloud_files(const Polyhedron& p, const LegacyMeasures& m, int segment
 void write_measure_files(const Inputs& inputs, const Planes& planes, const LegacyMeasures& m, const OutputDir& dir,
                          OutFile& console);
 
-// The atomistic stage's files: temp.all-atoms.xyz (every point of `ranges` tried, with `scratch`),
-// out.atomistic-inside-gnuplot.xyz, out.atomistic-plot.plt, out.atomistic-cell.cls, and their console lines.
-// Stops (exit 1) before temp.all-atoms.xyz when the cells cannot be counted or the points would not fit.
+// Stops (exit 1) before the filling's files when the cells cannot be counted or, with `scratch`, the points tried
+// would not fit temp.all-atoms.xyz.
 void check_atom_room(const CellRanges& ranges, size_t basis_atoms, const OutputDir& dir, bool scratch);
-void write_atom_files(const Atoms& atoms, const CellRanges& ranges, int sort, const OutputDir& dir, OutFile& console,
-                      unsigned threads, bool scratch);
+
+// temp.all-atoms.xyz (every lattice point of `ranges`, the filling's scratch file) written on `threads` threads of
+// its own while the caller goes on (the points tried do not depend on the filling's verdicts); with threads 0,
+// on the caller alone before the constructor returns. finish() waits for it and rethrows its error; the destructor waits
+// too.
+class TriedPointsFile {
+ public:
+  TriedPointsFile(const FillingLattice& lattice, const CellRanges& ranges, const OutputDir& dir, unsigned threads);
+  ~TriedPointsFile();
+  TriedPointsFile(const TriedPointsFile&) = delete;
+  TriedPointsFile& operator=(const TriedPointsFile&) = delete;
+  void finish();
+
+ private:
+  std::thread thread_;
+  std::exception_ptr error_;
+};
+
+// The rest of the filling's files: out.atomistic-inside-gnuplot.xyz, out.atomistic-plot.plt, out.atomistic-cell.cls
+// (rows by falling z when atoms.order says so; sort: the control's l_sort_atomistic), and their console lines.
+void write_atom_files(const Atoms& atoms, int sort, const OutputDir& dir, OutFile& console, unsigned threads);
 
 // The banner.
 void welcome(OutFile& console);
