@@ -127,6 +127,15 @@ inline constexpr double kMetric = 1e-6;
 // a b c and the reciprocal vectors (normals) lose their digits.
 inline constexpr double kCellVolume2 = 1e-12;
 
+// A cell's reciprocal vectors are its inverse when a_i . b_j is within this of delta_ij: a well-shaped cell gives a
+// few ulps, a cell at the kCellVolume2 limit about 1e-10. Beyond it the normals, on which every inside decision is
+// made, have lost their digits.
+inline constexpr double kCellInverse = 1e-9;
+
+// Three unit normals (a cell's) meet in one point when their determinant is at least this: a triple of one zone
+// gives a few ulps, a triple of a nearly flat cell's normals legitimately 1e-6 and less.
+inline constexpr double kSingularUnitNormals = 1e-12;
+
 // Exports: a plane whose polygon's area is below this fraction of the squared size of the solid (largest vertex
 // distance from the origin) touches the solid in a point or an edge only: it carries no facet. The exact area
 // of a true facet of a solid built from a few dozen planes is many orders above it; the area of a polygon whose

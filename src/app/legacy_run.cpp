@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 #include <optional>
 #include <string>
 
@@ -54,11 +56,6 @@ void legacy_steps(const RunContext& ctx, const OutputDir& dir, const Options& se
   const CrystalLattice* cell = model.inputs.crystal.lattice ? &*model.inputs.crystal.lattice : nullptr;
   const double cell_c = cell ? fill_from_cell(*cell, model.inputs.control, console) : 0.0;
   read_facet_file(dir, console, model.inputs);
-  try {
-    check_families_finite(model.inputs);
-  } catch (const InputError& e) {
-    stop_on(e, console);
-  }
   const unsigned threads = resolve_thread_count(ctx.options.threads);
   std::optional<FillingLattice> lattice;
   if (ctx.options.atoms_target) {
@@ -70,6 +67,9 @@ void legacy_steps(const RunContext& ctx, const OutputDir& dir, const Options& se
   model.planes = expand_families(model.inputs);
   write_plane_file(model.planes, dir, console);
   prepare_planes(model.planes, cell);
+  // Repeated families add no vertex but every triple with them is still searched (the scratch files grow with
+  // them as M^3): named on every run.
+  note_repeated_families(model.planes, model.inputs.control.facet_file, ctx.notes);
 
   // Opened before the search and closed after the edges; never written, so an existing file keeps its content.
   OutFile comsol = dir.open("out.vertici_per_comsol.dat", OutFile::Mode::keep);
@@ -83,10 +83,6 @@ void legacy_steps(const RunContext& ctx, const OutputDir& dir, const Options& se
       print_search_progress(s, console);
       records = std::move(s.records);
     }
-  } catch (const Stop&) {
-    // Scratch files too large for the disk: repeated families are the usual cause (they grow them as M^3).
-    note_repeated_families(model.planes, model.inputs.control.facet_file, ctx.notes);
-    throw;
   } catch (const InputError& e) {
     stop_on(e, console);
   }
@@ -145,9 +141,25 @@ void legacy_steps(const RunContext& ctx, const OutputDir& dir, const Options& se
   euler_check(model.poly, console);
 }
 
+// A directory named by -C that cannot hold a run: which of the three it is, named.
+void check_run_directory(const RunContext& ctx) {
+  if (ctx.dir == std::filesystem::path(".")) return;
+  std::error_code ec;
+  const std::filesystem::file_status st = std::filesystem::status(ctx.dir, ec);
+  const std::string shown = ctx.dir.string();
+  if (!std::filesystem::exists(st)) throw FileError("-C " + shown + ": no such directory");
+  if (!std::filesystem::is_directory(st)) throw FileError("-C " + shown + ": not a directory");
+  if (!std::filesystem::exists(ctx.dir / "Input_TAVEX.input", ec))
+    throw FileError("-C " + shown + ": the directory holds no control file Input_TAVEX.input");
+}
+
 }  // namespace
 
 void run(const RunContext& ctx, Model& model) {
+  check_run_directory(ctx);
+  if (ctx.options.threads > kMostThreads && ctx.notes)
+    std::fprintf(ctx.notes, "tavex: note: --threads %u: at most %u threads are used\n", ctx.options.threads,
+                 kMostThreads);
   // A bad --lattice or --point-group stops the run before anything is read or written.
   model.inputs.crystal = settle_crystal(ctx.options.lattice, ctx.options.point_group);
   // The count-only search of --atoms runs on the integer-normal vertex search for now.

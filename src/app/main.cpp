@@ -2,6 +2,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 
 #include "app/cli.hpp"
@@ -27,6 +28,8 @@ static void tune_allocator() {
 }
 
 int main(int argc, char** argv) {
+  // A file-size limit then makes the write fail ("File too large", naming the file) instead of killing the run.
+  std::signal(SIGXFSZ, SIG_IGN);
   tune_allocator();
   reserve_standard_streams();
   tavex::Options options;

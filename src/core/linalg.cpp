@@ -62,7 +62,7 @@ inline bool small_whole_numbers(const double A[3][3]) {
 
 }  // namespace
 
-bool inverse_3x3(const double A[3][3], double B[3][3]) {
+bool inverse_3x3(const double A[3][3], double B[3][3], double singular) {
   // Local copies: B may not alias A, so nothing is read again after a store.
   double a[3][3];
   for (int r = 0; r < 3; ++r)
@@ -70,7 +70,7 @@ bool inverse_3x3(const double A[3][3], double B[3][3]) {
   // Expansion along row 1, terms added to 0.0 in column order.
   double d = 0.0;
   for (int q = 0; q < 3; ++q) d = d + sign_of(q) * a[0][q] * minor2(a, 0, q);
-  if (std::fabs(d) < tol::kSingularDeterminant) return false;
+  if (std::fabs(d) < singular) return false;
 
   double adj[9];
   for (int p = 0; p < 3; ++p)

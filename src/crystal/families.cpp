@@ -156,6 +156,12 @@ Family settle_family(const FamilyInput& f, const Control& control, const Crystal
   if (marker != 'w')
     throw InputError(at + ": the marker '" + std::string(1, marker) + "' is neither w nor b", R::marker, file, line,
                      std::string(1, marker));
+  // A cell far from the unit size, or a factor near the largest double, can carry mode 1's w or b's w beyond the
+  // doubles: such a family is refused before anything is written with it.
+  if (!std::isfinite(value))
+    throw InputError(at + ": its w (" + real_text(value) + ", from the value " + real_text(f.value) +
+                         ") is not a finite number",
+                     R::other, file, line, real_text(value));
   fam.w = value;
   return fam;
 }

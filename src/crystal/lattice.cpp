@@ -1,5 +1,6 @@
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <sstream>
 #include <string_view>
@@ -34,6 +35,29 @@ std::string text(double x) {
   return s.str();
 }
 
+// The reciprocal rows of the direct rows d scaled by 1/s: b_i = (a_j x a_k) / V / s.
+Mat3 reciprocal_rows(const Mat3& d, double s) {
+  const Vec3 c23 = cross(d[1], d[2]), c31 = cross(d[2], d[0]), c12 = cross(d[0], d[1]);
+  const double volume = dot(d[0], c23);
+  Mat3 r{};
+  for (int j = 0; j < 3; ++j) {
+    r[0][j] = c23[j] / volume;
+    r[1][j] = c31[j] / volume;
+    r[2][j] = c12[j] / volume;
+  }
+  if (s != 1.0)
+    for (Vec3& row : r)
+      for (double& x : row) x = x / s;
+  return r;
+}
+
+bool finite_rows(const Mat3& m) {
+  for (const Vec3& row : m)
+    for (double x : row)
+      if (!std::isfinite(x)) return false;
+  return true;
+}
+
 }  // namespace
 
 CrystalLattice lattice_from_parameters(double a, double b, double c, double alpha, double beta, double gamma) {
@@ -59,16 +83,36 @@ CrystalLattice lattice_from_parameters(double a, double b, double c, double alph
   const double c1 = c * cb;
   const double c2 = c * (ca - cb * cg) / sg;
   lat.direct = {Vec3{a, 0.0, 0.0}, Vec3{b * cg, b * sg, 0.0}, Vec3{c1, c2, std::sqrt(c * c - c1 * c1 - c2 * c2)}};
-  const Mat3& d = lat.direct;
-  const Vec3 c23 = cross(d[1], d[2]), c31 = cross(d[2], d[0]), c12 = cross(d[0], d[1]);
-  const double volume = dot(d[0], c23);
-  for (int j = 0; j < 3; ++j) {
-    lat.reciprocal[0][j] = c23[j] / volume;
-    lat.reciprocal[1][j] = c31[j] / volume;
-    lat.reciprocal[2][j] = c12[j] / volume;
+  const double volume = dot(lat.direct[0], cross(lat.direct[1], lat.direct[2]));
+  lat.reciprocal = reciprocal_rows(lat.direct, 1.0);
+  if (!std::isfinite(volume) || !(std::fabs(volume) >= std::numeric_limits<double>::min())) {
+    // The volume over- or underflowed: the same rows from the cell scaled to unit size (lengths beyond about
+    // 1e102 or below 1e-102).
+    const double s = std::fmax(a, std::fmax(b, c));
+    Mat3 unit{};
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) unit[i][j] = lat.direct[i][j] / s;
+    lat.reciprocal = reciprocal_rows(unit, s);
   }
+  const Mat3& d = lat.direct;
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) lat.metric[i][j] = dot(d[i], d[j]);
+  // The normals are the reciprocal rows, and every inside decision is made on them: a cell whose rows or metric
+  // are not finite numbers, or whose rows are no longer the exact inverse of the cell (a cell too close to flat),
+  // would give a wrong solid.
+  bool normal_metric = finite_rows(lat.metric);
+  for (int i = 0; i < 3; ++i) normal_metric = normal_metric && lat.metric[i][i] >= std::numeric_limits<double>::min();
+  if (!finite_rows(lat.reciprocal) || !normal_metric)
+    throw CrystalError("the cell's lengths a = " + text(a) + ", b = " + text(b) + ", c = " + text(c) +
+                       " are too large or too small: its metric (a_i . a_j) or its reciprocal vectors are not finite "
+                       "numbers");
+  double off = 0.0;  // a_i . b_j - delta_ij
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) off = std::fmax(off, std::fabs(dot(d[i], lat.reciprocal[j]) - (i == j ? 1.0 : 0.0)));
+  if (!(off <= tol::kCellInverse))
+    throw CrystalError("the cell (alpha = " + text(alpha) + ", beta = " + text(beta) + ", gamma = " + text(gamma) +
+                       ") is too close to flat: its reciprocal vectors are not its exact inverse (a_i . b_j is off by " +
+                       text(off) + ")");
   return lat;
 }
 

@@ -47,6 +47,24 @@ bool same_plane(const Plane& a, const Plane& b, const Planes& planes) {
   return !ta.rejects(pb.data()) && !tb.rejects(pa.data());
 }
 
+// With a cell two planes of different indices can have one normal to the last digit (a cell far from cubic: the
+// normals of (1 1 1) and (1 -1 1) of a cell with b = 1e150 a): the direction is the unit normal's, and planes whose
+// unit normals differ by less than the inside slack (relative) are parallel.
+void mark_cartesian_copies(Planes& planes) {
+  std::vector<Plane>& ps = planes.planes;
+  std::vector<size_t> kept;  // the planes that are no copy, in index order
+  for (size_t j = 0; j < ps.size(); ++j) {
+    for (size_t i : kept) {
+      if (ps[i].type != ps[j].type || !(distance(ps[i].unit, ps[j].unit) <= tol::kAxisSlack)) continue;
+      if (same_plane(ps[i], ps[j], planes)) {
+        ps[j].is_copy = true;
+        break;
+      }
+    }
+    if (!ps[j].is_copy) kept.push_back(j);
+  }
+}
+
 }  // namespace
 
 void prepare_planes(Planes& planes, const CrystalLattice* lattice) {
@@ -79,6 +97,10 @@ void prepare_planes(Planes& planes, const CrystalLattice* lattice) {
   }
   // Same type and same direction is an equivalence: each plane is compared, in index order, with the earlier
   // planes of its class only (the first that is not a copy and is the same plane makes it a copy).
+  if (planes.cartesian) {
+    mark_cartesian_copies(planes);
+    return;
+  }
   std::unordered_map<DirectionClass, std::vector<size_t>, DirectionClassHash> classes;
   for (size_t j = 0; j < ps.size(); ++j) {
     const std::optional<DirectionClass> key = direction_class(ps[j]);

@@ -30,7 +30,10 @@ void put_too_wide(OutFile& out, const char* s, size_t n, size_t w, std::string_v
 
 void put_field(OutFile& out, const char* s, size_t n, int width, std::string_view field) {
   const size_t w = static_cast<size_t>(width);
-  if (n > w) {
+  // A value that fills its field right after a digit would run into it: on a result file it goes apart by a blank,
+  // as a value too wide does.
+  const bool runs_in = n == w && n > 0 && out.notes() != nullptr && std::isdigit(static_cast<unsigned char>(out.last_char()));
+  if (n > w || runs_in) {
     put_too_wide(out, s, n, w, field);
     return;
   }

@@ -83,6 +83,7 @@ OutFile& OutFile::operator=(OutFile&& other) noexcept {
   const size_t used = static_cast<size_t>(other.cur_ - other.buf_.get());
   buf_ = std::move(other.buf_);
   cap_ = std::exchange(other.cap_, 0);
+  last_ = std::exchange(other.last_, '\n');
   cur_ = buf_.get() + used;
   end_ = buf_.get() + cap_;
   other.cur_ = other.end_ = nullptr;
@@ -162,6 +163,7 @@ void OutFile::put_slow(std::string_view s) {
   if ((fd_ >= 0 || file_) && s.size() >= kDirectPiece) {
     flush();
     write_out(s.data(), s.size());
+    if (!s.empty()) last_ = s.back();
     return;
   }
   while (!s.empty()) {
@@ -177,6 +179,7 @@ void OutFile::flush() {
   if (!buf_) return;
   const size_t n = static_cast<size_t>(cur_ - buf_.get());
   cur_ = buf_.get();
+  if (n > 0) last_ = buf_[n - 1];
   if (memory_) {
     mem_.append(buf_.get(), n);
     return;

@@ -65,6 +65,9 @@ class OutFile {
   }
   void advance(char* p) { cur_ = p; }
 
+  // The last byte written ('\n' before the first): fixed-format fields look at it to stay apart.
+  char last_char() const { return cur_ != nullptr && buf_ && cur_ > buf_.get() ? cur_[-1] : last_; }
+
   void flush();  // throws FileError on a write failure
   // Flush and close (a replaced file: rename it over its name); the object then
   // holds nothing. The destructor closes the same way, except while an exception
@@ -120,6 +123,7 @@ class OutFile {
   size_t cap_ = 0;
   char* cur_ = nullptr;
   char* end_ = nullptr;
+  char last_ = '\n';
   OverflowNotes* notes_ = nullptr;
   FileReleaser* releaser_ = nullptr;
   std::string notes_name_;

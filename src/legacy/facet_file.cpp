@@ -104,6 +104,12 @@ void read_facet_file(const OutputDir& dir, OutFile& console, Inputs& inputs) {
       }
     }
   }
+  // Values that give no finite plane stop the run before the facet file is rewritten with them.
+  try {
+    check_families_finite(inputs);
+  } catch (const InputError& e) {
+    stop_on(e, console);
+  }
   if (inputs.control.modulus_mode == 1) rewrite_facet_file(inputs, console, path, num_letti);
 }
 

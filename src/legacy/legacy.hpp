@@ -28,7 +28,8 @@ Control read_control_file(const OutputDir& dir, OutFile& console);
 
 // Reads the facet family file named by inputs.control (in dir) into inputs.families, each family settled and
 // classified by the engine (settle_family, classify_family), with the legacy notes and error lines on `console`.
-// In mode 1 the facet file is then replaced (atomically) by the families with their new w.
+// Families whose values give no finite planes stop the run (check_families_finite); else in mode 1 the facet file
+// is then replaced (atomically) by the families with their new w.
 // Errors: FileError (exit 2) on a blank name, a missing file or a bad field; Stop (exit 1) on bad content (the
 // engine's InputError, answered with the legacy lines).
 void read_facet_file(const OutputDir& dir, OutFile& console, Inputs& inputs);

@@ -1,5 +1,6 @@
 #include "core/linalg.hpp"
 #include "tavex/search.hpp"
+#include "tavex/tolerances.hpp"
 
 namespace tavex {
 
@@ -29,7 +30,7 @@ bool PlaneSet::intersect(int i, int j, int k, double point[3]) const {
     b[q] = rhs_[r[q]];
   }
   double B[3][3];
-  if (!inverse_3x3(A, B)) return false;
+  if (!inverse_3x3(A, B, cartesian_ ? tol::kSingularUnitNormals : tol::kSingularDeterminant)) return false;
   for (int p = 0; p < 3; ++p) {
     double s = 0.0;
     for (int q = 0; q < 3; ++q) s = s + B[p][q] * b[q];
