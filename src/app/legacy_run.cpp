@@ -170,7 +170,13 @@ void run(const RunContext& ctx, Model& model) {
   OverflowNotes notes(ctx.notes);
   FileReleaser releaser;  // outlives every result file: waits at the end for the old contents it still closes
   // Listed once: the results it does not hold are made without asking for each name again.
-  const OutputDir dir(ctx.dir, &notes, &releaser, list_names(ctx.dir));
+  NameList listed = list_names(ctx.dir);
+  // Hidden temporaries of results that killed runs left: with the lock held no live run owns them.
+  const StaleTemporaries stale = remove_stale_temporaries(ctx.dir, listed);
+  if (stale.files > 0 && ctx.notes)
+    std::fprintf(ctx.notes, "tavex: note: removed %zu hidden temporar%s of killed runs (%llu bytes)\n", stale.files,
+                 stale.files == 1 ? "y" : "ies", static_cast<unsigned long long>(stale.bytes));
+  const OutputDir dir(ctx.dir, &notes, &releaser, std::move(listed));
   OutFile& console = ctx.console;
   welcome(console);
   model.inputs.control = read_control_file(dir, console);

@@ -1,3 +1,4 @@
+#include <string_view>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -139,6 +140,52 @@ RunLock::RunLock(const std::filesystem::path& control_file, const std::string& d
 
 RunLock::~RunLock() {
   if (fd_ >= 0) ::close(fd_);
+}
+
+}  // namespace tavex
+
+namespace tavex {
+
+namespace {
+
+// ".<result>.tavex-" and 16 lowercase hex digits, the result being one a run writes.
+bool is_stale_temporary(std::string_view n) {
+  constexpr std::string_view mark = ".tavex-";
+  if (n.size() < 1 + mark.size() + 16 || n[0] != '.') return false;
+  const std::string_view hex = n.substr(n.size() - 16);
+  for (char c : hex)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  if (n.substr(n.size() - 16 - mark.size(), mark.size()) != mark) return false;
+  const std::string_view result = n.substr(1, n.size() - 1 - mark.size() - 16);
+  return result.rfind("out.", 0) == 0 || result.rfind("temp.", 0) == 0 || result == "ordinato.txt";
+}
+
+}  // namespace
+
+StaleTemporaries remove_stale_temporaries(const std::filesystem::path& dir, NameList& listed) {
+  std::vector<std::string> candidates;
+  if (listed.complete_) {
+    for (const std::string& n : listed.names_)
+      if (is_stale_temporary(n)) candidates.push_back(n);
+  } else if (DIR* d = ::opendir(dir.c_str())) {
+    while (const dirent* e = ::readdir(d))
+      if (is_stale_temporary(e->d_name)) candidates.emplace_back(e->d_name);
+    ::closedir(d);
+  }
+  StaleTemporaries removed;
+  for (const std::string& n : candidates) {
+    const std::filesystem::path p = dir / n;
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::unlink(p.c_str()) != 0) continue;
+    ++removed.files;
+    removed.bytes += static_cast<std::uint64_t>(st.st_size);
+    if (listed.complete_) {
+      const auto it = std::lower_bound(listed.names_.begin(), listed.names_.end(), n);
+      if (it != listed.names_.end() && *it == n) listed.names_.erase(it);
+    }
+  }
+  return removed;
 }
 
 }  // namespace tavex

@@ -1,5 +1,6 @@
 #pragma once
 // The directory a run reads its inputs from and writes its results to.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@ class NameList {
 
  private:
   friend NameList list_names(const std::filesystem::path& dir, size_t limit);
+  friend struct StaleTemporaries remove_stale_temporaries(const std::filesystem::path& dir, NameList& listed);
   bool complete_ = false;
   std::vector<std::string> names_;  // sorted
 };
@@ -27,6 +29,16 @@ class NameList {
 // Lists dir. A directory that cannot be read, or holds more than `limit` entries, gives an empty NameList.
 inline constexpr size_t kListedNames = 4096;
 NameList list_names(const std::filesystem::path& dir, size_t limit = kListedNames);
+
+// The hidden temporaries ".<result>.tavex-<16 hex digits>" that runs killed while writing a result (out.*, temp.*,
+// ordinato.txt) left in a directory. Called while the run lock is held, when no live run can own them.
+struct StaleTemporaries {
+  size_t files = 0;
+  std::uint64_t bytes = 0;
+};
+// Removes them (regular files only) and drops them from `listed`; every name is read when the listing is not
+// complete.
+StaleTemporaries remove_stale_temporaries(const std::filesystem::path& dir, NameList& listed);
 
 class OutputDir {
  public:
