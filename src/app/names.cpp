@@ -19,22 +19,20 @@ double angstrom_per_unit(LengthUnit unit) {
 
 namespace tavex {
 
-const char* format_name(ExportFormat format) {
-  for (const auto& [name, f] : kFormats) {
-    if (f == format) return name.data();
-  }
+namespace {
+
+// The spelling of `value` in a table of (name, value) pairs.
+template <class Table, class T>
+const char* name_in(const Table& table, T value) {
+  for (const auto& [name, v] : table)
+    if (v == value) return name.data();
   return "?";
 }
 
-}  // namespace tavex
+}  // namespace
 
-namespace tavex {
+const char* format_name(ExportFormat format) { return name_in(kFormats, format); }
 
-const char* length_unit_name(LengthUnit unit) {
-  for (const auto& [name, u] : kUnits) {
-    if (u == unit) return name.data();
-  }
-  return "?";
-}
+const char* length_unit_name(LengthUnit unit) { return name_in(kUnits, unit); }
 
 }  // namespace tavex

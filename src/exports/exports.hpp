@@ -22,6 +22,17 @@ namespace tavex {
 // Throws FileError naming the file when it cannot.
 void write_atomically(const std::filesystem::path& dir, const std::string& name, const std::string& bytes);
 
+// Length of the valid UTF-8 sequence starting at s[i] (overlong forms, surrogates and code points above
+// U+10FFFF are not valid), 0 when there is none.
+size_t utf8_length(const std::string& s, size_t i);
+
+// The title for a header that only ASCII readers take (OBJ, VTK, gmsh, STL, LAMMPS): every character outside
+// ASCII becomes '?', every control character a blank.
+std::string ascii_title(const std::string& title);
+// The title as valid UTF-8 without control characters (extended XYZ): a byte that is not part of a UTF-8
+// sequence is read as Latin-1, a control character becomes a blank.
+std::string utf8_title(const std::string& title);
+
 // `text` as a JSON string literal, quotes included: '"', '\\' and control characters escaped, valid UTF-8
 // kept, a byte that is not part of valid UTF-8 taken as Latin-1.
 std::string json_string(const std::string& text);

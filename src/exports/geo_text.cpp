@@ -11,10 +11,7 @@ std::string geo_text(const Model& m) {
   const Inputs& inputs = m.inputs;
   const Planes& planes = m.planes;
   const Polyhedron& s = m.poly;
-  std::string out = "// tavex: " + inputs.control.title + "\n";
-  for (char& c : out) {
-    if (c == '\r') c = ' ';
-  }
+  std::string out = "// tavex: " + ascii_title(inputs.control.title) + "\n";
   // Mesh size: a fifth of the shortest edge, so that every facet gets a few elements across.
   double shortest = 0.0;
   for (size_t e = 0; e < s.edges.size(); ++e) {

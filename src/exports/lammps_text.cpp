@@ -13,7 +13,7 @@ std::string lammps_text(const Model& m, const std::string& element, LengthUnit u
   // read_data skips line 1 whole, but ASE's reader also scans it for header keywords ("... atoms"):
   // the title goes on a '#' comment line of its own, which both drop.
   std::string out = "LAMMPS data file (tavex, lengths in angstrom)\n# ";
-  for (const char c : inputs.control.title) out += c == '\n' || c == '\r' ? ' ' : c;
+  out += ascii_title(inputs.control.title);
   out += "\n\n" + std::to_string(atoms.positions.size()) + " atoms\n1 atom types\n\n";
   const char* axis[3] = {"x", "y", "z"};
   for (int d = 0; d < 3; ++d) {

@@ -9,10 +9,7 @@ std::string obj_text(const Model& m) {
   const Inputs& inputs = m.inputs;
   const Planes& planes = m.planes;
   const Polyhedron& s = m.poly;
-  std::string out = "# tavex: " + inputs.control.title + "\n";
-  for (char& c : out) {
-    if (c == '\r') c = ' ';  // the title is one line; a stray carriage return would end the comment early
-  }
+  std::string out = "# tavex: " + ascii_title(inputs.control.title) + "\n";
   out += "mtllib out.solid.mtl\n";
   for (const Vec3& v : s.vertices) {
     out += "v " + format_real(v[0]) + " " + format_real(v[1]) + " " + format_real(v[2]) + "\n";

@@ -32,14 +32,9 @@ std::string stl_bytes(const Model& m) {
   const std::string& title = m.inputs.control.title;
   const Polyhedron& s = m.poly;
   // Readers take a header that begins with "solid" for ASCII STL.
-  std::string header = "tavex binary STL: " + title;
-  // At most 79 bytes of text: readers print the header as a C string, so a NUL must end it; the cut falls
-  // before a whole UTF-8 character.
-  if (header.size() > 79) {
-    size_t n = 79;
-    while (n > 0 && (static_cast<unsigned char>(header[n]) & 0xC0) == 0x80) --n;
-    header.resize(n);
-  }
+  std::string header = "tavex binary STL: " + ascii_title(title);
+  // At most 79 bytes of text: readers print the header as a C string, so a NUL must end it.
+  if (header.size() > 79) header.resize(79);
   header.resize(80, '\0');
   std::string out = header;
   std::uint32_t triangles = 0;

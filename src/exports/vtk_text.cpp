@@ -11,11 +11,8 @@ std::string vtk_text(const Model& m) {
   const Polyhedron& s = m.poly;
   const int faces = s.facet_count;
   // The second line is a title of at most 255 characters.
-  std::string title = "tavex: " + inputs.control.title;
+  std::string title = "tavex: " + ascii_title(inputs.control.title);
   if (title.size() > 255) title.resize(255);
-  for (char& c : title) {
-    if (c == '\r' || c == '\n') c = ' ';
-  }
   std::string out = "# vtk DataFile Version 3.0\n" + title + "\nASCII\nDATASET POLYDATA\n";
   out += "POINTS " + std::to_string(s.vertices.size()) + " double\n";
   for (const Vec3& v : s.vertices) {

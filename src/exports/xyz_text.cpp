@@ -15,9 +15,9 @@ std::string xyz_text(const Model& m, const std::string& element, LengthUnit unit
   // The comment line is key=value pairs: the title goes in quotes with '"' and '\' escaped, and a
   // control character, which would break the line, as a blank.
   std::string title;
-  for (const char c : inputs.control.title) {
+  for (const char c : utf8_title(inputs.control.title)) {
     if (c == '"' || c == '\\') title += '\\';
-    title += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? ' ' : c;
+    title += c;
   }
   std::string out = std::to_string(atoms.positions.size()) + "\n";
   out += "Lattice=\"" + format_real(box.hi[0] - box.lo[0]) + " 0 0 0 " + format_real(box.hi[1] - box.lo[1]) +
