@@ -8,8 +8,9 @@
 #include <exception>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
+
+#include "core/threads.hpp"
 
 namespace tavex {
 
@@ -89,11 +90,7 @@ void ordered_chunks(size_t chunks, unsigned threads, Produce produce, Consume co
     }
   };
 
-  std::vector<std::thread> pool;
-  pool.reserve(workers - 1);
-  for (size_t t = 1; t < workers; ++t) pool.emplace_back(worker);
-  worker();
-  for (auto& t : pool) t.join();
+  run_on_threads(workers, worker);
   if (error) std::rethrow_exception(error);
 }
 

@@ -5,8 +5,9 @@
 #include <cstddef>
 #include <exception>
 #include <mutex>
-#include <thread>
 #include <vector>
+
+#include "core/threads.hpp"
 
 namespace tavex {
 
@@ -45,11 +46,7 @@ auto parallel_for(size_t n, unsigned threads, F f, size_t grain = 1) -> std::vec
       }
     }
   };
-  std::vector<std::thread> pool;
-  pool.reserve(workers - 1);
-  for (size_t t = 1; t < workers; ++t) pool.emplace_back(work);
-  work();
-  for (auto& t : pool) t.join();
+  run_on_threads(workers, work);
   if (error) std::rethrow_exception(error);
   return results;
 }

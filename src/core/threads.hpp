@@ -1,7 +1,21 @@
 #pragma once
 // How many threads a piece of work gets.
 
+#include <cstddef>
+#include <thread>
+#include <vector>
+
 namespace tavex {
+
+// Runs work() on `workers` threads, the caller being one of them, and returns when every one has.
+template <class Work>
+void run_on_threads(size_t workers, Work&& work) {
+  std::vector<std::thread> pool;
+  pool.reserve(workers > 0 ? workers - 1 : 0);
+  for (size_t t = 1; t < workers; ++t) pool.emplace_back(work);
+  work();
+  for (auto& t : pool) t.join();
+}
 
 // The most threads any computation starts, whatever is asked: beyond the cores of any machine TAVEX runs on,
 // and a bound on what a request can make the program allocate.

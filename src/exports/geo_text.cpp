@@ -8,10 +8,8 @@
 namespace tavex {
 
 std::string geo_text(const Model& m) {
-  const Inputs& inputs = m.inputs;
-  const Planes& planes = m.planes;
   const Polyhedron& s = m.poly;
-  std::string out = "// tavex: " + ascii_title(inputs.control.title) + "\n";
+  std::string out = "// tavex: " + ascii_title(m.inputs.control.title) + "\n";
   // Mesh size: a fifth of the shortest edge, so that every facet gets a few elements across.
   double shortest = 0.0;
   for (size_t e = 0; e < s.edges.size(); ++e) {
@@ -50,18 +48,18 @@ std::string geo_text(const Model& m) {
   } else {
     out += "// The facets do not close a solid: no Surface Loop and no Volume.\n";
   }
-  for (size_t fam = 0; fam < inputs.families.size(); ++fam) {
+  for (size_t fam = 0; fam < m.inputs.families.size(); ++fam) {
     std::string list;
     for (size_t p = 0; p < s.facets.size(); ++p) {
-      if (surface[p] && static_cast<size_t>(planes.planes[p].family) == fam) {
+      if (surface[p] && static_cast<size_t>(m.planes.planes[p].family) == fam) {
         list += (list.empty() ? "" : ", ") + std::to_string(surface[p]);
       }
     }
     if (list.empty()) continue;  // a family without a facet on the solid has no surface to name
-    out += "Physical Surface(\"" + family_name(inputs, static_cast<int>(fam)) + "\", " + std::to_string(fam + 1) +
+    out += "Physical Surface(\"" + family_name(m.inputs, static_cast<int>(fam)) + "\", " + std::to_string(fam + 1) +
            ") = {" + list + "};\n";
   }
-  if (s.closed) out += "Physical Volume(\"solid\", " + std::to_string(inputs.families.size() + 1) + ") = {1};\n";
+  if (s.closed) out += "Physical Volume(\"solid\", " + std::to_string(m.inputs.families.size() + 1) + ") = {1};\n";
   return out;
 }
 

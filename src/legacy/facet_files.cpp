@@ -53,51 +53,42 @@ void write_block_head(const Plane& plane, OutFile& out, int iplane) {
   free_line(out);
 }
 
-// One segment from each vertex to the barycentre. There is no vertex to draw for an empty slot, so it gets no
-// segment.
-void write_triangulation(const Plane& plane, const Polyhedron& p, OutFile& out, int iplane, const Facet& f,
-                         const Vec3& bar) {
-  static const Format vertex_line("(3f10.3,a,i5)");
-  static const Format centre_line("(3f10.3,a)");
+// The plane's two fan blocks. Triangulation: one segment from each vertex to the barycentre (an empty slot has no
+// vertex to draw, so no segment). Coloured: each fan triangle as a pm3d surface of two scans, the polygon side,
+// then the barycentre twice (a side with an empty slot at either end has no triangle).
+void write_fans(const Plane& plane, const Polyhedron& p, OutFile& tri, OutFile& col, int iplane, const Facet& f,
+                const Vec3& bar) {
+  static const Format tri_vertex("(3f10.3,a,i5)");
+  static const Format tri_centre("(3f10.3,a)");
+  static const Format col_vertex("(3f10.3,i5,a,i5)");
+  static const Format col_centre("(3f10.3,i5,a)");
   const int nv = static_cast<int>(f.walk.size()) - 1;
-  write_block_head(plane, out, iplane);
-  for (int pos = 0; pos < nv; ++pos) {
-    const int k = f.walk[static_cast<size_t>(pos)];
-    if (k == 0) continue;
-    const Vec3& x = p.printed_vertices[static_cast<size_t>(k - 1)];
-    vertex_line.write(out, {x[0], x[1], x[2], "  # ", k});
-    centre_line.write(out, {bar[0], bar[1], bar[2], kBarycentreMark});
-    free_line(out);
-    free_line(out);
-  }
-  free_line(out);
-  free_line(out);
-}
-
-// Each fan triangle as a pm3d surface of two scans: the polygon side, then the barycentre twice. A side with an
-// empty slot at either end has no triangle.
-void write_colored(const Plane& plane, const Polyhedron& p, OutFile& out, int iplane, const Facet& f,
-                   const Vec3& bar) {
-  static const Format vertex_line("(3f10.3,i5,a,i5)");
-  static const Format centre_line("(3f10.3,i5,a)");
-  const int nv = static_cast<int>(f.walk.size()) - 1;
-  write_block_head(plane, out, iplane);
+  write_block_head(plane, tri, iplane);
+  write_block_head(plane, col, iplane);
+  const auto at = [&](int k) -> const Vec3& { return p.printed_vertices[static_cast<size_t>(k - 1)]; };
   for (int pos = 0; pos < nv; ++pos) {
     const int k1 = f.walk[static_cast<size_t>(pos)];
     const int k2 = f.walk[static_cast<size_t>(pos) + 1];
-    if (k1 == 0 || k2 == 0) continue;
-    const Vec3& x1 = p.printed_vertices[static_cast<size_t>(k1 - 1)];
-    const Vec3& x2 = p.printed_vertices[static_cast<size_t>(k2 - 1)];
-    vertex_line.write(out, {x1[0], x1[1], x1[2], iplane, "  # ", k1});
-    vertex_line.write(out, {x2[0], x2[1], x2[2], iplane, "  # ", k2});
-    free_line(out);
-    centre_line.write(out, {bar[0], bar[1], bar[2], iplane, kBarycentreMark});
-    centre_line.write(out, {bar[0], bar[1], bar[2], iplane, kBarycentreMark});
-    free_line(out);
-    free_line(out);
+    if (k1 != 0) {
+      tri_vertex.write(tri, {at(k1)[0], at(k1)[1], at(k1)[2], "  # ", k1});
+      tri_centre.write(tri, {bar[0], bar[1], bar[2], kBarycentreMark});
+      free_line(tri);
+      free_line(tri);
+    }
+    if (k1 != 0 && k2 != 0) {
+      col_vertex.write(col, {at(k1)[0], at(k1)[1], at(k1)[2], iplane, "  # ", k1});
+      col_vertex.write(col, {at(k2)[0], at(k2)[1], at(k2)[2], iplane, "  # ", k2});
+      free_line(col);
+      col_centre.write(col, {bar[0], bar[1], bar[2], iplane, kBarycentreMark});
+      col_centre.write(col, {bar[0], bar[1], bar[2], iplane, kBarycentreMark});
+      free_line(col);
+      free_line(col);
+    }
   }
-  free_line(out);
-  free_line(out);
+  for (OutFile* o : {&tri, &col}) {
+    free_line(*o);
+    free_line(*o);
+  }
 }
 
 void write_facet_entry(const Plane& pl, OutFile& out, int iplane, double area, const Vec3& bar, const Facet& f) {
@@ -128,8 +119,7 @@ void write_planes(const Planes& planes, const Polyhedron& p, const LegacyMeasure
       continue;
     }
     const Vec3& bar = m.facet_barycentres[q];
-    write_triangulation(plane, p, *out[2], iplane, f, bar);
-    write_colored(plane, p, *out[3], iplane, f, bar);
+    write_fans(plane, p, *out[2], *out[3], iplane, f, bar);
     if (!f.polygon.empty()) free_line(*out[1], bar[0], bar[1], bar[2]);
     write_facet_entry(plane, *out[0], iplane, m.facet_areas[q], bar, f);
   }
