@@ -185,7 +185,7 @@ void run(const RunContext& ctx, Model& model) {
   check_atom_options(ctx.options, model.inputs.control);
   refuse_inputs_as_outputs(dir, settled, model.inputs.control);
   legacy_steps(ctx, dir, settled, model);
-  write_exports(settled, model);
+  write_exports(settled, model, resolve_thread_count(ctx.options.threads));
 }
 
 int run_main(const RunContext& ctx, std::FILE* err, Model& model) {

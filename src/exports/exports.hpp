@@ -49,10 +49,12 @@ std::string geo_text(const Model& m);    // out.solid.geo
 // factor when m.size.target > 0. A solid that is not closed has no volume, shape factors or effective radius
 // (null).
 std::string json_text(const Model& m, LengthUnit unit, bool atom_positions = false);
-// out.atoms.xyz; with m.sites.analysed each atom also carries its cn and site (properties cn:I:1, site:S:1).
-std::string xyz_text(const Model& m, const std::string& element, LengthUnit unit);
-// out.atoms.lmp.
-std::string lammps_text(const Model& m, const std::string& element, LengthUnit unit);
+// out.atoms.xyz into `out` (extended XYZ, lengths in ångström, the rows of the cell file); with m.sites.analysed
+// each atom also carries its cn and site (properties cn:I:1, site:S:1). The lines are formatted on up to `threads`
+// threads and written in order (the same bytes for any count).
+void write_xyz(const Model& m, OutFile& out, const std::string& element, LengthUnit unit, unsigned threads = 1);
+// out.atoms.lmp into `out` (LAMMPS data, atom_style atomic, ångström), likewise.
+void write_lammps(const Model& m, OutFile& out, const std::string& element, LengthUnit unit, unsigned threads = 1);
 
 // The atoms' bounding box in ångström: the solid's vertices and the atoms, widened by one lattice constant.
 struct AtomBox {
@@ -65,6 +67,6 @@ AtomBox atom_box(const Model& m, LengthUnit unit);
 // out.summary.json, out.atoms.xyz, out.atoms.lmp, out.view.html (the page embeds the summary and the atoms),
 // from the finished model (its sites and --atoms size when the run computed them).
 // Throws FileError when a file cannot be written.
-void write_exports(const Options& options, const Model& model);
+void write_exports(const Options& options, const Model& model, unsigned threads = 1);
 
 }  // namespace tavex

@@ -3,7 +3,7 @@
 
 namespace tavex {
 
-void write_exports(const Options& options, const Model& m) {
+void write_exports(const Options& options, const Model& m, unsigned threads) {
   const auto& dir = options.dir;
   for (const ExportFormat f : options.exports) {
     switch (f) {
@@ -24,11 +24,18 @@ void write_exports(const Options& options, const Model& m) {
         write_atomically(dir, "out.summary.json", json_text(m, options.length_unit));
         break;
       case ExportFormat::xyz:
-        if (m.atoms.filled) write_atomically(dir, "out.atoms.xyz", xyz_text(m, options.element, options.length_unit));
+        if (m.atoms.filled) {
+          OutFile out = OutFile::open(dir / "out.atoms.xyz");
+          write_xyz(m, out, options.element, options.length_unit, threads);
+          out.close();
+        }
         break;
       case ExportFormat::lammps:
-        if (m.atoms.filled)
-          write_atomically(dir, "out.atoms.lmp", lammps_text(m, options.element, options.length_unit));
+        if (m.atoms.filled) {
+          OutFile out = OutFile::open(dir / "out.atoms.lmp");
+          write_lammps(m, out, options.element, options.length_unit, threads);
+          out.close();
+        }
         break;
       case ExportFormat::html:
         write_view_html(dir, m.inputs.control.title, json_text(m, options.length_unit, /*atom_positions=*/true));

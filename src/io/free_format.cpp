@@ -325,11 +325,17 @@ char* format_real(char* p, double v) {
   return lay_out(p, negative, static_cast<char>('0' + first), eight_digits(a), eight_digits(b), dec.exp10);
 }
 
+char* shortest_real(char* p, double x) {
+  if (x == 0.0) {  // -0 too
+    *p = '0';
+    return p + 1;
+  }
+  return std::to_chars(p, p + 24, x).ptr;
+}
+
 std::string format_real(double x) {
-  if (x == 0.0) return "0";  // -0 too
   char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, x);
-  return std::string(buf, r.ptr);
+  return std::string(buf, shortest_real(buf, x));
 }
 
 }  // namespace tavex

@@ -29,6 +29,9 @@ char* format_real_exact(char* p, double v);
 // value is the caller's business.
 std::string format_real(double x);
 
+// The same shortest text written at p (at most 24 characters); returns the end.
+char* shortest_real(char* p, double x);
+
 // Writes n < 10^8 as exactly 8 digits at p.
 void put_8_digits(char* p, uint32_t n);
 

@@ -44,4 +44,10 @@ struct FreeRealText {
 };
 using RealTextCache = TextCache<FreeRealText>;
 
+// The shortest real that reads back (the exports' reals).
+struct ShortestRealText {
+  char* operator()(char* p, double x) const { return shortest_real(p, x); }
+};
+using ShortestTextCache = TextCache<ShortestRealText>;
+
 }  // namespace tavex
