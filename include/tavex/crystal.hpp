@@ -126,6 +126,15 @@ PointGroup point_group(const std::string& symbol);
 // the metric (a hexagonal group on a cubic lattice, a cubic group on a tetragonal one, ...).
 void check_group_fits(const PointGroup& group, const CrystalLattice& lat);
 
+// The lattice's holohedry, the largest of m-3m, 6/mmm, 4/mmm, mmm, 2/m that keeps its metric, else -1.
+std::string holohedry(const CrystalLattice& lat);
+
+// Whether the cell is exactly cubic (a = b = c, every angle exactly 90): its normals are then the integer indices'
+// directions, bit for bit the construction without a cell.
+inline bool is_exactly_cubic(const CrystalLattice& lat) {
+  return lat.a == lat.b && lat.b == lat.c && lat.alpha == 90.0 && lat.beta == 90.0 && lat.gamma == 90.0;
+}
+
 // The images of (h k l) under the group: miller[i] (h k l) for i in group order, duplicates left
 // out keeping the first, so the family's own indices come first. Size = order / site symmetry.
 std::vector<Hkl> orbit(const PointGroup& group, const Hkl& hkl);

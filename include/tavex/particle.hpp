@@ -3,6 +3,7 @@
 // atoms and their sites. For callers that want the result, not the legacy files (the Python module, the batch
 // mode, programs of their own). Nothing is read, written or printed.
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "tavex/inputs.hpp"
@@ -38,5 +39,41 @@ Inputs make_inputs(const std::vector<FamilyInput>& families, const Crystal& crys
 // Errors: InputError (a value the construction cannot take), UsageError (a size no scale reaches, a filling that
 // does not fit the cell), InternalError.
 Model build_model(Inputs inputs, const BuildOptions& options = {});
+
+// A particle as the front ends describe it (the Python module, the batch records, `tavex shape`): forms with
+// their values, a cell and a point group by their text, a size. Every front end fills the defaults it documents.
+struct FacetSpec {
+  Hkl hkl{};            // Miller indices of the cell (integer indices without one)
+  double value = 0.0;   // w: the distance of the plane from the Wulff point, or a surface energy (proportional)
+  char type = 'S';      // 'S' a facet, 'B' a base facet (the substrate plane: one plane, never expanded)
+  int code = 1;         // the legacy multiplicity code, used when no point group is given
+};
+
+enum class Rounding { closest, above, below };
+
+// At most one of diameter, volume and natoms is set (above 0): the size every w is scaled to by one common factor.
+struct SizeSpec {
+  double diameter = 0.0;   // the equivalent-sphere diameter 2 r_eff, unit of w
+  double volume = 0.0;     // unit of w cubed
+  long long natoms = 0;    // the filling's atom count (needs the filling)
+  Rounding rounding = Rounding::closest;  // how natoms is reached: closest (ties to the smaller), above, below
+};
+
+struct ParticleSpec {
+  std::vector<FacetSpec> facets;
+  std::string lattice;      // a cell as --lattice takes it ("cubic:4.08", "hexagonal:a,c", "a,b,c,al,be,ga"); ""
+                            // none (integer indices)
+  std::string point_group;  // a symbol as --point-group takes it; "" the families' multiplicity codes
+  SizeSpec size;
+  std::string title;        // carried into the summaries
+  BuildOptions build;       // the filling, the sites, the threads
+};
+
+// The particle of `spec`: make_inputs on its facets with the crystal of its cell and group (settle_crystal), then
+// build_model; a diameter or volume size scales every w by (target / volume at w)^(1/3) first, an atom count as
+// BuildOptions::atoms_target does. Errors: those of settle_crystal (CrystalError), make_inputs and build_model;
+// UsageError for more than one size, a size that is not a positive finite number, a size of a solid that does not
+// close, a rounding other than closest with an atom count.
+Model build_particle(const ParticleSpec& spec);
 
 }  // namespace tavex

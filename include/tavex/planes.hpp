@@ -98,7 +98,7 @@ Planes expand_families(const Inputs& inputs);
 // Norms, unit normals, right-hand sides, the tolerances, the base plane and the copies among the planes: a plane
 // with the same direction and letter as an earlier one that is not itself a copy, where each one's inside test
 // passes a point of the other. With a cell every normal is the Cartesian unit normal of the plane's Miller indices
-// (norm 1, rhs = w); without one the integer indices.
+// (norm 1, rhs = w); without one, or with an exactly cubic cell (whose normals they are), the integer indices.
 void prepare_planes(Planes& planes, const CrystalLattice* lattice = nullptr);
 
 }  // namespace tavex

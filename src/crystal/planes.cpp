@@ -69,6 +69,9 @@ void mark_cartesian_copies(Planes& planes) {
 
 void prepare_planes(Planes& planes, const CrystalLattice* lattice) {
   std::vector<Plane>& ps = planes.planes;
+  // An exactly cubic cell's normals are the indices' directions: the integer normals give them bit for bit (and
+  // the faster search).
+  if (lattice && is_exactly_cubic(*lattice)) lattice = nullptr;
   planes.cartesian = lattice != nullptr;
   for (Plane& p : ps) {
     if (lattice) {

@@ -120,3 +120,17 @@ std::vector<Hkl> orbit(const PointGroup& group, const Hkl& hkl) {
 }
 
 }  // namespace tavex
+
+namespace tavex {
+
+std::string holohedry(const CrystalLattice& lat) {
+  for (const char* symbol : {"m-3m", "6/mmm", "4/mmm", "mmm", "2/m"}) {
+    const PointGroup g = point_group(symbol);
+    bool fits = true;
+    for (const IntMat3& r : g.direct) fits = fits && keeps_metric(r, lat);
+    if (fits) return symbol;
+  }
+  return "-1";
+}
+
+}  // namespace tavex

@@ -1,6 +1,11 @@
 // The whole construction in one call.
 #include "tavex/particle.hpp"
 
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <string>
+
 #include "core/threads.hpp"
 #include "tavex/search.hpp"
 
@@ -45,6 +50,53 @@ Model build_model(Inputs inputs, const BuildOptions& options) {
       m.sites.analysed = true;
     }
   }
+  return m;
+}
+
+namespace {
+
+std::string real_text(double x) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.17g", x);
+  return b;
+}
+
+}  // namespace
+
+Model build_particle(const ParticleSpec& spec) {
+  const Crystal crystal = settle_crystal(spec.lattice, spec.point_group);
+  Control control;
+  control.title = spec.title;
+  std::vector<FamilyInput> families;
+  for (const FacetSpec& f : spec.facets) families.push_back({f.type, f.hkl, 'w', f.value, f.code});
+  Inputs inputs = make_inputs(families, crystal, control);
+  BuildOptions options = spec.build;
+  const SizeSpec& size = spec.size;
+  const int sizes = (size.diameter != 0.0) + (size.volume != 0.0) + (size.natoms != 0);
+  if (sizes > 1) throw UsageError("give one size: a diameter, a volume or an atom count");
+  if (size.natoms != 0) {
+    if (size.rounding != Rounding::closest)
+      throw UsageError("an atom count is reached by the closest count only (rounding above or below: not yet)");
+    options.atoms_target = size.natoms;
+    return build_model(std::move(inputs), options);
+  }
+  if (size.diameter == 0.0 && size.volume == 0.0) return build_model(std::move(inputs), options);
+  const double target = size.volume != 0.0 ? size.volume
+                                           : std::numbers::pi / 6.0 * size.diameter * size.diameter * size.diameter;
+  const char* what = size.volume != 0.0 ? "volume" : "diameter";
+  const double given = size.volume != 0.0 ? size.volume : size.diameter;
+  if (!(given > 0.0) || !std::isfinite(target) || !(target > 0.0))
+    throw UsageError(std::string("the ") + what + " " + real_text(given) + " is not a positive finite number");
+  // The shape at the given w, then every w scaled by one factor: lengths scale with it, the volume with its cube.
+  BuildOptions shape_only;
+  shape_only.threads = options.threads;
+  const Model at_one = build_model(inputs, shape_only);
+  if (!at_one.poly.closed || !(at_one.exact.volume > 0.0))
+    throw UsageError(std::string("a ") + what + " needs a closed solid; these planes bound none");
+  const double factor = std::cbrt(target / at_one.exact.volume);
+  for (Family& f : inputs.families) f.w = f.w * factor;
+  Model m = build_model(std::move(inputs), options);
+  m.size.factor = factor;
   return m;
 }
 
