@@ -25,6 +25,7 @@ struct BuildOptions {
   // Scale every family's w by one common factor so that the filling holds the atom count closest to this
   // (ties: the smaller); implies the filling.
   std::optional<long long> atoms_target;
+  Rounding rounding = Rounding::closest;  // how atoms_target is reached
 };
 
 // Settles and classifies every family (settle_family, classify_family; families numbered from 1, on lines 2, 3,
@@ -49,8 +50,6 @@ struct FacetSpec {
   int code = 1;         // the legacy multiplicity code, used when no point group is given
 };
 
-enum class Rounding { closest, above, below };
-
 // At most one of diameter, volume and natoms is set (above 0): the size every w is scaled to by one common factor.
 struct SizeSpec {
   double diameter = 0.0;   // the equivalent-sphere diameter 2 r_eff, unit of w
@@ -73,7 +72,7 @@ struct ParticleSpec {
 // build_model; a diameter or volume size scales every w by (target / volume at w)^(1/3) first, an atom count as
 // BuildOptions::atoms_target does. Errors: those of settle_crystal (CrystalError), make_inputs and build_model;
 // UsageError for more than one size, a size that is not a positive finite number, a size of a solid that does not
-// close, a rounding other than closest with an atom count.
+// close.
 Model build_particle(const ParticleSpec& spec);
 
 }  // namespace tavex

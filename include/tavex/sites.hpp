@@ -107,13 +107,18 @@ Sites classify_sites(const std::vector<Vec3>& positions, const std::vector<int>&
 Sites atom_sites(const Atoms& atoms, const Planes& planes, const Polyhedron& p, int families, unsigned threads = 1);
 
 // The size factor for a target atom count. count(f): the number of atoms inside when every w is multiplied
-// by f (f > 0; no files). Finds, by bracketing from f = 1 and bisecting, the factor whose count is closest to
-// `target` (ties: the smaller count), as atomistic Wulff tools pick "the closest" cluster. Assumes count
+// by f (f > 0; no files). Finds, by bracketing from f = 1 and bisecting, the step of the count that crosses
+// `target` and picks by `rounding` the factor whose count is closest (ties: the smaller), the smallest count at or
+// above target, or the largest at or below it. Assumes count
 // grows with f (it does when the origin is inside the solid; with a base off the origin it may dip by a few
 // atoms, and the result is then the closest of the step where count crosses target). Cost: about
 // 2 + log2(bracket) + log2(1 / tol::kFactorRelative) ~ 50 calls of count, each a filling without files.
 // Errors: UsageError when target < 1, target > max_count, or no factor up to 2^40 reaches target (the solid holds
 // no lattice point at any size, or the count stops growing).
+// How an atom count is reached: the closest count (ties to the smaller), the smallest count at or above it, the
+// largest at or below it (ASE's three rules).
+enum class Rounding { closest, above, below };
+
 struct SizeByCount {
   double factor = 1.0;
   long long count = 0;
@@ -121,7 +126,7 @@ struct SizeByCount {
 };
 inline constexpr long long kMaxAtomTarget = 2'000'000'000;  // the counts of the files are written as int
 SizeByCount size_by_atom_count(const std::function<long long(double)>& count, long long target,
-                               long long max_count = kMaxAtomTarget);
+                               long long max_count = kMaxAtomTarget, Rounding rounding = Rounding::closest);
 
 
 // The common factor on every family's w whose filling holds the atom count closest to `target` (ties: the
@@ -129,6 +134,6 @@ SizeByCount size_by_atom_count(const std::function<long long(double)>& count, lo
 // test as the filling). The solid at factor 1 comes from the vertex search of `inputs` (integer normals); at factor
 // f its vertices are f times those. threads: 0 every core. Errors: those of size_by_atom_count.
 SizeByAtoms scale_to_atom_count(const Inputs& inputs, const FillingLattice& lattice, long long target,
-                                unsigned threads);
+                                unsigned threads, Rounding rounding = Rounding::closest);
 
 }  // namespace tavex

@@ -16,7 +16,8 @@ constexpr double kNearest = 1.0 / kFarthest;   // and downwards
 
 }  // namespace
 
-SizeByCount size_by_atom_count(const std::function<long long(double)>& count, long long target, long long max_count) {
+SizeByCount size_by_atom_count(const std::function<long long(double)>& count, long long target, long long max_count,
+                               Rounding rounding) {
   const std::string what = "--atoms " + std::to_string(target) + ": ";
   if (target < 1) throw UsageError(what + "the atom count must be at least 1");
   if (target > max_count) throw UsageError(what + "at most " + std::to_string(max_count) + " atoms can be asked for");
@@ -60,7 +61,10 @@ SizeByCount size_by_atom_count(const std::function<long long(double)>& count, lo
       lo = lo / 2;
       n_lo = at(lo);
       // The count no longer falls: the smallest cluster already holds more than target.
-      if (n_lo > target && lo < kNearest) return {lo, n_lo, r.evaluations};
+      if (n_lo > target && lo < kNearest) {
+        if (rounding == Rounding::below) throw unreachable();
+        return {lo, n_lo, r.evaluations};
+      }
     }
   }
   if (n_lo == target) return {lo, n_lo, r.evaluations};
@@ -80,7 +84,12 @@ SizeByCount size_by_atom_count(const std::function<long long(double)>& count, lo
       n_hi = m;
     }
   }
-  // The closer of the two; at equal distance the smaller.
+  // The step that crosses target: its upper count, its lower one, or the closer (at equal distance the smaller).
+  if (rounding == Rounding::above) return {hi, n_hi, r.evaluations};
+  if (rounding == Rounding::below) {
+    if (n_lo < 1) throw unreachable();
+    return {lo, n_lo, r.evaluations};
+  }
   if (n_hi - target < target - n_lo) return {hi, n_hi, r.evaluations};
   return {lo, n_lo, r.evaluations};
 }
@@ -89,7 +98,8 @@ SizeByCount size_by_atom_count(const std::function<long long(double)>& count, lo
 
 namespace tavex {
 
-SizeByAtoms scale_to_atom_count(const Inputs& inputs, const FillingLattice& lattice, long long target, unsigned threads) {
+SizeByAtoms scale_to_atom_count(const Inputs& inputs, const FillingLattice& lattice, long long target, unsigned threads,
+                                Rounding rounding) {
   Planes planes = expand_families(inputs);
   prepare_planes(planes);
   // Every w times f moves every vertex to f times its place; the filling's ranges keep a cell to spare
@@ -104,7 +114,7 @@ SizeByAtoms scale_to_atom_count(const Inputs& inputs, const FillingLattice& latt
     for (const VertexRecord& r : found.records) box.printed_vertices.push_back({r.x[0] * f, r.x[1] * f, r.x[2] * f});
     return count_inside(scaled, box, lattice);
   };
-  const SizeByCount r = size_by_atom_count(count, target);
+  const SizeByCount r = size_by_atom_count(count, target, kMaxAtomTarget, rounding);
   return {target, r.factor, r.count};
 }
 

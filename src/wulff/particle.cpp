@@ -34,7 +34,7 @@ Model build_model(Inputs inputs, const BuildOptions& options) {
   std::optional<FillingLattice> lattice;
   if (fill) lattice = filling_lattice(options.lattice_kind, options.lattice_constant, options.hexagonal_c);
   if (options.atoms_target) {
-    m.size = scale_to_atom_count(m.inputs, *lattice, *options.atoms_target, threads);
+    m.size = scale_to_atom_count(m.inputs, *lattice, *options.atoms_target, threads, options.rounding);
     for (Family& f : m.inputs.families) f.w = f.w * m.size.factor;
   }
   m.planes = expand_families(m.inputs);
@@ -75,9 +75,8 @@ Model build_particle(const ParticleSpec& spec) {
   const int sizes = (size.diameter != 0.0) + (size.volume != 0.0) + (size.natoms != 0);
   if (sizes > 1) throw UsageError("give one size: a diameter, a volume or an atom count");
   if (size.natoms != 0) {
-    if (size.rounding != Rounding::closest)
-      throw UsageError("an atom count is reached by the closest count only (rounding above or below: not yet)");
     options.atoms_target = size.natoms;
+    options.rounding = size.rounding;
     return build_model(std::move(inputs), options);
   }
   if (size.diameter == 0.0 && size.volume == 0.0) return build_model(std::move(inputs), options);
