@@ -20,6 +20,8 @@
 #include "legacy/legacy.hpp"
 #include "legacy/rules.hpp"
 #include "tavex/crystal.hpp"
+#include "tavex/energies.hpp"
+#include "tavex/particle.hpp"
 #include "tavex/search.hpp"
 
 namespace tavex {
@@ -51,19 +53,32 @@ FillingLattice legacy_filling_lattice(const Control& control, OutFile& console, 
 }
 
 // Every step of the legacy run; the exports are the caller's.
-void legacy_steps(const RunContext& ctx, const OutputDir& dir, const Options& settled, Model& model) {
+void legacy_steps(const RunContext& ctx, const OutputDir& dir, const Options& settled, Model& model,
+                  RunStructure& run_structure) {
   OutFile& console = ctx.console;
+  const Options& options = ctx.options;
+  settle_structure_cell(run_structure, options, model, console);
+  const std::optional<Structure>& structure = run_structure.structure;
   const CrystalLattice* cell = model.inputs.crystal.lattice ? &*model.inputs.crystal.lattice : nullptr;
-  const double cell_c = cell ? fill_from_cell(*cell, model.inputs.control, console) : 0.0;
+  const double cell_c = cell && !structure ? fill_from_cell(*cell, model.inputs.control, console) : 0.0;
   read_facet_file(dir, console, model.inputs);
-  const unsigned threads = resolve_thread_count(ctx.options.threads);
+  const unsigned threads = resolve_thread_count(options.threads);
+  if (options.interface_energy) model.interface = place_interface(model.inputs, *options.interface_energy, threads);
+  // The filling's lattice: the structure's, or the control file's kind.
+  const auto filling = [&] {
+    return structure ? structure_filling(*structure)
+                     : legacy_filling_lattice(model.inputs.control, console, ctx.standard_input, cell_c);
+  };
   std::optional<FillingLattice> lattice;
-  if (ctx.options.atoms_target) {
+  if (options.atoms_target) {
     // The run goes on with the scaled w as if read; the facet file keeps what it holds.
-    lattice = legacy_filling_lattice(model.inputs.control, console, ctx.standard_input, cell_c);
-    model.size = scale_to_atom_count(model.inputs, *lattice, *ctx.options.atoms_target, threads);
-    for (Family& f : model.inputs.families) f.w = f.w * model.size.factor;
+    lattice = filling();
+    model.size = scale_to_atom_count(model.inputs, *lattice, *options.atoms_target, threads, options.rounding);
+  } else if (options.diameter > 0.0 || options.volume > 0.0) {
+    model.size = scale_to_measure(model.inputs, options.diameter, options.volume, threads);
   }
+  for (Family& f : model.inputs.families) f.w = f.w * model.size.factor;
+  model.interface.distance = model.interface.distance * model.size.factor;
   model.planes = expand_families(model.inputs);
   write_plane_file(model.planes, dir, console);
   prepare_planes(model.planes, cell);
@@ -98,6 +113,10 @@ void legacy_steps(const RunContext& ctx, const OutputDir& dir, const Options& se
   write_cloud_files(model.poly, model.legacy, model.inputs.control.edge_segments, dir, console, threads);
   write_measure_files(model.inputs, model.planes, model.legacy, dir, console);
   model.exact = exact_measures(model.inputs, model.planes, model.poly);
+  if (!model.poly.closed) model.open = open_direction(model.planes);
+  if (options.energy_unit != EnergyUnit::none)
+    model.energies = surface_energies(model.inputs, model.planes, model.exact, model.size.factor, options.energy_unit,
+                                      angstrom_per_unit(options.length_unit));
 
   const Control& control = model.inputs.control;
   if (control.do_atomistic == 0) {
@@ -106,7 +125,7 @@ void legacy_steps(const RunContext& ctx, const OutputDir& dir, const Options& se
   } else {
     free_line(console);
     free_line(console, ".... Handling atomistic cell ...");
-    if (!lattice) lattice = legacy_filling_lattice(control, console, ctx.standard_input, cell_c);
+    if (!lattice) lattice = filling();
     const CellRanges ranges = cell_ranges(model.poly, *lattice);
     check_atom_room(ranges, lattice->basis.size(), dir, scratch);
     {
@@ -125,7 +144,7 @@ void legacy_steps(const RunContext& ctx, const OutputDir& dir, const Options& se
                              threads);
     model.sites.analysed = true;
   }
-  if (ctx.options.atoms_target) {
+  if (options.atoms_target) {
     // The count-only pass shares the filling's loop and test, but sees the box of the vertices before their
     // rounding to 5 decimals: a lattice point within that rounding of the box's edge may be tried by one only.
     // The count reported is the filling's.
@@ -136,9 +155,13 @@ void legacy_steps(const RunContext& ctx, const OutputDir& dir, const Options& se
     }
     model.size.count = filled;
     print_size(model.size, console);
+  } else if (options.diameter > 0.0 || options.volume > 0.0) {
+    model.size.count = static_cast<long long>(model.atoms.positions.size());
+    model.size.reached = options.volume > 0.0 ? model.exact.volume : 2.0 * model.exact.effective_radius;
+    print_size(model.size, console, model.atoms.filled);
   }
-  if (ctx.options.sites) print_sites(model.sites, model.inputs, console);
-  euler_check(model.poly, console);
+  if (options.sites) print_sites(model.sites, model.inputs, console);
+  euler_check(model.poly, console, model.open);
 }
 
 // A directory named by -C that cannot hold a run: which of the three it is, named.
@@ -160,11 +183,9 @@ void run(const RunContext& ctx, Model& model) {
   if (ctx.options.threads > kMostThreads && ctx.notes)
     std::fprintf(ctx.notes, "tavex: note: --threads %u: at most %u threads are used\n", ctx.options.threads,
                  kMostThreads);
-  // A bad --lattice or --point-group stops the run before anything is read or written.
-  model.inputs.crystal = settle_crystal(ctx.options.lattice, ctx.options.point_group);
-  // The count-only search of --atoms runs on the integer-normal vertex search for now.
-  if (model.inputs.crystal.lattice && ctx.options.atoms_target)
-    throw CrystalError("--atoms cannot be combined with --lattice yet");
+  // A bad --lattice, --point-group, --structure or --cell stops the run before anything is read or written.
+  RunStructure run_structure = settle_run_crystal(ctx.options);
+  model.inputs.crystal = run_structure.crystal;
   // Held until the last file of the run, the exports included, is in place.
   const RunLock lock(ctx.dir / "Input_TAVEX.input", "Input_TAVEX.input");
   OverflowNotes notes(ctx.notes);
@@ -184,7 +205,7 @@ void run(const RunContext& ctx, Model& model) {
   const Options settled = settle_exports(ctx.options, model.inputs.control);
   check_atom_options(ctx.options, model.inputs.control);
   refuse_inputs_as_outputs(dir, settled, model.inputs.control);
-  legacy_steps(ctx, dir, settled, model);
+  legacy_steps(ctx, dir, settled, model, run_structure);
   write_exports(settled, model, resolve_thread_count(ctx.options.threads));
 }
 

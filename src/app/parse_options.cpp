@@ -1,4 +1,5 @@
 #include <array>
+#include <cmath>
 #include <charconv>
 #include <functional>
 #include <limits>
@@ -7,6 +8,8 @@
 
 #include "app/cli.hpp"
 #include "app/names.hpp"
+#include "tavex/errors.hpp"
+#include "tavex/structures.hpp"
 
 namespace tavex {
 
@@ -52,6 +55,40 @@ void add_formats(Options& o, std::string_view list) {
   }
 }
 
+// A finite real, the whole word (a sign allowed).
+double real_value(std::string_view name, std::string_view text) {
+  double value = 0.0;
+  std::string_view t = text;
+  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+  const char* end = t.data() + t.size();
+  const auto [ptr, ec] = std::from_chars(t.data(), end, value);
+  if (t.empty() || ec != std::errc() || ptr != end || !std::isfinite(value))
+    throw CommandLineError("option '" + std::string(name) + "' needs a finite number, found '" + std::string(text) + "'");
+  return value;
+}
+
+double positive_real(std::string_view name, std::string_view text) {
+  const double x = real_value(name, text);
+  if (!(x > 0.0)) throw CommandLineError("option '" + std::string(name) + "' needs a positive number, found '" +
+                                         std::string(text) + "'");
+  return x;
+}
+
+void set_elements(Options& o, std::string_view list) {
+  std::vector<std::string> symbols;
+  size_t start = 0;
+  while (true) {
+    const size_t comma = list.find(',', start);
+    const std::string_view item = list.substr(start, comma == std::string_view::npos ? list.npos : comma - start);
+    if (!element_mass(item)) throw CommandLineError("unknown element '" + std::string(item) + "'");
+    symbols.emplace_back(item);
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  o.element = symbols.front();
+  o.elements = symbols;
+}
+
 struct OptionSpec {
   char short_name;  // 0: none
   std::string_view long_name;
@@ -59,8 +96,8 @@ struct OptionSpec {
   std::function<void(Options&, std::string_view)> apply;
 };
 
-const std::array<OptionSpec, 12>& option_table() {
-  static const std::array<OptionSpec, 12> table{{
+const std::array<OptionSpec, 19>& option_table() {
+  static const std::array<OptionSpec, 19> table{{
       {'h', "help", false, [](Options& o, std::string_view) { o.help = true; }},
       {0, "version", false, [](Options& o, std::string_view) { o.version = true; }},
       {'C', "dir", true,
@@ -69,11 +106,7 @@ const std::array<OptionSpec, 12>& option_table() {
          o.dir = std::string(v);
        }},
       {0, "export", true, add_formats},
-      {0, "element", true,
-       [](Options& o, std::string_view v) {
-         if (!element_mass(v)) throw CommandLineError("unknown element '" + std::string(v) + "'");
-         o.element = std::string(v);
-       }},
+      {0, "element", true, set_elements},
       {0, "length-unit", true,
        [](Options& o, std::string_view v) {
          for (const auto& [name, unit] : kUnits) {
@@ -100,6 +133,47 @@ const std::array<OptionSpec, 12>& option_table() {
          if (v.empty()) throw CommandLineError("option '--point-group' needs a value, found ''");
          o.point_group = std::string(v);
        }},
+      {0, "rounding", true,
+       [](Options& o, std::string_view v) {
+         if (v == "closest") {
+           o.rounding = Rounding::closest;
+         } else if (v == "above") {
+           o.rounding = Rounding::above;
+         } else if (v == "below") {
+           o.rounding = Rounding::below;
+         } else {
+           throw CommandLineError("unknown rounding '" + std::string(v) + "' (known: closest, above, below)");
+         }
+         o.rounding_given = true;
+       }},
+      {0, "diameter", true, [](Options& o, std::string_view v) { o.diameter = positive_real("--diameter", v); }},
+      {0, "volume", true, [](Options& o, std::string_view v) { o.volume = positive_real("--volume", v); }},
+      {0, "structure", true,
+       [](Options& o, std::string_view v) {
+         try {
+           structure_system(std::string(v));
+         } catch (const UsageError& e) {
+           throw CommandLineError(e.what());
+         }
+         o.structure = std::string(v);
+       }},
+      {0, "cell", true,
+       [](Options& o, std::string_view v) {
+         if (v.empty()) throw CommandLineError("option '--cell' needs a file, found ''");
+         o.cell = std::string(v);
+       }},
+      {0, "energy-unit", true,
+       [](Options& o, std::string_view v) {
+         if (v == "J/m2") {
+           o.energy_unit = EnergyUnit::joule_per_m2;
+         } else if (v == "eV/A2") {
+           o.energy_unit = EnergyUnit::ev_per_a2;
+         } else {
+           throw CommandLineError("unknown energy unit '" + std::string(v) + "' (known: J/m2, eV/A2)");
+         }
+       }},
+      {0, "interface-energy", true,
+       [](Options& o, std::string_view v) { o.interface_energy = real_value("--interface-energy", v); }},
   }};
   return table;
 }
@@ -161,6 +235,13 @@ Options parse_options(int argc, char** argv) {
     }
     spec->apply(o, value.value_or(std::string_view{}));
   }
+  const int sizes = (o.atoms_target ? 1 : 0) + (o.diameter > 0.0 ? 1 : 0) + (o.volume > 0.0 ? 1 : 0);
+  if (sizes > 1) throw CommandLineError("give one size: --atoms, --diameter or --volume");
+  if (o.rounding_given && !o.atoms_target) throw CommandLineError("--rounding applies to --atoms, which is not given");
+  if (!o.cell.empty() && !o.structure.empty())
+    throw CommandLineError("--structure and --cell both give the filling's structure: give one");
+  if (!o.cell.empty() && !o.lattice.empty())
+    throw CommandLineError("--cell gives the lattice (its cell): --lattice cannot be given with it");
   return o;
 }
 

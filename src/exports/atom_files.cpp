@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/cli.hpp"
 #include "core/spare_pool.hpp"
@@ -51,6 +52,12 @@ void put_text(OutFile& out, PaddedText t) {
   put_padded(out, t);
 }
 
+// The symbol of each species: the structure's own, or `element` for every species of a lattice that names none.
+std::vector<std::string> species_symbols(const Atoms& atoms, const std::string& element) {
+  if (!atoms.lattice.symbols.empty()) return atoms.lattice.symbols;
+  return std::vector<std::string>(static_cast<size_t>(atoms.lattice.species_count()), element);
+}
+
 }  // namespace
 
 void write_xyz(const Model& m, OutFile& out, const std::string& element, LengthUnit unit, unsigned threads) {
@@ -69,8 +76,9 @@ void write_xyz(const Model& m, OutFile& out, const std::string& element, LengthU
           " 0 0 0 " + format_real(box.hi[2] - box.lo[2]) + "\" Origin=\"" + format_real(box.lo[0]) + " " +
           format_real(box.lo[1]) + " " + format_real(box.lo[2]) + "\" Properties=species:S:1:pos:R:3" +
           (sites.analysed ? ":cn:I:1:site:S:1" : "") + " pbc=\"F F F\" title=\"" + title + "\"\n");
+  const std::vector<std::string> symbols = species_symbols(atoms, element);
   write_atom_lines(m, out, k, threads, [&](OutFile& o, size_t, size_t i, PaddedText x, PaddedText y, PaddedText z) {
-    o.put(element);
+    o.put(symbols[static_cast<size_t>(atoms.species_of(i))]);
     put_text(o, x);
     put_text(o, y);
     put_text(o, z);
@@ -91,16 +99,23 @@ void write_lammps(const Model& m, OutFile& out, const std::string& element, Leng
   // read_data skips line 1 whole, but ASE's reader also scans it for header keywords ("... atoms"): the title goes
   // on a '#' comment line of its own, which both drop.
   std::string head = "LAMMPS data file (tavex, lengths in angstrom)\n# " + ascii_title(m.inputs.control.title);
-  head += "\n\n" + std::to_string(atoms.positions.size()) + " atoms\n1 atom types\n\n";
+  // One atom type per species, in the structure's order.
+  const std::vector<std::string> symbols = species_symbols(atoms, element);
+  head += "\n\n" + std::to_string(atoms.positions.size()) + " atoms\n" + std::to_string(symbols.size()) +
+          " atom types\n\n";
   const char* axis[3] = {"x", "y", "z"};
   for (int d = 0; d < 3; ++d)
     head += format_real(box.lo[d]) + " " + format_real(box.hi[d]) + " " + axis[d] + "lo " + axis[d] + "hi\n";
-  head += "\nMasses\n\n1 " + format_real(element_mass(element).value_or(1.0)) + "  # " + element + "\n";
+  head += "\nMasses\n\n";
+  for (size_t t = 0; t < symbols.size(); ++t)
+    head += std::to_string(t + 1) + " " + format_real(element_mass(symbols[t]).value_or(1.0)) + "  # " + symbols[t] +
+            "\n";
   head += "\nAtoms  # atomic\n\n";
   out.put(head);
-  write_atom_lines(m, out, k, threads, [&](OutFile& o, size_t r, size_t, PaddedText x, PaddedText y, PaddedText z) {
+  write_atom_lines(m, out, k, threads, [&](OutFile& o, size_t r, size_t i, PaddedText x, PaddedText y, PaddedText z) {
     put_int(o, r + 1);
-    o.put(" 1");
+    o.put(' ');
+    put_int(o, atoms.species_of(i) + 1);
     put_text(o, x);
     put_text(o, y);
     put_text(o, z);

@@ -36,6 +36,58 @@ const char* lattice_name(int kind) {
   }
 }
 
+const char* energy_unit_name(EnergyUnit u) {
+  return u == EnergyUnit::joule_per_m2 ? "J/m2" : u == EnergyUnit::ev_per_a2 ? "eV/A2" : "";
+}
+
+const char* rounding_name(Rounding r) {
+  return r == Rounding::above ? "above" : r == Rounding::below ? "below" : "closest";
+}
+
+std::string lls(const std::array<long long, 3>& v) {
+  return cat("[", std::to_string(v[0]), ", ", std::to_string(v[1]), ", ", std::to_string(v[2]), "]");
+}
+
+// The symbols of the species as the atom exports write them (--element for a lattice that names none).
+std::vector<std::string> json_symbols(const Atoms& atoms) {
+  if (!atoms.lattice.symbols.empty()) return atoms.lattice.symbols;
+  return {};
+}
+
+std::string species_fields(const Model& m) {
+  const Atoms& atoms = m.atoms;
+  const int n = atoms.lattice.species_count();
+  std::vector<long long> count(static_cast<size_t>(n), 0);
+  for (size_t i = 0; i < atoms.positions.size(); ++i) ++count[static_cast<size_t>(atoms.species_of(i))];
+  const std::vector<std::string> symbols = json_symbols(atoms);
+  std::string o = ", \"species\": [";
+  for (int k = 0; k < n; ++k) {
+    o += cat(k ? ", " : "", "{\"index\": ", std::to_string(k + 1), ", \"symbol\": ",
+             symbols.empty() ? std::string("null") : json_string(symbols[static_cast<size_t>(k)]), ", \"count\": ",
+             std::to_string(count[static_cast<size_t>(k)]));
+    if (m.sites.analysed && static_cast<size_t>(k) < m.sites.species_bulk.size())
+      o += cat(", \"surface\": ", std::to_string(m.sites.species_surface[static_cast<size_t>(k)]),
+               ", \"bulk_count\": ", std::to_string(m.sites.species_bulk[static_cast<size_t>(k)]));
+    o += "}";
+  }
+  return o + "]";
+}
+
+std::string size_field(const Model& m) {
+  const SizeByAtoms& z = m.size;
+  if (z.target <= 0 && z.diameter <= 0.0 && z.volume <= 0.0) return "  \"size\": null,\n";
+  const char* measure = z.target > 0 ? "atoms" : z.volume > 0.0 ? "volume" : "diameter";
+  std::string o = cat("  \"size\": {\"measure\": \"", measure, "\", \"target\": ");
+  if (z.target > 0) {
+    o += cat(std::to_string(z.target), ", \"rounding\": \"", rounding_name(z.rounding), "\"");
+  } else {
+    o += num(z.volume > 0.0 ? z.volume : z.diameter) + ", \"reached\": " + num(z.reached);
+  }
+  o += ", \"factor\": " + num(z.factor) + ", \"count\": " +
+       (m.atoms.filled ? std::to_string(m.atoms.positions.size()) : std::string("null")) + "},\n";
+  return o;
+}
+
 std::string site_fields(const Sites& t, const Inputs& inputs) {
   std::string o = cat(",\n            \"surface\": ", std::to_string(t.surface), ", \"dispersion\": ",
                       num(t.dispersion()), ", \"sites\": {");
@@ -67,6 +119,8 @@ std::string json_text(const Model& m, LengthUnit unit, bool atom_positions) {
   const Atoms& atoms = m.atoms;
   const Sites& sites = m.sites;
   const SizeByAtoms& size = m.size;
+  // The facet values read as surface energies: the energy fields are in their unit, the total in eV.
+  const bool energies = m.energies.unit != EnergyUnit::none;
   // Without a closed surface there is no volume, and nothing that divides by it.
   const auto of_volume = [&](double x) { return poly.closed ? num(x) : std::string("null"); };
   std::string o = "{\n";
@@ -101,7 +155,7 @@ std::string json_text(const Model& m, LengthUnit unit, bool atom_positions) {
          ", \"w\": " + num(f.w) + ", \"code\": " + std::to_string(f.code) +
          ", \"planes\": " + std::to_string(e.planes) + ", \"planes_on_solid\": " + std::to_string(e.planes_on_solid) +
          ", \"area\": " + num(e.area) + ", \"area_fraction\": " + num(e.area_fraction) + ", \"beta\": " + of_volume(e.beta) +
-         "}";
+         (energies ? ", \"energy\": " + num(m.energies.families[k]) : std::string()) + "}";
   }
   o += "\n  ],\n";
 
@@ -117,7 +171,8 @@ std::string json_text(const Model& m, LengthUnit unit, bool atom_positions) {
          ", \"label\": " + json_string(miller_label(lattice, pl.hkl)) +
          ", \"normal\": " + vec(f.normal) + ", \"w\": " + num(pl.w) + ", \"area\": " + num(f.area) +
          ", \"beta\": " + of_volume(f.beta) + ", \"barycenter\": " + (polygon.empty() ? "null" : vec(f.barycentre)) +
-         ", \"vertices\": [" + verts + "]}";
+         ", \"vertices\": [" + verts + "]" + (energies ? ", \"energy\": " + num(m.energies.planes[p]) : std::string()) +
+         "}";
   }
   o += "\n  ],\n";
 
@@ -135,25 +190,44 @@ std::string json_text(const Model& m, LengthUnit unit, bool atom_positions) {
   o += "  \"solid\": {\"closed\": " + std::string(poly.closed ? "true" : "false") +
        ", \"faces\": " + std::to_string(poly.facet_count) + ", \"edges\": " + std::to_string(poly.edges.size()) +
        ", \"vertices\": " + std::to_string(poly.vertices.size()) + ",\n            \"area\": " + num(s.area) +
-       ", \"volume\": " + of_volume(s.volume) + ", \"surface_energy\": " + num(s.surface_energy) +
-       ", \"weighted_surface_energy\": " + num(s.weighted_surface_energy) + ",\n            \"anisotropy\": " +
+       ", \"volume\": " + of_volume(s.volume) + ", \"surface_energy\": " +
+       num(energies ? m.energies.total_ev : s.surface_energy) +
+       ", \"weighted_surface_energy\": " + num(energies ? m.energies.weighted : s.weighted_surface_energy) +
+       (energies ? cat(", \"energy_unit\": \"", energy_unit_name(m.energies.unit), "\", \"surface_energy_unit\": \"eV\"")
+                 : std::string()) +
+       ",\n            \"anisotropy\": " +
        num(s.anisotropy) + ", \"shape_factor\": " + of_volume(s.shape_factor) +
        ", \"effective_radius\": " + of_volume(s.effective_radius) + ", \"edge_length\": " + num(s.edge_length) +
+       ",\n            \"open_direction\": " +
+       (m.open.open ? cat("{\"uvw\": ", lls(m.open.uvw), ", \"both_ways\": ", m.open.both_ways ? "true" : "false",
+                          ", \"form\": ", ints(m.open.form), ", \"text\": ", json_string(open_direction_text(m.open)), "}")
+                    : std::string("null")) +
        "},\n";
+  o += size_field(m);
 
   if (s.base) {
     o += "  \"base\": {\"plane\": " + std::to_string(planes.base + 1) + ", \"height\": " + num(s.base->height) +
          ", \"height_above_base\": " + num(s.base->height_above_base) + ", \"base_area\": " + num(s.base->base_area) +
-         ", \"aspect_ratio\": " + num(s.base->aspect_ratio) + "},\n";
+         ", \"aspect_ratio\": " + num(s.base->aspect_ratio) +
+         ", \"distance\": " +
+         num(m.interface.placed ? m.interface.distance : -planes.planes[static_cast<size_t>(planes.base)].w) +
+         ", \"base_width\": " + num(s.base->base_width) +
+         (m.interface.placed ? cat(", \"interface_energy\": ", num(m.interface.energy), ", \"free\": ",
+                                   m.interface.free ? "true" : "false")
+                             : std::string()) +
+         "},\n";
   } else {
     o += "  \"base\": null,\n";
   }
 
   if (atoms.filled) {
-    o += "  \"atoms\": {\"lattice\": " + json_string(lattice_name(atoms.lattice.kind)) +
+    const bool structure = atoms.lattice.kind == 0;
+    o += "  \"atoms\": {\"lattice\": " +
+         json_string(structure ? atoms.lattice.structure : std::string(lattice_name(atoms.lattice.kind))) +
          ", \"lattice_constant\": " + num(atoms.lattice.a);
-    if (atoms.lattice.kind == 5) o += ", \"c\": " + num(atoms.lattice.c);
+    if (atoms.lattice.kind == 5 || structure) o += ", \"c\": " + num(atoms.lattice.c);
     o += ", \"count\": " + std::to_string(atoms.positions.size());
+    if (structure) o += cat(", \"basis_atoms\": ", std::to_string(atoms.lattice.basis.size())) + species_fields(m);
     if (size.target > 0) {
       o += cat(", \"size\": {\"target\": ", std::to_string(size.target), ", \"factor\": ", num(size.factor),
                ", \"count\": ", std::to_string(size.count), "}");

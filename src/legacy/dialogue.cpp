@@ -81,7 +81,7 @@ void stop_on(const InputError& e, OutFile& o) {
   throw Stop(e.what());
 }
 
-void euler_check(const Polyhedron& p, OutFile& o) {
+void euler_check(const Polyhedron& p, OutFile& o, const OpenDirection& open) {
   const long long F = p.facet_count;
   const long long E = static_cast<long long>(p.edges.size());
   const long long V = static_cast<long long>(p.vertices.size());
@@ -100,6 +100,7 @@ void euler_check(const Polyhedron& p, OutFile& o) {
     free_line(o, "***** ATTENTION ***** ");
     free_line(o, "¡¡¡¿¿¿¿ EHHHH  ??" "?!! Is your solid closed ??? CHECK IT !!!!!!");
   }
+  if (open.open) free_line(o, open_direction_text(open));
   free_line(o);
   free_line(o, kPlus70);
   free_line(o, kPlus70);
@@ -143,10 +144,19 @@ void print_sites(const Sites& s, const Inputs& inputs, OutFile& console) {
   free_line(console, cn);
 }
 
-void print_size(const SizeByAtoms& size, OutFile& console) {
+void print_size(const SizeByAtoms& size, OutFile& console, bool filled) {
   free_line(console);
-  free_line(console, " >>>>> --atoms " + std::to_string(size.target) + " :: every w multiplied by " +
-                         format_real(size.factor) + " {" + std::to_string(size.count) + "  atoms}");
+  if (size.target > 0) {
+    free_line(console, " >>>>> --atoms " + std::to_string(size.target) + " :: every w multiplied by " +
+                           format_real(size.factor) + " {" + std::to_string(size.count) + "  atoms}");
+    return;
+  }
+  const bool volume = size.volume > 0.0;
+  std::string line = std::string(" >>>>> --") + (volume ? "volume " : "diameter ") +
+                     format_real(volume ? size.volume : size.diameter) + " :: every w multiplied by " +
+                     format_real(size.factor) + " {" + (volume ? "volume " : "diameter ") + format_real(size.reached);
+  if (filled) line += ", " + std::to_string(size.count) + "  atoms";
+  free_line(console, line + "}");
 }
 
 void note_repeated_families(const Planes& planes, const std::string& facet_file, std::FILE* notes) {

@@ -101,12 +101,14 @@ void write_atom_files(const Atoms& atoms, int sort, const OutputDir& dir, OutFil
 
 // The banner.
 void welcome(OutFile& console);
-// F - E + V with the verdict and the closing lines.
-void euler_check(const Polyhedron& p, OutFile& console);
+// F - E + V with the verdict and, when the planes leave the solid open, the direction (open_direction_text), then
+// the closing lines.
+void euler_check(const Polyhedron& p, OutFile& console, const OpenDirection& open = {});
 // The --sites table.
 void print_sites(const Sites& sites, const Inputs& inputs, OutFile& console);
-// The --atoms line after the atom count.
-void print_size(const SizeByAtoms& size, OutFile& console);
+// The --atoms line after the atom count; for a diameter or a volume, the size reached (and the atom count when
+// `filled`).
+void print_size(const SizeByAtoms& size, OutFile& console, bool filled = true);
 // Names once on `notes` every family whose planes are all copies of earlier ones ("tavex: note: <facet_file>,
 // line L: family k repeats planes ..."). notes: nullptr prints nothing.
 void note_repeated_families(const Planes& planes, const std::string& facet_file, std::FILE* notes);
