@@ -160,7 +160,7 @@ void legacy_steps(const RunContext& ctx, const OutputDir& dir, const Options& se
     model.size.reached = options.volume > 0.0 ? model.exact.volume : 2.0 * model.exact.effective_radius;
     print_size(model.size, console, model.atoms.filled);
   }
-  if (options.sites) print_sites(model.sites, model.inputs, console);
+  if (options.sites) print_sites(model.sites, model.inputs, console, model.atoms.lattice.symbols);
   euler_check(model.poly, console, model.open);
 }
 

@@ -104,8 +104,9 @@ void welcome(OutFile& console);
 // F - E + V with the verdict and, when the planes leave the solid open, the direction (open_direction_text), then
 // the closing lines.
 void euler_check(const Polyhedron& p, OutFile& console, const OpenDirection& open = {});
-// The --sites table.
-void print_sites(const Sites& sites, const Inputs& inputs, OutFile& console);
+// The --sites table; with several species a row per species, named by `symbols` (species k + 1 without).
+void print_sites(const Sites& sites, const Inputs& inputs, OutFile& console,
+                 const std::vector<std::string>& symbols = {});
 // The --atoms line after the atom count; for a diameter or a volume, the size reached (and the atom count when
 // `filled`).
 void print_size(const SizeByAtoms& size, OutFile& console, bool filled = true);

@@ -83,10 +83,11 @@ OpenDirection open_direction(const Planes& planes) {
     } else if (normals.empty()) {
       r.uvw = {1, 0, 0};
     } else {
-      // Every normal along one n: the plane normal to n. Of its axis-like directions the one on the lowest axis.
+      // Every normal along one n: the plane normal to n. Of the directions e_k x n the shortest, the one of the
+      // last axis first ((0 0 1) gives [1 0 0]).
       const Ints& n = normals.front();
       Ints best{};
-      for (int k = 0; k < 3; ++k) {
+      for (int k = 2; k >= 0; --k) {
         Ints e{};
         e[k] = 1;
         const Ints c = positive_first(primitive(cross_ll(e, n)));
@@ -124,7 +125,13 @@ OpenDirection open_direction(const Planes& planes) {
 }
 
 std::string direction_label(const std::array<long long, 3>& uvw) {
-  return "[" + std::to_string(uvw[0]) + " " + std::to_string(uvw[1]) + " " + std::to_string(uvw[2]) + "]";
+  std::string s(1, '[');
+  for (int c = 0; c < 3; ++c) {
+    if (c > 0) s += ' ';
+    s += std::to_string(uvw[c]);
+  }
+  s += ']';
+  return s;
 }
 
 std::string open_direction_text(const OpenDirection& open) {
