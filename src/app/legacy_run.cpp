@@ -145,9 +145,9 @@ void legacy_steps(const RunContext& ctx, const OutputDir& dir, const Options& se
     model.sites.analysed = true;
   }
   if (options.atoms_target) {
-    // The count-only pass shares the filling's loop and test, but sees the box of the vertices before their
-    // rounding to 5 decimals: a lattice point within that rounding of the box's edge may be tried by one only.
-    // The count reported is the filling's.
+    // The count-only pass shares the filling's loop, test and box rule (on the vertices rounded as printed), but
+    // its vertices are those of factor 1 scaled: a vertex that rounds the other way at a printed digit may still
+    // let the two try different points. The count reported is the filling's.
     const long long filled = static_cast<long long>(model.atoms.positions.size());
     if (model.size.count != filled && ctx.notes) {
       std::fprintf(ctx.notes, "tavex: note: --atoms: the search counted %lld atoms at this factor, the filling %lld\n",

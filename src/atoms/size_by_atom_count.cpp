@@ -110,9 +110,15 @@ SizeByAtoms scale_to_atom_count(const Inputs& inputs, const FillingLattice& latt
     Planes scaled = planes;
     for (Plane& p : scaled.planes) p.w = p.w * f;  // as the expansion copies the family's scaled w
     prepare_planes(scaled, cell);
-    Polyhedron box;  // only its box of points matters to the count
+    // Only the box of the vertices matters to the count: the filling's comes from the vertices as printed (5
+    // decimals), and so does this one, or a lattice point within that rounding of the box's edge would be tried by
+    // one of them only.
+    Polyhedron box;
     box.printed_vertices.reserve(found.records.size());
-    for (const VertexRecord& r : found.records) box.printed_vertices.push_back({r.x[0] * f, r.x[1] * f, r.x[2] * f});
+    for (const VertexRecord& r : found.records)
+      box.printed_vertices.push_back({printed_value(r.x[0] * f, kVertexDecimals),
+                                      printed_value(r.x[1] * f, kVertexDecimals),
+                                      printed_value(r.x[2] * f, kVertexDecimals)});
     return count_inside(scaled, box, lattice);
   };
   const SizeByCount r = size_by_atom_count(count, target, kMaxAtomTarget, rounding);
