@@ -46,6 +46,10 @@ std::optional<double> element_mass(std::string_view symbol);
 // The name of a format as the command line spells it ("stl", ..., "html").
 const char* format_name(ExportFormat format);
 
+// The names of a rounding rule and of an energy unit as the command line spells them ("?" for none).
+const char* rounding_name(Rounding rounding);
+const char* energy_unit_name(EnergyUnit unit);
+
 // The name of a length unit as the command line spells it; its length in ångström.
 const char* length_unit_name(LengthUnit unit);
 double angstrom_per_unit(LengthUnit unit);

@@ -74,6 +74,12 @@ double positive_real(std::string_view name, std::string_view text) {
   return x;
 }
 
+// The value of an option that takes any text but an empty one.
+std::string nonempty(std::string_view name, std::string_view v, const char* what) {
+  if (v.empty()) throw CommandLineError("option '" + std::string(name) + "' needs " + what + ", found ''");
+  return std::string(v);
+}
+
 void set_elements(Options& o, std::string_view list) {
   std::vector<std::string> symbols;
   size_t start = 0;
@@ -109,13 +115,8 @@ const std::array<OptionSpec, 19>& option_table() {
       {0, "element", true, set_elements},
       {0, "length-unit", true,
        [](Options& o, std::string_view v) {
-         for (const auto& [name, unit] : kUnits) {
-           if (v == name) {
-             o.length_unit = unit;
-             return;
-           }
-         }
-         throw CommandLineError("unknown length unit '" + std::string(v) + "' (known: angstrom, nm, bohr)");
+         if (!named_value(kUnits, v, o.length_unit))
+           throw CommandLineError("unknown length unit '" + std::string(v) + "' (known: angstrom, nm, bohr)");
        }},
       {0, "threads", true,
        [](Options& o, std::string_view v) { o.threads = positive_integer<unsigned>("--threads", v); }},
@@ -123,27 +124,13 @@ const std::array<OptionSpec, 19>& option_table() {
       {0, "sites", false, [](Options& o, std::string_view) { o.sites = true; }},
       {0, "atoms", true,
        [](Options& o, std::string_view v) { o.atoms_target = positive_integer<long long>("--atoms", v); }},
-      {0, "lattice", true,
-       [](Options& o, std::string_view v) {
-         if (v.empty()) throw CommandLineError("option '--lattice' needs a value, found ''");
-         o.lattice = std::string(v);
-       }},
+      {0, "lattice", true, [](Options& o, std::string_view v) { o.lattice = nonempty("--lattice", v, "a value"); }},
       {0, "point-group", true,
-       [](Options& o, std::string_view v) {
-         if (v.empty()) throw CommandLineError("option '--point-group' needs a value, found ''");
-         o.point_group = std::string(v);
-       }},
+       [](Options& o, std::string_view v) { o.point_group = nonempty("--point-group", v, "a value"); }},
       {0, "rounding", true,
        [](Options& o, std::string_view v) {
-         if (v == "closest") {
-           o.rounding = Rounding::closest;
-         } else if (v == "above") {
-           o.rounding = Rounding::above;
-         } else if (v == "below") {
-           o.rounding = Rounding::below;
-         } else {
+         if (!named_value(kRoundings, v, o.rounding))
            throw CommandLineError("unknown rounding '" + std::string(v) + "' (known: closest, above, below)");
-         }
          o.rounding_given = true;
        }},
       {0, "diameter", true, [](Options& o, std::string_view v) { o.diameter = positive_real("--diameter", v); }},
@@ -157,20 +144,11 @@ const std::array<OptionSpec, 19>& option_table() {
          }
          o.structure = std::string(v);
        }},
-      {0, "cell", true,
-       [](Options& o, std::string_view v) {
-         if (v.empty()) throw CommandLineError("option '--cell' needs a file, found ''");
-         o.cell = std::string(v);
-       }},
+      {0, "cell", true, [](Options& o, std::string_view v) { o.cell = nonempty("--cell", v, "a file"); }},
       {0, "energy-unit", true,
        [](Options& o, std::string_view v) {
-         if (v == "J/m2") {
-           o.energy_unit = EnergyUnit::joule_per_m2;
-         } else if (v == "eV/A2") {
-           o.energy_unit = EnergyUnit::ev_per_a2;
-         } else {
+         if (!named_value(kEnergyUnits, v, o.energy_unit))
            throw CommandLineError("unknown energy unit '" + std::string(v) + "' (known: J/m2, eV/A2)");
-         }
        }},
       {0, "interface-energy", true,
        [](Options& o, std::string_view v) { o.interface_energy = real_value("--interface-energy", v); }},

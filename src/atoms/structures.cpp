@@ -5,8 +5,8 @@
 #include <charconv>
 #include <cmath>
 #include <numbers>
-#include <sstream>
 
+#include "core/number_text.hpp"
 #include "tavex/errors.hpp"
 
 namespace tavex {
@@ -56,13 +56,6 @@ const Builtin& find_builtin(const std::string& name) {
   for (const Builtin& b : builtins())
     if (name == b.name) return b;
   throw UsageError("--structure: unknown structure '" + name + "' (known: " + known_names() + ")");
-}
-
-std::string text(double x) {
-  std::ostringstream s;
-  s.precision(10);
-  s << x;
-  return s.str();
 }
 
 // "name" or "name:key=value,...": the name and rutile's u.
@@ -161,9 +154,10 @@ Structure builtin_structure(const std::string& spec, const CrystalLattice& latti
   const ParsedSpec p = parse_spec(spec);
   const Builtin& b = find_builtin(p.name);
   if (!fits_system(lattice, b.system))
-    throw UsageError("--structure " + spec + " needs a " + b.system + " cell; the lattice is a = " + text(lattice.a) +
-                     ", b = " + text(lattice.b) + ", c = " + text(lattice.c) + ", alpha = " + text(lattice.alpha) +
-                     ", beta = " + text(lattice.beta) + ", gamma = " + text(lattice.gamma));
+    throw UsageError("--structure " + spec + " needs a " + b.system + " cell; the lattice is a = " +
+                     number_text(lattice.a, 10) + ", b = " + number_text(lattice.b, 10) + ", c = " +
+                     number_text(lattice.c, 10) + ", alpha = " + number_text(lattice.alpha, 10) + ", beta = " +
+                     number_text(lattice.beta, 10) + ", gamma = " + number_text(lattice.gamma, 10));
   Structure s;
   s.name = p.name;
   s.lattice = lattice;

@@ -36,14 +36,6 @@ const char* lattice_name(int kind) {
   }
 }
 
-const char* energy_unit_name(EnergyUnit u) {
-  return u == EnergyUnit::joule_per_m2 ? "J/m2" : u == EnergyUnit::ev_per_a2 ? "eV/A2" : "";
-}
-
-const char* rounding_name(Rounding r) {
-  return r == Rounding::above ? "above" : r == Rounding::below ? "below" : "closest";
-}
-
 std::string lls(const std::array<long long, 3>& v) {
   return cat("[", std::to_string(v[0]), ", ", std::to_string(v[1]), ", ", std::to_string(v[2]), "]");
 }

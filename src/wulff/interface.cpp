@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <string>
 
+#include "core/number_text.hpp"
 #include "core/threads.hpp"
 #include "tavex/errors.hpp"
 #include "tavex/planes.hpp"
@@ -15,18 +15,8 @@
 
 namespace tavex {
 
-namespace {
-
-std::string real_text(double x) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%.10g", x);
-  return b;
-}
-
-}  // namespace
-
 InterfacePlacement place_interface(Inputs& inputs, double energy, unsigned threads) {
-  const std::string what = "--interface-energy " + real_text(energy) + ": ";
+  const std::string what = "--interface-energy " + number_text(energy, 10) + ": ";
   if (!std::isfinite(energy)) throw UsageError(what + "the interface energy must be a finite number");
   InterfacePlacement r;
   for (size_t f = 0; f < inputs.families.size() && r.family < 0; ++f)
@@ -71,7 +61,7 @@ InterfacePlacement place_interface(Inputs& inputs, double energy, unsigned threa
   }
   if (energy <= -r.opposite_extent + margin)
     throw UsageError(what + "the base plane lies at or beyond the far side of the free shape (its extent along the "
-                            "base's inward normal is " + real_text(r.opposite_extent) + "): no particle is left");
+                            "base's inward normal is " + number_text(r.opposite_extent, 10) + "): no particle is left");
   r.placed = true;
   r.energy = energy;
   r.distance = energy;

@@ -6,6 +6,7 @@
 #include <numbers>
 #include <string>
 
+#include "core/number_text.hpp"
 #include "core/threads.hpp"
 #include "tavex/errors.hpp"
 #include "tavex/search.hpp"
@@ -59,23 +60,13 @@ Model build_model(Inputs inputs, const BuildOptions& options) {
   return m;
 }
 
-namespace {
-
-std::string real_text(double x) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%.17g", x);
-  return b;
-}
-
-}  // namespace
-
 SizeByAtoms scale_to_measure(const Inputs& inputs, double diameter, double volume, unsigned threads) {
   if ((diameter != 0.0) == (volume != 0.0)) throw UsageError("give one size: a diameter or a volume");
   const double target = volume != 0.0 ? volume : std::numbers::pi / 6.0 * diameter * diameter * diameter;
   const char* what = volume != 0.0 ? "volume" : "diameter";
   const double given = volume != 0.0 ? volume : diameter;
   if (!(given > 0.0) || !std::isfinite(target) || !(target > 0.0))
-    throw UsageError(std::string("the ") + what + " " + real_text(given) + " is not a positive finite number");
+    throw UsageError(std::string("the ") + what + " " + number_text(given) + " is not a positive finite number");
   // The shape at the given w, then every w scaled by one factor: lengths scale with it, the volume with its cube.
   const CrystalLattice* cell = inputs.crystal.lattice ? &*inputs.crystal.lattice : nullptr;
   Planes planes = expand_families(inputs);

@@ -468,3 +468,27 @@ def test_bad_inputs(tmp_path, args, status, message):
 def test_bad_inputs_structure_needs_the_filling(tmp_path):
     r = run(str(tmp_path), CUBE, ["--structure", "fcc"], fill=0)
     assert r.returncode == 2 and "--structure needs the atomistic filling" in r.stderr
+
+
+def test_legacy_compound_files_same_bytes_for_any_threads(tmp_path):
+    """A compound's filling and its files (types, species) are the same bytes on 1, 2 or 15 threads and without
+    the scratch files."""
+    families = [("S", 1, 1, 1, 40.3, -1), ("S", 1, 0, 0, 44.1, 0), ("S", 0, 0, 1, 44.1, -1)]
+    names = ("out.atomistic-cell.cls", "out.atomistic-inside-gnuplot.xyz", "out.atoms.xyz", "out.atoms.lmp")
+    runs = {}
+    for threads in ("1", "2", "15"):
+        for extra in ([], ["--no-scratch"]):
+            d = str(tmp_path / (threads + "".join(extra)))
+            r = run(d, families, ["--structure", "rutile", "--lattice", "tetragonal:4.594,2.959", "--element", "Ti,O",
+                                  "--threads", threads, "--export", "xyz,lammps"] + extra, a=1.0, fill=1)
+            assert r.returncode == 0, r.stderr
+            runs[threads + "".join(extra)] = [open(os.path.join(d, n), "rb").read() for n in names]
+            if not extra:
+                runs["tried" + threads] = open(os.path.join(d, "temp.all-atoms.xyz"), "rb").read()
+    first = runs["1"]
+    for key, files in runs.items():
+        if not key.startswith("tried"):
+            assert files == first, key
+    assert runs["tried1"] == runs["tried2"] == runs["tried15"]
+    types = {line.split()[1] for line in first[3].decode().split("Atoms  # atomic")[1].strip().splitlines()}
+    assert types == {"1", "2"}
