@@ -63,7 +63,13 @@ void legacy_steps(const RunContext& ctx, const OutputDir& dir, const Options& se
   const double cell_c = cell && !structure ? fill_from_cell(*cell, model.inputs.control, console) : 0.0;
   read_facet_file(dir, console, model.inputs);
   const unsigned threads = resolve_thread_count(options.threads);
-  if (options.interface_energy) model.interface = place_interface(model.inputs, *options.interface_energy, threads);
+  if (options.interface_energy) {
+    model.interface = place_interface(model.inputs, *options.interface_energy, threads);
+    const Family& base = model.inputs.families[static_cast<size_t>(model.interface.family)];
+    free_line(console, "-----> --interface-energy: family " + std::to_string(model.interface.family + 1) +
+                           " (the base) at w = ", base.w,
+              model.interface.free ? " (beyond the free shape: it carries no facet)" : "");
+  }
   // The filling's lattice: the structure's, or the control file's kind.
   const auto filling = [&] {
     return structure ? structure_filling(*structure)
