@@ -26,6 +26,8 @@ struct BuildOptions {
   // (ties: the smaller); implies the filling.
   std::optional<long long> atoms_target;
   Rounding rounding = Rounding::closest;  // how atoms_target is reached
+  // Also the legacy measures (Model::legacy: the legacy files' numbers); left empty otherwise.
+  bool legacy_measures = false;
 };
 
 // Settles and classifies every family (settle_family, classify_family; families numbered from 1, on lines 2, 3,
@@ -35,8 +37,8 @@ struct BuildOptions {
 Inputs make_inputs(const std::vector<FamilyInput>& families, const Crystal& crystal = {}, const Control& control = {});
 
 // Builds the model of `inputs`: the planes (expand_families, prepare_planes on the crystal's cell), the inside
-// points by the output-sensitive search (inside_records), the polyhedron, both measure sets and, as `options`
-// asks, the size by atom count, the atoms and their sites. Every length in the unit of w.
+// points by the output-sensitive search (inside_records), the polyhedron, the exact measures and, as `options`
+// asks, the legacy measures, the size by atom count, the atoms and their sites. Every length in the unit of w.
 // Errors: InputError (a value the construction cannot take), UsageError (a size no scale reaches, a filling that
 // does not fit the cell), InternalError.
 Model build_model(Inputs inputs, const BuildOptions& options = {});

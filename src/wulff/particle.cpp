@@ -40,7 +40,7 @@ Model build_model(Inputs inputs, const BuildOptions& options) {
   m.planes = expand_families(m.inputs);
   prepare_planes(m.planes, cell);
   m.poly = build_polyhedron(m.planes, inside_records(PlaneSet(m.planes), threads, false).records);
-  m.legacy = legacy_measures(m.inputs, m.planes, m.poly);
+  if (options.legacy_measures) m.legacy = legacy_measures(m.inputs, m.planes, m.poly);
   m.exact = exact_measures(m.inputs, m.planes, m.poly);
   if (fill) {
     m.atoms = fill_atoms(m.planes, *lattice, cell_ranges(m.poly, *lattice), options.sort_by_z, threads);
