@@ -455,3 +455,28 @@ TEST(Atomistic, ThreadsAndNoScratchKeepEveryByte) {
     }
   }
 }
+
+// The room for the point file is asked for only when the file is written: without the scratch files a filling
+// whose tried points would fill no disk goes ahead. Cells that cannot be counted stop it either way.
+TEST(Atomistic, RoomForTheTriedPointsOnlyWithTheScratchFiles) {
+  TempDir dir;
+  StageEnv env(dir.path());
+  CellRanges huge;
+  for (int k = 0; k < 3; ++k) {
+    huge.lo[k] = -5000;
+    huge.hi[k] = 5000;  // 1e12 cells: 256 TB of points
+  }
+  try {
+    check_atom_room(huge, 4, env.dir, true);
+    ADD_FAILURE() << "no stop";
+  } catch (const Stop& s) {
+    EXPECT_EQ(s.text().rfind("temp.all-atoms.xyz: the run would write 4001200120004 records, about 256076807680256 bytes", 0), 0u)
+        << s.text();
+  }
+  EXPECT_NO_THROW(check_atom_room(huge, 4, env.dir, false));
+  CellRanges uncountable = huge;
+  uncountable.hi[1] = 9007199254740992LL;  // held at 2^53
+  for (bool scratch : {true, false})
+    EXPECT_THROW(check_atom_room(uncountable, 4, env.dir, scratch), Stop) << scratch;
+  EXPECT_FALSE(dir.exists("temp.all-atoms.xyz"));
+}
