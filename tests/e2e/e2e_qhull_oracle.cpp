@@ -268,6 +268,18 @@ Hull hull_of_planes(const fs::path& dir, const std::vector<Plane>& planes, const
   return hull_of_points(dir, corners);
 }
 
+// The sides of qhull's facets, each once as (smaller, larger) point index.
+std::set<std::pair<int, int>> edges_of(const Hull& h) {
+  std::set<std::pair<int, int>> edges;
+  for (const HullFacet& f : h.facets) {
+    for (size_t i = 0; i < f.cycle.size(); ++i) {
+      const int a = f.cycle[i], b = f.cycle[(i + 1) % f.cycle.size()];
+      edges.insert({std::min(a, b), std::max(a, b)});
+    }
+  }
+  return edges;
+}
+
 // Bounded when the outward normals surround the origin with room to spare (the hull of the unit
 // normals keeps the origin at least `margin` inside), which also bounds the size of the solid.
 bool bounded(const fs::path& dir, const std::vector<Plane>& planes, double margin) {
@@ -440,13 +452,7 @@ void expect_same_solid(const TavexSolid& s, const Hull& h, const std::vector<Pla
   EXPECT_EQ(used.size(), V) << "two vertices on one corner";
 
   // Edges: the same corner pairs.
-  std::set<std::pair<int, int>> hull_edges;
-  for (const HullFacet& f : h.facets) {
-    for (size_t i = 0; i < f.cycle.size(); ++i) {
-      const int a = f.cycle[i], b = f.cycle[(i + 1) % f.cycle.size()];
-      hull_edges.insert({std::min(a, b), std::max(a, b)});
-    }
-  }
+  const std::set<std::pair<int, int>> hull_edges = edges_of(h);
   if (known.edges) {
     EXPECT_EQ(int(hull_edges.size()), known.edges) << "qhull's edge count (the fixture's shape)";
   }
@@ -690,13 +696,7 @@ TEST_P(NearDegenerateSet, CountsAndVolumeAsQhull) {
   const TavexSolid s = solid_of(d);
   const Hull h = hull_of_planes(d.path(), planes, {0, 0, 0});
   ASSERT_TRUE(h.ok) << h.error;
-  std::set<std::pair<int, int>> hull_edges;
-  for (const HullFacet& f : h.facets) {
-    for (size_t i = 0; i < f.cycle.size(); ++i) {
-      const int a = f.cycle[i], b = f.cycle[(i + 1) % f.cycle.size()];
-      hull_edges.insert({std::min(a, b), std::max(a, b)});
-    }
-  }
+  const std::set<std::pair<int, int>> hull_edges = edges_of(h);
   int tavex_facets = 0;
   for (const auto& [label, t] : s.planes) tavex_facets += t.area > kNoFacetArea;
   EXPECT_EQ(s.vertices.size(), h.vertices.size()) << "vertices";
@@ -744,13 +744,7 @@ TEST_P(TinyFacetSet, EulerCountsAsQhull) {
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   const Hull h = hull_of_planes(d.path(), planes_of(d, families_of(facets, 0, 1.0)), {0, 0, 0});
   ASSERT_TRUE(h.ok) << h.error;
-  std::set<std::pair<int, int>> hull_edges;
-  for (const HullFacet& f : h.facets) {
-    for (size_t i = 0; i < f.cycle.size(); ++i) {
-      const int a = f.cycle[i], b = f.cycle[(i + 1) % f.cycle.size()];
-      hull_edges.insert({std::min(a, b), std::max(a, b)});
-    }
-  }
+  const std::set<std::pair<int, int>> hull_edges = edges_of(h);
   ASSERT_EQ(h.facets.size(), 7u) << "qhull keeps the corner facet";
   const std::string euler = std::to_string(h.facets.size()) + "  -  " + std::to_string(hull_edges.size()) + "  +  " +
                             std::to_string(h.vertices.size()) + "   ==  2\n\n EULER WINS";

@@ -6,17 +6,13 @@
 
 #include "tavex/errors.hpp"
 #include "tavex/planes.hpp"
+#include "test_support.hpp"
 
 using namespace tavex;
 
 namespace {
 
-struct FamilySpec {
-  char type;
-  int h, k, l;
-  double w;
-  int code;
-};
+using FamilySpec = test::FamilyLine;
 
 struct Expanded {
   Inputs inputs;
@@ -26,16 +22,7 @@ struct Expanded {
 // Classifies the families as the facet reader does and expands them.
 Expanded expand(const std::vector<FamilySpec>& fams) {
   Expanded e;
-  for (size_t i = 0; i < fams.size(); ++i) {
-    const FamilySpec& s = fams[i];
-    Family f;
-    f.type = s.type;
-    f.hkl = {s.h, s.k, s.l};
-    f.w = s.w;
-    f.code = s.code;
-    classify_family(f, e.inputs.crystal, static_cast<int>(i) + 1, static_cast<int>(i) + 2, "f.txt");
-    e.inputs.families.push_back(f);
-  }
+  e.inputs = test::classified_families(fams);
   e.planes = expand_families(e.inputs);
   return e;
 }

@@ -12,28 +12,12 @@ using tavex::test::TempDir;
 
 namespace {
 
-struct FamilySpec {
-  char type;
-  int h, k, l;
-  double w;
-  int code;
-};
+using FamilySpec = test::FamilyLine;
 
 // The families classified and expanded as the run does, the plane file written; the console it printed.
 std::string write_planes(const TempDir& d, const std::vector<FamilySpec>& fams) {
   test::StageEnv env(d.path());
-  Inputs inputs;
-  for (size_t i = 0; i < fams.size(); ++i) {
-    const FamilySpec& s = fams[i];
-    Family f;
-    f.type = s.type;
-    f.hkl = {s.h, s.k, s.l};
-    f.w = s.w;
-    f.code = s.code;
-    classify_family(f, inputs.crystal, static_cast<int>(i) + 1, static_cast<int>(i) + 2, "f.txt");
-    inputs.families.push_back(f);
-  }
-  write_plane_file(expand_families(inputs), env.dir, env.console);
+  write_plane_file(expand_families(test::classified_families(fams)), env.dir, env.console);
   return env.console.take_memory();
 }
 

@@ -141,7 +141,9 @@ TEST(PointInside, VerdictIndependentOfTheRejectingPlaneHint) {
       size_t hint = first;
       EXPECT_EQ(prepared.inside(s.p, hint), s.inside) << "hint " << first;
       ASSERT_LT(hint, cube.planes.size());
-      if (!s.inside) EXPECT_TRUE(prepared.test(static_cast<int>(hint)).rejects(s.p)) << "hint " << first;
+      if (!s.inside) {
+        EXPECT_TRUE(prepared.test(static_cast<int>(hint)).rejects(s.p)) << "hint " << first;
+      }
     }
   }
 }
