@@ -200,7 +200,7 @@ TEST(FacetCount, TinyCornerFacetIsCounted) {
   inputs.families[0].plane_count = 6;
   inputs.families[1].plane_count = 1;
   const LegacyMeasures m = legacy_measures(inputs, planes, p);
-  EXPECT_LT(m.facet_areas[6], tol::kFacetAreaCount);
+  EXPECT_LT(m.facet_areas[6], planes.tol.facet_area_volume);
   EXPECT_EQ(m.pyramid_volumes[6], 0.0);
   EXPECT_GT(m.beta_planes[6], 0.0);
   EXPECT_NEAR(m.facet_barycentres[6][0], 1.0, 1e-4);
