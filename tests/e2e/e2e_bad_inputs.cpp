@@ -378,20 +378,34 @@ std::vector<Row> rows() {
                .err = "tavex: out.volume.dat: cannot open for writing: Is a directory\n",
                .present = {"out.AREAS.dat", "out.solid_by_points.xyz"},
                .absent = {"out.AR.dat"}});
+  // The point cloud and its copy are written side by side: a failure of either leaves the old pair (an input of
+  // the row, so checked unchanged).
   r.push_back({.what = "ordinato.txt is a directory",
                .control = control(),
                .facets = kCube,
-               .setup = [](const TempDir& d) { fs::create_directory(d / "ordinato.txt"); },
+               .setup =
+                   [](const TempDir& d) {
+                     d.write("out.solid_by_points.xyz", "old cloud\n");
+                     fs::create_directory(d / "ordinato.txt");
+                   },
                .status = 2,
-               .err = "tavex: ordinato.txt: cannot copy out.solid_by_points.xyz to it: Is a directory\n",
-               .present = {"out.solid_by_points.xyz"}});
-  r.push_back({.what = "the disk full at the copy to ordinato.txt",
-               .control = control_file("f.txt", 0, 1.0, 0, 1, 1.0, 0, 3000),  // a 2.1 MB point cloud
+               .err = "tavex: ordinato.txt: cannot open for writing: Is a directory\n",
+               .present = {"out.AREAS.dat"},
+               .absent = {"out.volume.dat"}});
+  r.push_back({.what = "the point cloud and its copy would not fit",
+               .control = control_file("f.txt", 0, 1.0, 0, 1, 1.0, 0, 3000),  // two 2.2 MB point clouds
                .facets = kCube,
-               .status = 2,
-               .err = "tavex: ordinato.txt: cannot copy out.solid_by_points.xyz to it: No space left on device\n",
-               .present = {"out.solid_by_points.xyz"},
-               .absent = {"ordinato.txt"},
+               .setup =
+                   [](const TempDir& d) {
+                     d.write("out.solid_by_points.xyz", "old cloud\n");
+                     d.write("ordinato.txt", "old copy\n");
+                   },
+               .status = 1,
+               .err = "STOP out.solid_by_points.xyz and ordinato.txt: the run would write 72004 records, about "
+                      "4392244 bytes, but the file system has ",
+               .err_is_start = true,
+               .present = {"out.AREAS.dat"},
+               .absent = {"out.volume.dat"},
                .tmpfs_kib = 3072});
   // Whatever sits at an output name is replaced, never followed or opened.
   r.push_back({.what = "a link planted at an output name",
@@ -541,8 +555,8 @@ std::vector<Row> rows() {
                .control = control_file("f.txt", 0, 1.0, 0, 1, 1.0, 0, 2000000000),
                .facets = kCube,
                .status = 1,
-               .err = "STOP out.solid_by_points.xyz: the run would write 24000000002 records, about 1464000000122 "
-                      "bytes, but the file system has ",
+               .err = "STOP out.solid_by_points.xyz and ordinato.txt: the run would write 48000000004 records, about "
+                      "2928000000244 bytes, but the file system has ",
                .err_is_start = true,
                .present = {"out.AREAS.dat"},
                .absent = {"out.solid_by_points.xyz", "ordinato.txt", "out.volume.dat"}});

@@ -198,6 +198,21 @@ void add_plane(Planes& planes, const Plane& p) {
 
 }  // namespace
 
+Inputs classified_families(const std::vector<FamilyLine>& families) {
+  Inputs inputs;
+  for (size_t i = 0; i < families.size(); ++i) {
+    const FamilyLine& s = families[i];
+    Family f;
+    f.type = s.type;
+    f.hkl = {s.h, s.k, s.l};
+    f.w = s.w;
+    f.code = s.code;
+    classify_family(f, inputs.crystal, static_cast<int>(i) + 1, static_cast<int>(i) + 2, "f.txt");
+    inputs.families.push_back(f);
+  }
+  return inputs;
+}
+
 Planes make_planes(const std::vector<PlaneSpec>& specs) {
   Planes planes;
   for (const PlaneSpec& s : specs) {

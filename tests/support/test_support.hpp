@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tavex/inputs.hpp"
 #include "tavex/planes.hpp"
 #include "io/out_file.hpp"
 #include "io/output_dir.hpp"
@@ -91,6 +92,18 @@ class StandardInput {
   std::string text_;
   std::FILE* f_;
 };
+
+// A facet family as a line of the facet file gives it, without a crystal.
+struct FamilyLine {
+  char type;
+  int h, k, l;
+  double w;
+  int code;
+};
+
+// The families as the facet reader leaves them: each classified by its code (classify_family; family i on line
+// i + 1 of "f.txt").
+Inputs classified_families(const std::vector<FamilyLine>& families);
 
 // A plane set up by hand: normal, distance w from the origin, letter.
 struct PlaneSpec {

@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "core/linalg.hpp"
-#include "linalg_oracle.hpp"
+#include "core_linalg_oracle.hpp"
 #include "io/errors.hpp"
+#include "tavex/errors.hpp"
 
 using namespace tavex;
 using namespace tavex::oracle;
@@ -31,6 +32,8 @@ std::string stop_text(const std::function<void()>& f) {
     f();
   } catch (const Stop& s) {
     return s.text();
+  } catch (const InputError& e) {  // the engine's inverse: its accuracy check refuses the input
+    return e.what();
   }
   return "(no stop)";
 }

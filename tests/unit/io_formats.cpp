@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "io/free_format.hpp"
 #include "io/free_reader.hpp"
 #include "io/overflow_notes.hpp"
+#include "tavex/polyhedron.hpp"
 
 using namespace tavex;
 
@@ -80,6 +82,17 @@ TEST(FreeWriter, RealsHave17DigitsAndReadBack) {
     EXPECT_EQ(back, v) << s;
     EXPECT_NE(s.find_first_of(".e"), std::string::npos) << s;
   }
+}
+
+// The exports' reals: the shortest form that reads back.
+TEST(FormatReal, ShortestFormReadsBack) {
+  for (double x : {0.1, 1.0 / 3.0, 1.283, 2.0 * std::sqrt(3.0), 1e-300, -7.25e22, 5e-324}) {
+    const std::string s = format_real(x);
+    EXPECT_EQ(std::strtod(s.c_str(), nullptr), x) << s;
+    EXPECT_LE(s.size(), 24u);
+  }
+  EXPECT_EQ(format_real(-0.0), "0");
+  EXPECT_EQ(format_real(1.627), "1.627");
 }
 
 TEST(FixedWriter, IntegersRightAlignedOrAsterisks) {
@@ -186,9 +199,25 @@ TEST(FixedWriter, WideValuesOnAResultFileAreWrittenInFull) {
     EXPECT_EQ(notes.noted().size(), c.notes) << c.descriptors;
     for (const std::string& n : notes.noted()) EXPECT_EQ(n.rfind("r.dat: field ", 0), 0u) << n;
   }
+}
+
+// The engine measures the legacy solid on its vertices as the 5-decimal list prints them: printed_value must be
+// the value an f13.5 field's text reads back to, whatever the width.
+TEST(FixedWriter, PrintedValueIsWhatTheFieldReadsBackTo) {
   EXPECT_EQ(printed_value(-2000000.000004, 5), -2000000.0);
   EXPECT_EQ(printed_value(0.123456, 5), 0.12346);
   EXPECT_EQ(std::signbit(printed_value(-0.000001, 5)), true) << "-0.00000 reads back as -0";
+  std::mt19937_64 g(11);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  const Format f13("(f13.5)");
+  for (int n = 0; n < 20000; ++n) {
+    // Values at every scale of a solid, and halves of the last decimal (ties on the exact binary value).
+    const double x = n % 4 == 3 ? (std::floor(unit(g) * 1e7) + 0.5) / 1e5 : unit(g) * std::pow(10.0, n % 9 - 3);
+    OutFile o;
+    f13.write(o, {x});
+    const std::string text = o.take_memory();
+    ASSERT_EQ(std::strtod(text.c_str(), nullptr), printed_value(x, 5)) << text;
+  }
 }
 
 TEST(FixedWriter, TextsBlanksGroupsAndPartialWrites) {
