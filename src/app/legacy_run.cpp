@@ -107,18 +107,7 @@ void legacy_steps(const RunContext& ctx, const OutputDir& dir, const Options& se
     free_line(console);
     free_line(console, ".... Handling atomistic cell ...");
     if (!lattice) lattice = legacy_filling_lattice(control, console, ctx.standard_input, cell_c);
-    const CellRanges ranges = cell_ranges(model.poly, *lattice);
-    check_atom_room(ranges, lattice->basis.size(), dir, scratch);
-    {
-      // The points tried are written while the filling runs, on about half of the threads.
-      const unsigned listing = scratch && threads >= 2 ? std::max(1u, threads / 2) : 0;
-      std::optional<TriedPointsFile> tried;
-      if (scratch) tried.emplace(*lattice, ranges, dir, listing);
-      model.atoms = fill_atoms(model.planes, *lattice, ranges, control.sort_atoms != 0,
-                               std::max(1u, threads - listing));
-      if (tried) tried->finish();
-    }
-    write_atom_files(model.atoms, control.sort_atoms, dir, console, threads);
+    model.atoms = fill_with_files(model.planes, model.poly, *lattice, control.sort_atoms, dir, console, threads, scratch);
   }
   if (model.atoms.filled && wants_sites(settled)) {
     model.sites = atom_sites(model.atoms, model.planes, model.poly, static_cast<int>(model.inputs.families.size()),

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -263,6 +264,23 @@ void write_atom_files(const Atoms& atoms, int sort, const OutputDir& dir, OutFil
     write_cell_file(atoms, dir, threads);
   }
   free_line(o, " >>>>> out.atomistic-cell.cls  :: file clsman of my atomistic cell {", n_in, "  atoms}");
+}
+
+Atoms fill_with_files(const Planes& planes, const Polyhedron& p, const FillingLattice& lattice, int sort,
+                      const OutputDir& dir, OutFile& console, unsigned threads, bool scratch) {
+  const CellRanges ranges = cell_ranges(p, lattice);
+  check_atom_room(ranges, lattice.basis.size(), dir, scratch);
+  Atoms atoms;
+  {
+    // The points tried are written while the filling runs, on about half of the threads.
+    const unsigned listing = scratch && threads >= 2 ? std::max(1u, threads / 2) : 0;
+    std::optional<TriedPointsFile> tried;
+    if (scratch) tried.emplace(lattice, ranges, dir, listing);
+    atoms = fill_atoms(planes, lattice, ranges, sort != 0, std::max(1u, threads - listing));
+    if (tried) tried->finish();
+  }
+  write_atom_files(atoms, sort, dir, console, threads);
+  return atoms;
 }
 
 }  // namespace tavex

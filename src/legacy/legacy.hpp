@@ -95,6 +95,12 @@ class TriedPointsFile {
   std::exception_ptr error_;
 };
 
+// The filling and its files: the cells that can reach the solid, the room check, then the engine's filling while
+// temp.all-atoms.xyz is written beside it (with `scratch`; about half the threads list the points tried), then
+// write_atom_files. Returns the atoms.
+Atoms fill_with_files(const Planes& planes, const Polyhedron& p, const FillingLattice& lattice, int sort,
+                      const OutputDir& dir, OutFile& console, unsigned threads, bool scratch);
+
 // The rest of the filling's files: out.atomistic-inside-gnuplot.xyz, out.atomistic-plot.plt, out.atomistic-cell.cls
 // (rows by falling z when atoms.order says so; sort: the control's l_sort_atomistic), and their console lines.
 void write_atom_files(const Atoms& atoms, int sort, const OutputDir& dir, OutFile& console, unsigned threads);

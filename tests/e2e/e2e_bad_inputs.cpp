@@ -359,6 +359,9 @@ std::vector<Row> rows() {
                .control = control(0, 1),
                .facets = "4\nS 1 0 0 w 1 x 0\nS 0 1 0 w 1 x 0\nS 0 0 1 w 1 x 1\nB 0 0 1 w 2 x 1\n",
                .status = 0,
+               // the planes of family 2 are those of family 1: named on every run
+               .err = "tavex: note: f.txt, line 3: family 2 repeats planes given before (they add no vertex, but every "
+                      "triple with them is still searched)\n",
                .out_has = {kEulerEmpty, "NORMAL END"},
                .present = kAtomFiles});
 

@@ -10,6 +10,7 @@
 
 #include "tavex/inputs.hpp"
 #include "tavex/planes.hpp"
+#include "tavex/polyhedron.hpp"
 #include "io/out_file.hpp"
 #include "io/output_dir.hpp"
 #include "io/overflow_notes.hpp"
@@ -125,5 +126,12 @@ struct RhsPlane {
 Planes planes_by_rhs(const std::vector<RhsPlane>& planes);
 // The same for S planes that all lie at distance w.
 Planes make_s_planes(const std::vector<std::array<int, 3>>& normals, double w = 1.0);
+
+// The lists of an IndexLists as vectors, for comparisons.
+inline std::vector<std::vector<int>> lists_of(const IndexLists& lists) {
+  std::vector<std::vector<int>> out;
+  for (const std::span<const int> l : lists) out.emplace_back(l.begin(), l.end());
+  return out;
+}
 
 }  // namespace tavex::test

@@ -74,19 +74,18 @@ TEST(StlBytes, BinaryLayoutWithOutwardUnitNormals) {
   }
 }
 
-// Readers print the header as a C string: a long title is cut to leave a NUL, before a whole UTF-8 character.
-TEST(StlBytes, HeaderEndsWithNulAndCutsWholeCharacters) {
+// Readers print the header as a C string: a long title is cut to leave a NUL; mesh readers take ASCII only, so
+// every other character is a '?' and every control character a blank.
+TEST(StlBytes, HeaderEndsWithNulAndHoldsAsciiOnly) {
   Model m = test::brute_model("t", test::cube_case().families);
   for (size_t pad = 58; pad <= 62; ++pad) {
-    const std::string title = std::string(pad, 'a') + "\xC3\x85\xE2\x84\xAB tail";
+    const std::string title = std::string(pad, 'a') + "\xC3\x85\xE2\x84\xAB\t\xFF tail";
     m.inputs.control.title = title;
     const std::string b = stl_bytes(m);
+    ASSERT_EQ(b[79], '\0') << pad;
     const std::string text = b.substr(0, b.find('\0'));
-    ASSERT_LT(text.size(), 80u) << pad;
-    EXPECT_EQ(("tavex binary STL: " + title).substr(0, text.size()), text);
-    const unsigned char next = static_cast<unsigned char>(("tavex binary STL: " + title)[text.size()]);
-    EXPECT_NE(next & 0xC0, 0x80) << "cut inside a character, pad " << pad;
-    EXPECT_GE(text.size(), 76u) << pad;
+    const std::string want = ("tavex binary STL: " + std::string(pad, 'a') + "?? ? tail").substr(0, 79);
+    EXPECT_EQ(text, want) << pad;
   }
 }
 

@@ -166,7 +166,9 @@ TEST(FixedWriter, FixedDigitsAreTheLibrarys) {
 
 // On a result file (one with overflow notes) a value too wide is written in full
 // after a blank; each file and field is noted once. Values that fit keep their
-// columns, also one that fills its field.
+// columns, also one that fills its field after a blank or a letter; one that fills
+// its field right after a digit would run into it: it gets the blank (and the note)
+// too, so a free-format reader still splits the line.
 TEST(FixedWriter, WideValuesOnAResultFileAreWrittenInFull) {
   struct Case {
     const char* descriptors;
@@ -175,7 +177,7 @@ TEST(FixedWriter, WideValuesOnAResultFileAreWrittenInFull) {
     size_t notes;
   } cases[] = {
       {"(i5,4x,3f13.5,'     x ',i2,8x)", {1, 0.5, -2e6, 2e6, 105},
-       "    1          0.50000 -2000000.000002000000.00000     x  105        ", 2},
+       "    1          0.50000 -2000000.00000 2000000.00000     x  105        ", 3},
       {"(i5,4x,3f13.5)", {1, 1.0, 2.0, 3.0}, "    1          1.00000      2.00000      3.00000", 0},
       {"(i5,4x,f13.5)", {12345, 2e6}, "12345    2000000.00000", 0},  // full after blanks: columns kept
       {"(i2,i2)", {10, 123}, "10 123", 1},
@@ -187,11 +189,11 @@ TEST(FixedWriter, WideValuesOnAResultFileAreWrittenInFull) {
     OutFile o;
     o.set_notes(&notes, "r.dat");
     Format f(c.descriptors);
-    f.write(o, c.values, false);
-    f.write(o, c.values, false);  // noted once all the same
+    f.write(o, c.values);
+    f.write(o, c.values);  // noted once all the same
     const std::string text = o.take_memory();
     if (c.out) {
-      EXPECT_EQ(text, std::string(c.out) + c.out) << c.descriptors;
+      EXPECT_EQ(text, std::string(c.out) + "\n" + c.out + "\n") << c.descriptors;
     } else {
       EXPECT_EQ(text.find('*'), std::string::npos);
       EXPECT_EQ(std::stod(text.substr(1, text.size() / 2 - 1)), 1e200);

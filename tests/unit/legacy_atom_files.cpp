@@ -37,7 +37,7 @@ std::string cell_of(const TempDir& dir, int sort, const std::vector<Atom>& atoms
   for (const Atom& a : atoms) inside.positions.push_back({a.x, a.y, a.z});
   if (sort != 0) inside.order = falling_z_order(inside.positions.data()->data() + 2, 3, atoms.size());
   StageEnv env(dir.path());
-  write_atom_files(inside, CellRanges{}, sort, env.dir, env.console, 1, false);
+  write_atom_files(inside, sort, env.dir, env.console, 1);
   const std::string text = env.console.take_memory();
   const std::string plot_line = " >>>>> out.atomistic-plot.plt  :: to plot in gnuplot the atomistic cell\n";
   if (console) *console = text.substr(text.find(plot_line) + plot_line.size());

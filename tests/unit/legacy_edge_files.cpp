@@ -78,7 +78,7 @@ TEST(DetermineEdges, SharedPlanesRuleAndAllThreeFiles) {
                           });
 
   EXPECT_EQ(r.solid.edges, (std::vector<std::array<int, 2>>{{0, 2}, {1, 4}}));
-  EXPECT_EQ(r.solid.edge_planes, (std::vector<std::vector<int>>{{1, 2, 3}, {1, 4}}));
+  EXPECT_EQ(lists_of(r.solid.edge_planes), (std::vector<std::vector<int>>{{1, 2, 3}, {1, 4}}));
 
   EXPECT_EQ(dir.read("out.bound-vertices.dat"), " 1 3\n 2 5\n");
   EXPECT_EQ(dir.read("out.gnuplot.xyz"),

@@ -38,10 +38,10 @@ Polyhedron walked(const std::vector<Vec3>& vertices, size_t edges, const std::ve
   Polyhedron p;
   p.vertices = vertices;
   p.printed_vertices = vertices;
-  p.vertex_planes.resize(vertices.size());
+  for (size_t v = 0; v < vertices.size(); ++v) p.vertex_planes.push_back(std::vector<int>{});
   for (size_t e = 0; e < edges; ++e) {
     p.edges.push_back({0, 1});
-    p.edge_planes.push_back({1, 1});
+    p.edge_planes.push_back(std::vector<int>{1, 1});
   }
   for (const HandFacet& h : facets) {
     Facet f;

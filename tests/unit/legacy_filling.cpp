@@ -65,11 +65,7 @@ Atoms fill_step(const Control& control, const Fill& f, const StageEnv& env, OutF
   } catch (const InputError& e) {
     stop_on(e, console);
   }
-  const CellRanges ranges = cell_ranges(f.solid, lattice);
-  check_atom_room(ranges, lattice.basis.size(), env.dir, scratch);
-  Atoms atoms = fill_atoms(f.planes, lattice, ranges, control.sort_atoms != 0, threads);
-  write_atom_files(atoms, ranges, control.sort_atoms, env.dir, console, threads, scratch);
-  return atoms;
+  return fill_with_files(f.planes, f.solid, lattice, control.sort_atoms, env.dir, console, threads, scratch);
 }
 
 Filled fill(const TempDir& dir, const Fill& f, int kind, double a, double c = 0.0, unsigned threads = 1,

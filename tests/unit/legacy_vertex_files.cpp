@@ -167,7 +167,7 @@ TEST(VertexList, SquarePyramidApexIsOneVertexWithFourPlanes) {
   EXPECT_EQ(planes[0], (std::vector<int>{1, 2, 3, 4}));
   EXPECT_EQ(planes[1], (std::vector<int>{1, 3, 5}));
   EXPECT_EQ(planes[4], (std::vector<int>{2, 4, 5}));
-  EXPECT_EQ(r.solid.vertex_planes[0], (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(lists_of(r.solid.vertex_planes)[0], (std::vector<int>{0, 1, 2, 3}));
   EXPECT_NEAR(r.measures.height, std::sqrt(2.0), 1e-14);
   EXPECT_EQ(r.measures.highest_vertex, 1);
   const auto dist = lines_of(dir.read("out.distance-vertices-B.dat"));
@@ -265,7 +265,7 @@ TEST(VertexList, CopiesAreNotEntered) {
   EXPECT_EQ(r.V, 2);
   EXPECT_EQ(r.P, 5);
   EXPECT_EQ(planes_of(dir.read("out.vertices.dat")), (std::vector<std::vector<int>>{{1, 2, 3, 5, 6}, {6}}));
-  EXPECT_EQ(r.solid.vertex_planes, (std::vector<std::vector<int>>{{0, 1, 2, 4, 5}, {5}}));
+  EXPECT_EQ(lists_of(r.solid.vertex_planes), (std::vector<std::vector<int>>{{0, 1, 2, 4, 5}, {5}}));
 }
 
 TEST(VertexList, NoRecordsGivesHeadersOnly) {

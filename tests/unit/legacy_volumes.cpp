@@ -66,7 +66,7 @@ Polyhedron triangles(const std::vector<Vec3>& vertices, const std::vector<std::v
   Polyhedron p;
   p.vertices = vertices;
   p.printed_vertices = vertices;
-  p.vertex_planes.resize(vertices.size());
+  for (size_t v = 0; v < vertices.size(); ++v) p.vertex_planes.push_back(std::vector<int>{});
   for (const auto& t : facets) {
     Facet f;
     if (!t.empty()) {
