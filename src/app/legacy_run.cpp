@@ -67,6 +67,11 @@ void legacy_steps(const RunContext& ctx, const OutputDir& dir, const Options& se
   model.planes = expand_families(model.inputs);
   write_plane_file(model.planes, dir, console);
   prepare_planes(model.planes, cell);
+  try {
+    check_resolvable(model.planes);
+  } catch (const InputError& e) {
+    stop_on(e, console);
+  }
   // Repeated families add no vertex but every triple with them is still searched (the scratch files grow with
   // them as M^3): named on every run.
   note_repeated_families(model.planes, model.inputs.control.facet_file, ctx.notes);

@@ -39,6 +39,7 @@ Model build_model(Inputs inputs, const BuildOptions& options) {
   }
   m.planes = expand_families(m.inputs);
   prepare_planes(m.planes, cell);
+  check_resolvable(m.planes);
   m.poly = build_polyhedron(m.planes, inside_records(PlaneSet(m.planes), threads, false).records);
   if (options.legacy_measures) m.legacy = legacy_measures(m.inputs, m.planes, m.poly);
   m.exact = exact_measures(m.inputs, m.planes, m.poly);
