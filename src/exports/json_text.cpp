@@ -59,7 +59,7 @@ std::string site_fields(const Sites& t, const Inputs& inputs) {
 
 }  // namespace
 
-std::string json_text(const Model& m, LengthUnit unit, bool atom_positions) {
+std::string json_text(const Model& m, LengthUnit unit, LengthUnit input_unit, bool atom_positions) {
   const Inputs& inputs = m.inputs;
   const Planes& planes = m.planes;
   const Polyhedron& poly = m.poly;
@@ -72,6 +72,7 @@ std::string json_text(const Model& m, LengthUnit unit, bool atom_positions) {
   std::string o = "{\n";
   o += "  \"tavex_version\": " + json_string(kVersion) + ",\n";
   o += "  \"length_unit\": " + json_string(length_unit_name(unit)) + ",\n";
+  o += "  \"input_length_unit\": " + json_string(length_unit_name(input_unit)) + ",\n";
   o += "  \"title\": " + json_string(inputs.control.title) + ",\n";
 
   const Crystal& crystal = inputs.crystal;
