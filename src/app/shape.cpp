@@ -143,7 +143,9 @@ void print_summary(const Model& m, const Options& o, const std::vector<std::stri
   std::printf("tavex shape: %zu famil%s", in.families.size(), in.families.size() == 1 ? "y" : "ies");
   if (in.crystal.group) std::printf(", point group %s", in.crystal.group->symbol.c_str());
   if (!o.lattice.empty()) std::printf(", lattice %s (%s)", o.lattice.c_str(), length_unit_name(o.length_unit));
-  std::printf("\n\n  %-14s %7s %7s %14s %12s\n", "form", "planes", "facets", "area fraction", "value");
+  const bool sites = m.sites.analysed;
+  std::printf("\n\n  %-14s %7s %7s %14s %12s%s\n", "form", "planes", "facets", "area fraction", "value",
+              sites ? "  facet atoms" : "");
   for (size_t k = 0; k < in.families.size(); ++k) {
     const Family& f = in.families[k];
     std::string label = miller_label(cell, f.hkl);
@@ -155,8 +157,10 @@ void print_summary(const Model& m, const Options& o, const std::vector<std::stri
       label.back() = '}';
     }
     const ExactFamily& e = m.exact.families[k];
-    std::printf("  %-14s %7d %7d %14.6f %12s\n", label.c_str(), e.planes, e.planes_on_solid, e.area_fraction,
+    std::printf("  %-14s %7d %7d %14.6f %12s", label.c_str(), e.planes, e.planes_on_solid, e.area_fraction,
                 number(f.w / factor).c_str());
+    if (sites) std::printf(" %12lld", m.sites.by_family[k]);
+    std::printf("\n");
   }
   const ExactMeasures& x = m.exact;
   const Polyhedron& p = m.poly;
@@ -164,7 +168,7 @@ void print_summary(const Model& m, const Options& o, const std::vector<std::stri
               p.vertices.size(), p.closed ? "" : " (not closed)");
   if (p.closed) std::printf("  volume           %s %s^3\n", number(length(x.volume, 3)).c_str(), u);
   std::printf("  area             %s %s^2\n", number(length(x.area, 2)).c_str(), u);
-  std::printf("  weighted value   %s (the surface energy, when the values are energies)\n",
+  std::printf("  weighted value   %s (sum value x area / area: the surface energy, when the values are energies)\n",
               number(x.weighted_surface_energy / factor).c_str());
   if (p.closed) {
     std::printf("  shape factor     %s (area / volume^(2/3))\n", number(x.shape_factor).c_str());
@@ -175,8 +179,14 @@ void print_summary(const Model& m, const Options& o, const std::vector<std::stri
   if (m.atoms.filled) {
     std::printf("  atoms            %zu (%s, a = %s %s)", m.atoms.positions.size(), o.structure.c_str(),
                 number(length(m.atoms.lattice.a, 1)).c_str(), u);
-    if (m.sites.analysed) std::printf(", %lld at the surface", m.sites.surface);
     std::printf("\n");
+    if (sites) {
+      std::printf("  sites           ");
+      for (int k = 0; k < kSiteKinds; ++k)
+        std::printf(" %s %lld", std::string(site_name(static_cast<SiteKind>(k))).c_str(),
+                    m.sites.by_kind[static_cast<size_t>(k)]);
+      std::printf(" (%lld at the surface)\n", m.sites.surface);
+    }
   }
   std::printf("\n");
   if (written.empty()) {

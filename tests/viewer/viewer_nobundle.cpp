@@ -14,6 +14,7 @@
 #include "viewer/viewer.hpp"
 
 namespace fs = std::filesystem;
+using tavex::test::copy_example;
 using tavex::test::read_file;
 using tavex::test::TempDir;
 
@@ -43,7 +44,7 @@ struct CubeRun {
 // tavex built without the page script, on a copy of the cube example, with `args`.
 CubeRun run_cube(const std::string& args) {
   const TempDir dir;
-  fs::copy(TAVEX_SOURCE_DIR "/examples/cube", dir.path(), fs::copy_options::recursive);
+  copy_example(TAVEX_SOURCE_DIR "/examples/cube", dir.path());
   const std::string cmd = "'" TAVEX_NOBUNDLE_BINARY "' -C '" + dir.path().string() + "' " + args +
                           " > /dev/null 2> '" + (dir / "stderr.txt").string() + "'";
   const int raw = std::system(cmd.c_str());
