@@ -155,6 +155,8 @@ std::string json_text(const Model& m, LengthUnit unit, LengthUnit input_unit, bo
          ", \"lattice_constant\": " + num(atoms.lattice.a);
     if (atoms.lattice.kind == 5) o += ", \"c\": " + num(atoms.lattice.c);
     o += ", \"count\": " + std::to_string(atoms.positions.size());
+    // Where the atom files put the Wulff point: their positions are these plus the offset.
+    o += ", \"file_offset\": " + vec(atom_box(m, unit).offset);
     if (size.target > 0) {
       o += cat(", \"size\": {\"target\": ", std::to_string(size.target), ", \"factor\": ", num(size.factor),
                ", \"count\": ", std::to_string(size.count), "}");

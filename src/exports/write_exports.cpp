@@ -42,7 +42,9 @@ void write_exports(const Options& options, const Model& model, unsigned threads)
         }
         break;
       case ExportFormat::html:
-        write_view_html(dir, m.inputs.control.title, json_text(m, unit, options.length_unit, /*atom_positions=*/true));
+        // The page's text is UTF-8 without control characters; its data keep the title exactly.
+        write_view_html(dir, utf8_title(m.inputs.control.title),
+                        json_text(m, unit, options.length_unit, /*atom_positions=*/true));
         break;
     }
   }
