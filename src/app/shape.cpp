@@ -85,34 +85,15 @@ ParticleSpec particle_spec(const Options& o, const Options& settled) {
 
 // The files of the formats written, as write_exports names them.
 std::vector<std::string> export_files(const Options& settled) {
+  static const std::vector<std::pair<ExportFormat, std::vector<std::string>>> files{
+      {ExportFormat::stl, {"out.solid.stl"}},     {ExportFormat::obj, {"out.solid.obj", "out.solid.mtl"}},
+      {ExportFormat::vtk, {"out.solid.vtk"}},     {ExportFormat::geo, {"out.solid.geo"}},
+      {ExportFormat::json, {"out.summary.json"}}, {ExportFormat::xyz, {"out.atoms.xyz"}},
+      {ExportFormat::lammps, {"out.atoms.lmp"}},  {ExportFormat::html, {"out.view.html"}},
+  };
   std::vector<std::string> names;
-  for (const ExportFormat f : settled.exports) {
-    switch (f) {
-      case ExportFormat::stl:
-        names.push_back("out.solid.stl");
-        break;
-      case ExportFormat::obj:
-        names.insert(names.end(), {"out.solid.obj", "out.solid.mtl"});
-        break;
-      case ExportFormat::vtk:
-        names.push_back("out.solid.vtk");
-        break;
-      case ExportFormat::geo:
-        names.push_back("out.solid.geo");
-        break;
-      case ExportFormat::json:
-        names.push_back("out.summary.json");
-        break;
-      case ExportFormat::xyz:
-        names.push_back("out.atoms.xyz");
-        break;
-      case ExportFormat::lammps:
-        names.push_back("out.atoms.lmp");
-        break;
-      case ExportFormat::html:
-        names.push_back("out.view.html");
-        break;
-    }
+  for (const auto& [format, of_format] : files) {
+    if (settled.exports.count(format) != 0) names.insert(names.end(), of_format.begin(), of_format.end());
   }
   return names;
 }

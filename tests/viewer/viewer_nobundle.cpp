@@ -58,7 +58,8 @@ TEST(ViewerWithoutBundle, ExportHtmlStopsTheRunBeforeAnyResult) {
   EXPECT_EQ(r.status, 2) << r.err;
   EXPECT_NE(r.err.find("out.view.html"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("node was not found"), std::string::npos) << r.err;
-  EXPECT_EQ(r.files, (std::set<std::string>{"Input_TAVEX.input", "README.md", "cube.facets", "stderr.txt"}));
+  EXPECT_EQ(r.files, (std::set<std::string>{"Input_TAVEX.input", "README.md", "cube-forms.facets", "cube.facets",
+                                            "stderr.txt"}));
 }
 
 TEST(ViewerWithoutBundle, ExportAllLeavesThePageOut) {
