@@ -69,7 +69,8 @@ def commands(block):
     return lines
 
 
-@pytest.mark.parametrize("block", ["setup", "what-you-get", "pt", "gallery", "variants"])
+@pytest.mark.parametrize("block", ["setup", "what-you-get", "picture", "pt", "hexagonal", "supported", "gallery",
+                                   "variants"])
 def test_the_readme_commands_run_as_written_and_write_nothing_into_the_examples(checkout, block):
     before = tree(checkout / "examples")
     outputs = [sh(line, checkout) for line in commands(block)]
@@ -85,6 +86,15 @@ def test_the_readme_commands_run_as_written_and_write_nothing_into_the_examples(
             assert "area fraction" in p.stdout, line
         else:
             assert "EULER WINS" in p.stdout, line
+
+
+def test_the_recipes_give_the_shapes_they_describe(checkout):
+    for block, faces in (("hexagonal", 20), ("supported", 10)):
+        sh(commands(block)[0], checkout)
+        s = summary(checkout / re.search(r"-C (\S+)", commands(block)[0]).group(1))
+        assert s["solid"]["faces"] == faces, block
+    base = s["base"]
+    assert base is not None and abs(base["height_above_base"] - (base["height"] - 0.3)) < 1e-12
 
 
 def test_what_you_get_prints_the_area_fractions_of_the_gold_forms(checkout):
