@@ -55,7 +55,7 @@ void legacy_steps(const RunContext& ctx, const OutputDir& dir, const Options& se
   OutFile& console = ctx.console;
   const CrystalLattice* cell = model.inputs.crystal.lattice ? &*model.inputs.crystal.lattice : nullptr;
   const double cell_c = cell ? fill_from_cell(*cell, model.inputs.control, console) : 0.0;
-  read_facet_file(dir, console, model.inputs);
+  read_facet_file(dir, console, model.inputs, ctx.notes);
   const unsigned threads = resolve_thread_count(ctx.options.threads);
   std::optional<FillingLattice> lattice;
   if (ctx.options.atoms_target) {
@@ -76,7 +76,7 @@ void legacy_steps(const RunContext& ctx, const OutputDir& dir, const Options& se
   // them as M^3): named on every run.
   note_repeated_families(model.planes, model.inputs.control.facet_file, ctx.notes);
 
-  // Opened before the search and closed after the edges; never written, so an existing file keeps its content.
+  // Opened before the search and closed after the solid's files; never written, so an existing file keeps its content.
   OutFile comsol = dir.open("out.vertici_per_comsol.dat", OutFile::Mode::keep);
   const bool scratch = !ctx.options.no_scratch;
   std::vector<VertexRecord> records;
@@ -96,12 +96,8 @@ void legacy_steps(const RunContext& ctx, const OutputDir& dir, const Options& se
 
   model.poly = build_polyhedron(model.planes, records);
   model.legacy = legacy_measures(model.inputs, model.planes, model.poly);
-  write_vertex_files(model.planes, model.poly, model.legacy, dir, console);
-  write_edge_files(model.planes, model.poly, model.legacy, dir, console);
+  write_solid_files(model, dir, console, scratch, threads);
   comsol.close();
-  write_facet_files(model.planes, model.poly, model.legacy, dir, console, scratch, threads);
-  write_cloud_files(model.poly, model.legacy, model.inputs.control.edge_segments, dir, console, threads);
-  write_measure_files(model.inputs, model.planes, model.legacy, dir, console);
   model.exact = exact_measures(model.inputs, model.planes, model.poly);
 
   const Control& control = model.inputs.control;

@@ -4,6 +4,9 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
+
+#include "tavex/particle.hpp"
 
 namespace tavex {
 
@@ -18,13 +21,23 @@ struct Options {
   std::set<ExportFormat> exports;     // --export LIST (resolved: `all` expanded against the run)
   bool export_all = false;            // `all` was asked: formats that do not apply are left out silently
   std::string element = "X";          // --element SYMBOL
-  LengthUnit length_unit = LengthUnit::angstrom;  // --length-unit
+  LengthUnit length_unit = LengthUnit::angstrom;  // --length-unit: the input's lengths (and the legacy files')
+  LengthUnit export_unit = LengthUnit::angstrom;  // --export-unit: every export's lengths
   unsigned threads = 0;               // --threads N; 0: every core the process may use
   bool no_scratch = false;            // --no-scratch: no temp.* files, output-sensitive vertex search
   bool sites = false;                 // --sites: atom-site table on standard output
   std::optional<long long> atoms_target;  // --atoms N
   std::string lattice;                // --lattice SPEC, as given ("" none)
   std::string point_group;            // --point-group SYMBOL, as given ("" none)
+
+  // `tavex shape`: the particle described on the command line instead of the two input files.
+  std::vector<FacetSpec> facets;      // --facet HKL=VALUE and --base HKL=VALUE, in order
+  std::string facet_file;             // a facet family file given as an argument ("" none)
+  bool legacy = false;                // --legacy: also the legacy result files
+  double diameter = 0.0;              // --diameter D (0: not given), the input's length unit
+  double volume = 0.0;                // --volume V (0: not given), its cube
+  std::string structure;              // --structure NAME: the filling's lattice ("" no filling)
+  std::string title;                  // --title TEXT
 };
 
 }  // namespace tavex

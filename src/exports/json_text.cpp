@@ -59,7 +59,7 @@ std::string site_fields(const Sites& t, const Inputs& inputs) {
 
 }  // namespace
 
-std::string json_text(const Model& m, LengthUnit unit, bool atom_positions) {
+std::string json_text(const Model& m, LengthUnit unit, LengthUnit input_unit, bool atom_positions) {
   const Inputs& inputs = m.inputs;
   const Planes& planes = m.planes;
   const Polyhedron& poly = m.poly;
@@ -72,6 +72,7 @@ std::string json_text(const Model& m, LengthUnit unit, bool atom_positions) {
   std::string o = "{\n";
   o += "  \"tavex_version\": " + json_string(kVersion) + ",\n";
   o += "  \"length_unit\": " + json_string(length_unit_name(unit)) + ",\n";
+  o += "  \"input_length_unit\": " + json_string(length_unit_name(input_unit)) + ",\n";
   o += "  \"title\": " + json_string(inputs.control.title) + ",\n";
 
   const Crystal& crystal = inputs.crystal;
@@ -154,6 +155,8 @@ std::string json_text(const Model& m, LengthUnit unit, bool atom_positions) {
          ", \"lattice_constant\": " + num(atoms.lattice.a);
     if (atoms.lattice.kind == 5) o += ", \"c\": " + num(atoms.lattice.c);
     o += ", \"count\": " + std::to_string(atoms.positions.size());
+    // Where the atom files put the Wulff point: their positions are these plus the offset.
+    o += ", \"file_offset\": " + vec(atom_box(m, unit).offset);
     if (size.target > 0) {
       o += cat(", \"size\": {\"target\": ", std::to_string(size.target), ", \"factor\": ", num(size.factor),
                ", \"count\": ", std::to_string(size.count), "}");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "io/free_reader.hpp"
 #include "io/out_file.hpp"
 #include "io/output_dir.hpp"
 #include "tavex/model.hpp"
@@ -26,13 +27,40 @@ std::string padded_name(const std::string& name);
 // factor_modulus not above 0 in mode 1.
 Control read_control_file(const OutputDir& dir, OutFile& console);
 
+// The family lines of a facet file, read one family at a time in the free format (a line with too few fields goes
+// on into the next). A family whose read went on into a line that begins with a type letter (S or B) probably lost
+// a field and swallowed the next family: each such family is kept (the legacy reading) and named, and an error
+// after it names it first.
+class FamilyLines {
+ public:
+  explicit FamilyLines(FreeReader& reader);
+  // The next family's eight fields (family: its 1-based number). Errors: FileError on a field that cannot be read,
+  // a '/' before the eighth field or an index above 32767 in magnitude.
+  FamilyInput next(int family);
+  // "tavex: note: <file>, line L: family k has n of its 8 fields; its read went on into line L', which looks like a
+  // family of its own", one line on `notes` (nullptr: none) for each such family.
+  void note_run_ons(std::FILE* notes) const;
+
+ private:
+  FamilyInput read(int family);
+  FreeReader& r_;
+  int run_on_line_ = 0;
+  std::vector<std::string> run_ons_;
+};
+
+// The families of the facet family file at `path` (named `display` in messages) as written: the count line, then
+// that many families read by FamilyLines (notes on `notes`). Errors: FileError as FamilyLines and a bad count.
+std::vector<FamilyInput> read_families(const std::filesystem::path& path, const std::string& display,
+                                       std::FILE* notes);
+
 // Reads the facet family file named by inputs.control (in dir) into inputs.families, each family settled and
-// classified by the engine (settle_family, classify_family), with the legacy notes and error lines on `console`.
+// classified by the engine (settle_family, classify_family), with the legacy notes and error lines on `console`
+// and the families that ran on into a family's line named on `notes` (FamilyLines).
 // Families whose values give no finite planes stop the run (check_families_finite); else in mode 1 the facet file
 // is then replaced (atomically) by the families with their new w.
 // Errors: FileError (exit 2) on a blank name, a missing file or a bad field; Stop (exit 1) on bad content (the
 // engine's InputError, answered with the legacy lines).
-void read_facet_file(const OutputDir& dir, OutFile& console, Inputs& inputs);
+void read_facet_file(const OutputDir& dir, OutFile& console, Inputs& inputs, std::FILE* notes = nullptr);
 
 // The legacy answer to an engine InputError: its lines on `console`, then the Stop it ends the run with (a text
 // for standard error, or none).
@@ -104,6 +132,11 @@ Atoms fill_with_files(const Planes& planes, const Polyhedron& p, const FillingLa
 // The rest of the filling's files: out.atomistic-inside-gnuplot.xyz, out.atomistic-plot.plt, out.atomistic-cell.cls
 // (rows by falling z when atoms.order says so; sort: the control's l_sort_atomistic), and their console lines.
 void write_atom_files(const Atoms& atoms, int sort, const OutputDir& dir, OutFile& console, unsigned threads);
+
+// The legacy files of the solid, from the model's planes, polyhedron and legacy measures: the vertex, edge, facet
+// (with `scratch`, temp.valore.txt and temp.areas.vertexrandom), point-cloud and measure files, with their console
+// lines, in the legacy run's order.
+void write_solid_files(const Model& m, const OutputDir& dir, OutFile& console, bool scratch, unsigned threads);
 
 // The banner.
 void welcome(OutFile& console);

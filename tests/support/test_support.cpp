@@ -92,6 +92,15 @@ void copy_files(const fs::path& from, const fs::path& to) {
     if (e.is_regular_file()) fs::copy_file(e.path(), to / e.path().filename());
 }
 
+void copy_example(const fs::path& from, const fs::path& to) {
+  for (const auto& e : fs::directory_iterator(from)) {
+    const std::string name = e.path().filename().string();
+    const bool input = name == "Input_TAVEX.input" || name == "options" || name == "README.md" ||
+                       (name.size() > 7 && name.compare(name.size() - 7, 7, ".facets") == 0);
+    if (input && e.is_regular_file()) fs::copy_file(e.path(), to / name);
+  }
+}
+
 std::map<std::string, std::string> directory_files(const fs::path& dir) {
   std::map<std::string, std::string> files;
   for (const auto& e : fs::directory_iterator(dir))

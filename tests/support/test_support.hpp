@@ -39,6 +39,9 @@ void write_file(const std::filesystem::path& p, const std::string& content);
 std::vector<std::string> lines_of(const std::string& text);
 // Copies the regular files of directory `from` into the directory `to`.
 void copy_files(const std::filesystem::path& from, const std::filesystem::path& to);
+// The files an example folder of the repository holds (Input_TAVEX.input, *.facets, options, README.md), copied from
+// `from` into `to`: the results of a run made inside the folder are not an example's and stay behind.
+void copy_example(const std::filesystem::path& from, const std::filesystem::path& to);
 // Every entry of a directory by name, with the content of the regular files ("" for anything else).
 std::map<std::string, std::string> directory_files(const std::filesystem::path& dir);
 

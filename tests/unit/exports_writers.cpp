@@ -48,7 +48,7 @@ TEST(StlBytes, BinaryLayoutWithOutwardUnitNormals) {
   for (const auto& shape : {test::cube_case(), test::supported_case()}) {
     SCOPED_TRACE(shape.name);
     const Model m = test::brute_model("solid title", shape.families);
-    const std::string b = stl_bytes(m);
+    const std::string b = stl_bytes(m, LengthUnit::angstrom);
     ASSERT_GE(b.size(), 84u);
     EXPECT_NE(b.substr(0, 5), "solid");  // else readers take it for ASCII STL
     const std::uint32_t n = u32_at(b, 80);
@@ -81,10 +81,10 @@ TEST(StlBytes, HeaderEndsWithNulAndHoldsAsciiOnly) {
   for (size_t pad = 58; pad <= 62; ++pad) {
     const std::string title = std::string(pad, 'a') + "\xC3\x85\xE2\x84\xAB\t\xFF tail";
     m.inputs.control.title = title;
-    const std::string b = stl_bytes(m);
+    const std::string b = stl_bytes(m, LengthUnit::angstrom);
     ASSERT_EQ(b[79], '\0') << pad;
     const std::string text = b.substr(0, b.find('\0'));
-    const std::string want = ("tavex binary STL: " + std::string(pad, 'a') + "?? ? tail").substr(0, 79);
+    const std::string want = ("tavex binary STL (angstrom): " + std::string(pad, 'a') + "?? ? tail").substr(0, 79);
     EXPECT_EQ(text, want) << pad;
   }
 }
@@ -93,7 +93,7 @@ TEST(StlBytes, HeaderEndsWithNulAndHoldsAsciiOnly) {
 // (0 0 -1) lies below the base. The tangent {100} of the octahedron carries no facet at all.
 TEST(FamilyOutput, NamesAreUniqueAndFamiliesWithoutFacetLeaveNoGroup) {
   const Model m = test::brute_model("t", test::supported_case().families);
-  const std::string geo = geo_text(m);
+  const std::string geo = geo_text(m, LengthUnit::angstrom);
   EXPECT_NE(geo.find("Physical Surface(\"B 0 0 1\", 1) = {"), std::string::npos);
   EXPECT_NE(geo.find("Physical Surface(\"S 0 0 1\", 4) = {"), std::string::npos);
   Inputs twice = m.inputs;
@@ -104,11 +104,11 @@ TEST(FamilyOutput, NamesAreUniqueAndFamiliesWithoutFacetLeaveNoGroup) {
   const Model t = test::brute_model("t", {{'S', {1, 1, 1}, 1.0, -1}, {'S', {1, 0, 0}, s3, 0}, {'S', {0, 0, 1}, s3, -1}});
   EXPECT_EQ(t.exact.families[1].planes, 4);
   EXPECT_EQ(t.exact.families[1].planes_on_solid, 0);
-  const std::string obj = obj_text(t);
+  const std::string obj = obj_text(t, LengthUnit::angstrom);
   EXPECT_NE(obj.find("g family_1\n"), std::string::npos);
   EXPECT_EQ(obj.find("g family_2"), std::string::npos);
-  EXPECT_EQ(geo_text(t).find("S 1 0 0"), std::string::npos);
-  const std::string json = json_text(t, LengthUnit::angstrom);
+  EXPECT_EQ(geo_text(t, LengthUnit::angstrom).find("S 1 0 0"), std::string::npos);
+  const std::string json = json_text(t, LengthUnit::angstrom, LengthUnit::angstrom);
   EXPECT_NE(json.find("\"planes\": 4, \"planes_on_solid\": 0, \"area\": 0, \"area_fraction\": 0, \"beta\": 0"),
             std::string::npos);
   EXPECT_NE(json.find("\"barycenter\": null, \"vertices\": []"), std::string::npos);
@@ -122,14 +122,14 @@ TEST(OpenSolid, NoVolumeInTheSummaryAndTheGmshFile) {
   const Model m = test::brute_model("t", {{'S', {1, 0, 0}, 1.0, 0}, {'S', {0, 0, 1}, 1.0, 1}});
   ASSERT_FALSE(m.poly.closed);
   ASSERT_EQ(m.poly.facet_count, 1);
-  const std::string json = json_text(m, LengthUnit::angstrom);
+  const std::string json = json_text(m, LengthUnit::angstrom, LengthUnit::angstrom);
   EXPECT_NE(json.find("\"solid\": {\"closed\": false, \"faces\": 1, \"edges\": 4, \"vertices\": 4,"), std::string::npos)
       << json;
   EXPECT_NE(json.find(", \"volume\": null, "), std::string::npos);
   EXPECT_NE(json.find(", \"shape_factor\": null, \"effective_radius\": null, "), std::string::npos);
   EXPECT_NE(json.find("\"area\": 4, \"area_fraction\": 1, \"beta\": null}"), std::string::npos) << json;
   EXPECT_EQ(json.find("\"beta\": 0"), std::string::npos) << "every beta is null";
-  const std::string geo = geo_text(m);
+  const std::string geo = geo_text(m, LengthUnit::angstrom);
   EXPECT_EQ(geo.find("Surface Loop("), std::string::npos);
   EXPECT_EQ(geo.find("Volume("), std::string::npos);
   EXPECT_NE(geo.find("\n// The facets do not close a solid: no Surface Loop and no Volume.\n"), std::string::npos);
@@ -138,11 +138,11 @@ TEST(OpenSolid, NoVolumeInTheSummaryAndTheGmshFile) {
 
   // Closed, the same measures are numbers.
   const Model c = test::brute_model("t", test::cube_case().families);
-  const std::string closed = json_text(c, LengthUnit::angstrom);
+  const std::string closed = json_text(c, LengthUnit::angstrom, LengthUnit::angstrom);
   const size_t at = closed.find(", \"volume\": ");
   ASSERT_NE(at, std::string::npos);
   EXPECT_NEAR(std::strtod(closed.c_str() + at + 12, nullptr), 8.0, 1e-12);
-  EXPECT_NE(geo_text(c).find("Surface Loop(1) = {1, 2, 3, 4, 5, 6};\nVolume(1) = {1};\n"), std::string::npos);
+  EXPECT_NE(geo_text(c, LengthUnit::angstrom).find("Surface Loop(1) = {1, 2, 3, 4, 5, 6};\nVolume(1) = {1};\n"), std::string::npos);
 }
 
 TEST(WriteAtomically, ReplacesWholeAndLeavesNoTemporary) {
