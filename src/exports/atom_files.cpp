@@ -25,14 +25,14 @@ struct Caches {
 
 // Every atom's line in the rows' order: line(out, row, atom, texts of x, y, z) writes one.
 template <class Line>
-void write_atom_lines(const Model& m, OutFile& out, double k, unsigned threads, Line&& line) {
+void write_atom_lines(const Model& m, TextOut& out, double k, unsigned threads, Line&& line) {
   const Atoms& atoms = m.atoms;
   const size_t n = atoms.positions.size();
   SparePool<std::unique_ptr<Caches>> spare;
   write_in_order(
-      std::array<OutFile*, 1>{&out}, (n + kPieceAtoms - 1) / kPieceAtoms,
+      std::array<TextOut*, 1>{&out}, (n + kPieceAtoms - 1) / kPieceAtoms,
       threads_for_work(threads, static_cast<double>(n), static_cast<double>(kPieceAtoms)),
-      [&](size_t c, const std::array<OutFile*, 1>& o) {
+      [&](size_t c, const std::array<TextOut*, 1>& o) {
         std::unique_ptr<Caches> t = spare.take();
         if (!t) t = std::make_unique<Caches>();
         for (size_t r = c * kPieceAtoms, e = std::min(n, r + kPieceAtoms); r < e; ++r) {
@@ -46,14 +46,14 @@ void write_atom_lines(const Model& m, OutFile& out, double k, unsigned threads, 
       [](size_t, int) {});
 }
 
-void put_text(OutFile& out, PaddedText t) {
+void put_text(TextOut& out, PaddedText t) {
   out.put(' ');
   put_padded(out, t);
 }
 
 }  // namespace
 
-void write_xyz(const Model& m, OutFile& out, const std::string& element, LengthUnit unit, unsigned threads) {
+void write_xyz(const Model& m, TextOut& out, const std::string& element, LengthUnit unit, unsigned threads) {
   const Atoms& atoms = m.atoms;
   const Sites& sites = m.sites;
   const double k = angstrom_per_unit(unit);
@@ -69,7 +69,7 @@ void write_xyz(const Model& m, OutFile& out, const std::string& element, LengthU
           " 0 0 0 " + format_real(box.hi[2] - box.lo[2]) + "\" Origin=\"" + format_real(box.lo[0]) + " " +
           format_real(box.lo[1]) + " " + format_real(box.lo[2]) + "\" Properties=species:S:1:pos:R:3" +
           (sites.analysed ? ":cn:I:1:site:S:1" : "") + " pbc=\"F F F\" title=\"" + title + "\"\n");
-  write_atom_lines(m, out, k, threads, [&](OutFile& o, size_t, size_t i, PaddedText x, PaddedText y, PaddedText z) {
+  write_atom_lines(m, out, k, threads, [&](TextOut& o, size_t, size_t i, PaddedText x, PaddedText y, PaddedText z) {
     o.put(element);
     put_text(o, x);
     put_text(o, y);
@@ -84,7 +84,7 @@ void write_xyz(const Model& m, OutFile& out, const std::string& element, LengthU
   });
 }
 
-void write_lammps(const Model& m, OutFile& out, const std::string& element, LengthUnit unit, unsigned threads) {
+void write_lammps(const Model& m, TextOut& out, const std::string& element, LengthUnit unit, unsigned threads) {
   const Atoms& atoms = m.atoms;
   const double k = angstrom_per_unit(unit);
   const AtomBox box = atom_box(m, unit);
@@ -98,7 +98,7 @@ void write_lammps(const Model& m, OutFile& out, const std::string& element, Leng
   head += "\nMasses\n\n1 " + format_real(element_mass(element).value_or(1.0)) + "  # " + element + "\n";
   head += "\nAtoms  # atomic\n\n";
   out.put(head);
-  write_atom_lines(m, out, k, threads, [&](OutFile& o, size_t r, size_t, PaddedText x, PaddedText y, PaddedText z) {
+  write_atom_lines(m, out, k, threads, [&](TextOut& o, size_t r, size_t, PaddedText x, PaddedText y, PaddedText z) {
     put_int(o, r + 1);
     o.put(" 1");
     put_text(o, x);

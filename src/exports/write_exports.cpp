@@ -1,4 +1,5 @@
 #include "exports/exports.hpp"
+#include "io/result_file.hpp"
 #include "viewer/viewer.hpp"
 
 namespace tavex {
@@ -25,14 +26,14 @@ void write_exports(const Options& options, const Model& m, unsigned threads) {
         break;
       case ExportFormat::xyz:
         if (m.atoms.filled) {
-          OutFile out = OutFile::open(dir / "out.atoms.xyz");
+          ResultFile out = ResultFile::open(dir / "out.atoms.xyz");
           write_xyz(m, out, options.element, options.length_unit, threads);
           out.close();
         }
         break;
       case ExportFormat::lammps:
         if (m.atoms.filled) {
-          OutFile out = OutFile::open(dir / "out.atoms.lmp");
+          ResultFile out = ResultFile::open(dir / "out.atoms.lmp");
           write_lammps(m, out, options.element, options.length_unit, threads);
           out.close();
         }
