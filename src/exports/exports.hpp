@@ -49,12 +49,12 @@ std::string geo_text(const Model& m);    // out.solid.geo
 // factor when m.size.target > 0. A solid that is not closed has no volume, shape factors or effective radius
 // (null).
 std::string json_text(const Model& m, LengthUnit unit, bool atom_positions = false);
-// out.atoms.xyz into `out` (extended XYZ, lengths in ångström, the rows of the cell file); with m.sites.analysed
-// each atom also carries its cn and site (properties cn:I:1, site:S:1). The lines are formatted on up to `threads`
-// threads and written in order (the same bytes for any count).
-void write_xyz(const Model& m, TextOut& out, const std::string& element, LengthUnit unit, unsigned threads = 1);
-// out.atoms.lmp into `out` (LAMMPS data, atom_style atomic, ångström), likewise.
-void write_lammps(const Model& m, TextOut& out, const std::string& element, LengthUnit unit, unsigned threads = 1);
+// out.atoms.xyz into `xyz` (extended XYZ, lengths in ångström, the rows of the cell file; with m.sites.analysed
+// each atom also carries its cn and site, properties cn:I:1, site:S:1) and out.atoms.lmp into `lammps` (LAMMPS
+// data, atom_style atomic, ångström), either of them null when not asked for: one pass over the atoms for both.
+// The lines are formatted on up to `threads` threads and written in order (the same bytes for any count).
+void write_atom_exports(const Model& m, TextOut* xyz, TextOut* lammps, const std::string& element, LengthUnit unit,
+                        unsigned threads = 1);
 
 // The atoms' bounding box in ångström: the solid's vertices and the atoms, widened by one lattice constant.
 struct AtomBox {

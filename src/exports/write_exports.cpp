@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "exports/exports.hpp"
 #include "io/result_file.hpp"
 #include "viewer/viewer.hpp"
@@ -6,6 +8,7 @@ namespace tavex {
 
 void write_exports(const Options& options, const Model& m, unsigned threads) {
   const auto& dir = options.dir;
+  bool atoms_written = false;
   for (const ExportFormat f : options.exports) {
     switch (f) {
       case ExportFormat::stl:
@@ -25,17 +28,17 @@ void write_exports(const Options& options, const Model& m, unsigned threads) {
         write_atomically(dir, "out.summary.json", json_text(m, options.length_unit));
         break;
       case ExportFormat::xyz:
-        if (m.atoms.filled) {
-          ResultFile out = ResultFile::open(dir / "out.atoms.xyz");
-          write_xyz(m, out, options.element, options.length_unit, threads);
-          out.close();
-        }
-        break;
       case ExportFormat::lammps:
-        if (m.atoms.filled) {
-          ResultFile out = ResultFile::open(dir / "out.atoms.lmp");
-          write_lammps(m, out, options.element, options.length_unit, threads);
-          out.close();
+        // Both atom files from one pass over the atoms, at the first of the two.
+        if (m.atoms.filled && !atoms_written) {
+          atoms_written = true;
+          std::optional<ResultFile> xyz, lammps;
+          if (options.exports.count(ExportFormat::xyz)) xyz.emplace(ResultFile::open(dir / "out.atoms.xyz"));
+          if (options.exports.count(ExportFormat::lammps)) lammps.emplace(ResultFile::open(dir / "out.atoms.lmp"));
+          write_atom_exports(m, xyz ? &*xyz : nullptr, lammps ? &*lammps : nullptr, options.element,
+                             options.length_unit, threads);
+          if (xyz) xyz->close();
+          if (lammps) lammps->close();
         }
         break;
       case ExportFormat::html:

@@ -164,6 +164,8 @@ void write_cell_lines(TextOut& out, const Atoms& atoms, size_t begin, size_t end
   }
 }
 
+}  // namespace
+
 void write_cell_file(const Atoms& atoms, const OutputDir& dir, unsigned threads) {
   static const Format head("(i5,2i2)");
   static const Format cell("(3f20.10)");
@@ -186,8 +188,6 @@ void write_cell_file(const Atoms& atoms, const OutputDir& dir, unsigned threads)
       [](size_t, int) {});
   out.close();
 }
-
-}  // namespace
 
 void check_atom_room(const CellRanges& r, size_t basis_atoms, const OutputDir& dir, bool scratch) {
   const int axis = r.uncountable_axis();

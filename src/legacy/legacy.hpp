@@ -98,6 +98,8 @@ class TriedPointsFile {
 // The rest of the filling's files: out.atomistic-inside-gnuplot.xyz, out.atomistic-plot.plt, out.atomistic-cell.cls
 // (rows by falling z when atoms.order says so; sort: the control's l_sort_atomistic), and their console lines.
 void write_atom_files(const Atoms& atoms, int sort, const OutputDir& dir, TextOut& console, unsigned threads);
+// out.atomistic-cell.cls alone (rows by falling z when atoms.order says so), its pieces formatted on `threads`.
+void write_cell_file(const Atoms& atoms, const OutputDir& dir, unsigned threads);
 
 // The banner.
 void welcome(TextOut& console);
