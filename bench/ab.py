@@ -9,7 +9,8 @@ Each round runs every binary once, in an order that rotates from round to round,
 by cases.py (with --rerun, over the results of an untimed run of the same binary in that directory, as a user
 re-runs in the same folder). Every timed run starts with the write-back of earlier files done (os.sync()). Per
 binary: the median wall time, its quartiles and extremes; against the first binary: the median of the per-round
-ratios (each round's runs are close in time, so the host's drift cancels) and their quartiles.
+ratios (each round's runs are close in time, so the host's drift cancels), their quartiles and the share of rounds
+in which this binary was the slower one.
 """
 import argparse
 import os
@@ -95,8 +96,9 @@ def main():
                 f"{fmt(quantile(w, 0.75))}  range {fmt(min(w))} to {fmt(max(w))}")
         if n in ratios:
             q = ratios[n]
+            above = sum(1 for x in q if x > 1.0) / len(q)
             line += (f"  ratio to {named[0][0]}: {quantile(q, 0.5):.3f} (quartiles {quantile(q, 0.25):.3f} to "
-                     f"{quantile(q, 0.75):.3f})")
+                     f"{quantile(q, 0.75):.3f}; above 1 in {above:.0%} of rounds)")
         print(line)
 
 

@@ -209,22 +209,27 @@ TEST(SafeFiles, OldContentsAreLetGoOfOnTheReleaser) {
   ::close(reader);
 }
 
-// Pieces larger than the buffer go to the file past it: mixed with small writes, in a file and in standard
-// output's kind of stream alike, the text stays in the order it was put.
+// Pieces of kDirectPiece bytes and more go past the buffer: mixed with small writes, into a result file and into
+// memory alike, the text stays in the order it was put, and the byte written last (which a fixed-format field looks
+// at) is known after either kind of piece.
 TEST(SafeFiles, LargePiecesKeepTheirPlace) {
   test::TempDir d;
+  ResultFile file = ResultFile::open(d / "mixed.txt");
+  TextBuffer memory;
   std::string expected;
-  {
-    ResultFile o = ResultFile::open(d / "mixed.txt");
-    for (size_t piece : {3u, 70000u, 1u, 1u << 20, 5u, (1u << 21) + 7, 65535u, 65536u}) {
-      std::string s(piece, static_cast<char>('a' + piece % 26));
-      s.back() = '\n';
-      o.put(s);
-      o.put('|');
-      expected += s + '|';
+  for (size_t piece : {3u, 70000u, 1u, 1u << 20, 5u, (1u << 21) + 7, 65535u, 65536u}) {
+    std::string s(piece, static_cast<char>('a' + piece % 26));
+    s.back() = static_cast<char>('0' + piece % 10);
+    for (TextOut* o : {static_cast<TextOut*>(&file), static_cast<TextOut*>(&memory)}) {
+      o->put(s);
+      EXPECT_EQ(o->last_char(), s.back()) << piece;
+      o->put('|');
     }
+    expected += s + '|';
   }
+  file.close();
   EXPECT_EQ(d.read("mixed.txt"), expected);
+  EXPECT_EQ(memory.take(), expected);
 }
 
 // replace_file puts a finished temporary in place of the target. Whatever the caller saw at open, and whatever sits
