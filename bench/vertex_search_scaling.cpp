@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path dir = argv[1];
   OverflowNotes notes(nullptr);
   const OutputDir out(dir, &notes);
-  OutFile console;  // in memory
+  TextBuffer console;  // in memory
   Inputs inputs;
   inputs.control = read_control_file(out, console);
   read_facet_file(out, console, inputs);

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::filesystem::path file = dir / "Input_TAVEX.input";
   fuzz::write_bytes(file, input);
 
-  OutFile out;
+  TextBuffer out;
   Control v;
   bool stopped = false;
   try {
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const FileError& e) {
     fuzz::check_message(e.what());
   }
-  const std::string console = out.take_memory();
+  const std::string console = out.take();
   if (stopped) {
     // Both stops come after the four echo lines and print no mode line.
     size_t lines = 0;

@@ -30,7 +30,7 @@ struct Read {
 
 Read read_and_expand(const std::filesystem::path& dir, int mode, double factor) {
   const OutputDir out(dir);
-  OutFile console;
+  TextBuffer console;
   Read r;
   r.inputs.control.facet_file = "f.txt";
   r.inputs.control.modulus_mode = mode;

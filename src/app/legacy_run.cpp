@@ -27,7 +27,7 @@ namespace tavex {
 namespace {
 
 // The vertical displacement of the simple hexagonal filling, asked for on the console.
-double read_displacement_c(OutFile& console, std::FILE* standard_input) {
+double read_displacement_c(TextOut& console, std::FILE* standard_input) {
   free_line(console, "Dammi spostamento c:");
   console.flush();
   FreeReader in(standard_input, "standard input");
@@ -38,7 +38,7 @@ double read_displacement_c(OutFile& console, std::FILE* standard_input) {
 
 // The filling's lattice from the control values: lattice_const checked first, then the kind, whose kind 5 takes the
 // cell's c or asks for it.
-FillingLattice legacy_filling_lattice(const Control& control, OutFile& console, std::FILE* standard_input,
+FillingLattice legacy_filling_lattice(const Control& control, TextOut& console, std::FILE* standard_input,
                                       double cell_c) {
   try {
     check_lattice_constant(control.lattice_constant);
@@ -52,7 +52,7 @@ FillingLattice legacy_filling_lattice(const Control& control, OutFile& console, 
 
 // Every step of the legacy run; the exports are the caller's.
 void legacy_steps(const RunContext& ctx, const OutputDir& dir, const Options& settled, Model& model) {
-  OutFile& console = ctx.console;
+  TextOut& console = ctx.console;
   const CrystalLattice* cell = model.inputs.crystal.lattice ? &*model.inputs.crystal.lattice : nullptr;
   const double cell_c = cell ? fill_from_cell(*cell, model.inputs.control, console) : 0.0;
   read_facet_file(dir, console, model.inputs, ctx.notes);
@@ -77,7 +77,7 @@ void legacy_steps(const RunContext& ctx, const OutputDir& dir, const Options& se
   note_repeated_families(model.planes, model.inputs.control.facet_file, ctx.notes);
 
   // Opened before the search and closed after the solid's files; never written, so an existing file keeps its content.
-  OutFile comsol = dir.open("out.vertici_per_comsol.dat", OutFile::Mode::keep);
+  ResultFile comsol = dir.open("out.vertici_per_comsol.dat", ResultFile::Mode::keep);
   const bool scratch = !ctx.options.no_scratch;
   std::vector<VertexRecord> records;
   try {
@@ -167,7 +167,7 @@ void run(const RunContext& ctx, Model& model) {
     std::fprintf(ctx.notes, "tavex: note: removed %zu hidden temporar%s of killed runs (%llu bytes)\n", stale.files,
                  stale.files == 1 ? "y" : "ies", static_cast<unsigned long long>(stale.bytes));
   const OutputDir dir(ctx.dir, &notes, &releaser, std::move(listed));
-  OutFile& console = ctx.console;
+  TextOut& console = ctx.console;
   welcome(console);
   model.inputs.control = read_control_file(dir, console);
   // A format that cannot be written stops the run here, as does an atom option without the filling.
@@ -218,7 +218,7 @@ int run_main(const RunContext& ctx, std::FILE* err, Model& model) {
   return status;
 }
 
-double fill_from_cell(const CrystalLattice& lat, Control& control, OutFile& console) {
+double fill_from_cell(const CrystalLattice& lat, Control& control, TextOut& console) {
   check_filling_lattice(lat, control);
   if (control.do_atomistic == 0) return 0.0;
   control.lattice_constant = lat.a;

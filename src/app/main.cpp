@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     std::fputs(tavex::version_text().c_str(), stdout);
     return 0;
   }
-  tavex::OutFile console = tavex::OutFile::standard_output();
+  tavex::Console console;
   const tavex::RunContext ctx{options.dir, console, stdin, stderr, options};
   tavex::Model model;
   return tavex::run_main(ctx, stderr, model);

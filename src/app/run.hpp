@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "app/options.hpp"
-#include "io/out_file.hpp"
+#include "io/text_out.hpp"
 #include "io/output_dir.hpp"
 #include "tavex/model.hpp"
 
@@ -15,7 +15,7 @@ namespace tavex {
 // value comes from, where notes go. The streams belong to the caller.
 struct RunContext {
   std::filesystem::path dir = ".";  // the inputs are read and every result is written here
-  OutFile& console;                 // the run's standard output
+  TextOut& console;                 // the run's standard output
   std::FILE* standard_input = stdin;
   std::FILE* notes = stderr;        // overflow notes (a run's status does not change for them)
   const Options& options;           // what the command line asked for beyond the plain run
@@ -50,6 +50,6 @@ void refuse_inputs_as_outputs(const OutputDir& dir, const Options& options, cons
 // The filling on the cell of --lattice: refuses a kind that does not fit the cell (kinds 1-4 a cubic cell, kind 5
 // a hexagonal one), then with the filling on sets lattice_const to the cell's a with a note on `console`.
 // Returns the cell's c for kind 5 (nothing is read then), else 0.
-double fill_from_cell(const CrystalLattice& lat, Control& control, OutFile& console);
+double fill_from_cell(const CrystalLattice& lat, Control& control, TextOut& console);
 
 }  // namespace tavex

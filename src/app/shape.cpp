@@ -104,7 +104,7 @@ void write_legacy_files(const Model& m, const std::filesystem::path& path, unsig
   OverflowNotes notes(stderr);
   FileReleaser releaser;
   const OutputDir dir(path, &notes, &releaser, list_names(path));
-  OutFile console;  // their console lines are the legacy run's dialogue: not shown here
+  TextBuffer console;  // their console lines are the legacy run's dialogue: not shown here
   write_plane_file(m.planes, dir, console);
   write_solid_files(m, dir, console, /*scratch=*/false, threads);
   if (m.atoms.filled) write_atom_files(m.atoms, m.inputs.control.sort_atoms, dir, console, threads);

@@ -56,15 +56,14 @@ std::string geo_text(const Model& m, LengthUnit unit);    // out.solid.geo
 // the sites when m.sites.analysed, and the --atoms factor when m.size.target > 0. A solid that is not closed has no
 // volume, shape factors or effective radius (null).
 std::string json_text(const Model& m, LengthUnit unit, LengthUnit input_unit, bool atom_positions = false);
-// out.atoms.xyz into `out` (extended XYZ, the rows of the cell file, in the frame of atom_box: its size the Lattice,
-// pbc="F F F", its offset stated); with m.sites.analysed
-// each atom also carries its cn and site (properties cn:I:1, site:S:1). The lines are formatted on up to `threads`
-// threads and written in order (the same bytes for any count).
-void write_xyz(const Model& m, OutFile& out, const std::string& element, LengthUnit unit, unsigned threads = 1);
-// out.atoms.lmp into `out` (LAMMPS data, atom_style atomic, one atom type: its mass with the element in a comment;
-// line 1 names the LAMMPS units style of `unit`: metal, nano or electron, the mass in its unit; the box and the
-// positions of atom_box), likewise.
-void write_lammps(const Model& m, OutFile& out, const std::string& element, LengthUnit unit, unsigned threads = 1);
+// out.atoms.xyz into `xyz` (extended XYZ, the rows of the cell file, in the frame of atom_box: its size the Lattice,
+// pbc="F F F", its offset stated; with m.sites.analysed each atom also carries its cn and site, properties
+// cn:I:1, site:S:1) and out.atoms.lmp into `lammps` (LAMMPS data, atom_style atomic, one atom type: its mass with the
+// element in a comment; line 1 names the LAMMPS units style of `unit`: metal, nano or electron, the mass in its
+// unit; the box and the positions of atom_box), either of them null when not asked for: one pass over the atoms for
+// both. The lines are formatted on up to `threads` threads and written in order (the same bytes for any count).
+void write_atom_exports(const Model& m, TextOut* xyz, TextOut* lammps, const std::string& element, LengthUnit unit,
+                        unsigned threads = 1);
 
 // The frame of the atom files: a box from the origin that holds the solid's vertices and the atoms with a margin of
 // one lattice constant (at least 1 angstrom), every position shifted by `offset` into it (whole numbers of the

@@ -1,4 +1,7 @@
+#include <optional>
+
 #include "exports/exports.hpp"
+#include "io/result_file.hpp"
 #include "viewer/viewer.hpp"
 
 namespace tavex {
@@ -9,6 +12,7 @@ void write_exports(const Options& options, const Model& model, unsigned threads)
   std::optional<Model> converted;
   if (unit != options.length_unit) converted = in_export_unit(model, options.length_unit, unit);
   const Model& m = converted ? *converted : model;
+  bool atoms_written = false;
   for (const ExportFormat f : options.exports) {
     switch (f) {
       case ExportFormat::stl:
@@ -28,17 +32,16 @@ void write_exports(const Options& options, const Model& model, unsigned threads)
         write_atomically(dir, "out.summary.json", json_text(m, unit, options.length_unit));
         break;
       case ExportFormat::xyz:
-        if (m.atoms.filled) {
-          OutFile out = OutFile::open(dir / "out.atoms.xyz");
-          write_xyz(m, out, options.element, unit, threads);
-          out.close();
-        }
-        break;
       case ExportFormat::lammps:
-        if (m.atoms.filled) {
-          OutFile out = OutFile::open(dir / "out.atoms.lmp");
-          write_lammps(m, out, options.element, unit, threads);
-          out.close();
+        // Both atom files from one pass over the atoms, at the first of the two.
+        if (m.atoms.filled && !atoms_written) {
+          atoms_written = true;
+          std::optional<ResultFile> xyz, lammps;
+          if (options.exports.count(ExportFormat::xyz)) xyz.emplace(ResultFile::open(dir / "out.atoms.xyz"));
+          if (options.exports.count(ExportFormat::lammps)) lammps.emplace(ResultFile::open(dir / "out.atoms.lmp"));
+          write_atom_exports(m, xyz ? &*xyz : nullptr, lammps ? &*lammps : nullptr, options.element, unit, threads);
+          if (xyz) xyz->close();
+          if (lammps) lammps->close();
         }
         break;
       case ExportFormat::html:

@@ -15,7 +15,7 @@ namespace tavex {
 using rules::kPlus70;
 using rules::kStars70;
 
-void welcome(OutFile& o) {
+void welcome(TextOut& o) {
   free_line(o);
   free_line(o, kStars70);
   free_line(o, "                         WELCOME TO");
@@ -30,7 +30,7 @@ void welcome(OutFile& o) {
   free_line(o);
 }
 
-void stop_on(const InputError& e, OutFile& o) {
+void stop_on(const InputError& e, TextOut& o) {
   using R = InputError::Reason;
   const std::string name = padded_name(e.file());
   const int line = e.line();
@@ -81,7 +81,7 @@ void stop_on(const InputError& e, OutFile& o) {
   throw Stop(e.what());
 }
 
-void euler_check(const Polyhedron& p, OutFile& o) {
+void euler_check(const Polyhedron& p, TextOut& o) {
   const long long F = p.facet_count;
   const long long E = static_cast<long long>(p.edges.size());
   const long long V = static_cast<long long>(p.vertices.size());
@@ -118,7 +118,7 @@ std::string column(const char* name, long long n) {
 
 }  // namespace
 
-void print_sites(const Sites& s, const Inputs& inputs, OutFile& console) {
+void print_sites(const Sites& s, const Inputs& inputs, TextOut& console) {
   free_line(console);
   free_line(console, ".... Atom sites: neighbours closer than " + format_real(s.cutoff) + " (bulk count " +
                          std::to_string(s.bulk_count) + ")");
@@ -143,7 +143,7 @@ void print_sites(const Sites& s, const Inputs& inputs, OutFile& console) {
   free_line(console, cn);
 }
 
-void print_size(const SizeByAtoms& size, OutFile& console) {
+void print_size(const SizeByAtoms& size, TextOut& console) {
   free_line(console);
   free_line(console, " >>>>> --atoms " + std::to_string(size.target) + " :: every w multiplied by " +
                          format_real(size.factor) + " {" + std::to_string(size.count) + "  atoms}");

@@ -20,10 +20,10 @@ size_t plane_slots(const Polyhedron& p) {
 }  // namespace
 
 void write_edge_files(const Planes&, const Polyhedron& p, const LegacyMeasures& m, const OutputDir& dir,
-                      OutFile& console) {
-  OutFile gnuplot = dir.open("out.gnuplot.xyz");
-  OutFile bound = dir.open("out.bound-vertices.dat");
-  OutFile lengths = dir.open("out.edges_length.dat");
+                      TextOut& console) {
+  ResultFile gnuplot = dir.open("out.gnuplot.xyz");
+  ResultFile bound = dir.open("out.bound-vertices.dat");
+  ResultFile lengths = dir.open("out.edges_length.dat");
   free_line(lengths, "# This list the length of the edges with extremal vertices the ones with labels P1 and P2");
   free_line(lengths, "# It also lists the number of facets that create the edges along with the facets' labels");
   free_line(lengths, "# Line 2 of each entry reports the cartesian coordinates of the direction of the edges");

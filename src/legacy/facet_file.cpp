@@ -11,6 +11,7 @@
 #include "io/fixed_format.hpp"
 #include "io/free_format.hpp"
 #include "io/free_reader.hpp"
+#include "io/result_file.hpp"
 #include "io/safe_files.hpp"
 
 namespace tavex {
@@ -103,10 +104,10 @@ struct BaseCount {
 // beside it (exclusive, unpredictable name, the original's permission bits) is
 // renamed over it, so a failed or killed run never leaves a half-written facet
 // file. A symbolic link is kept: the file it points to is the one rewritten.
-void rewrite_facet_file(const Inputs& inputs, OutFile& console, const std::filesystem::path& path, int num_letti) {
+void rewrite_facet_file(const Inputs& inputs, TextOut& console, const std::filesystem::path& path, int num_letti) {
   const std::string& shown = inputs.control.facet_file;
   try {
-    OutFile out = OutFile::open(link_target(path, shown));
+    ResultFile out = ResultFile::open(link_target(path, shown));
     free_line(out, num_letti);
     for (const Family& f : inputs.families)
       free_line(out, f.type, f.hkl[0], f.hkl[1], f.hkl[2], " w ", f.w, " x ", f.code);
@@ -132,7 +133,7 @@ std::vector<FamilyInput> read_families(const std::filesystem::path& path, const 
   return families;
 }
 
-void read_facet_file(const OutputDir& dir, OutFile& console, Inputs& inputs, std::FILE* notes) {
+void read_facet_file(const OutputDir& dir, TextOut& console, Inputs& inputs, std::FILE* notes) {
   const std::string& display = inputs.control.facet_file;
   if (display.empty()) throw FileError("Input_TAVEX.input, line 2: the facet file name is blank");
   const std::filesystem::path path = dir.path(display);

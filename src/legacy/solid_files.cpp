@@ -2,7 +2,7 @@
 
 namespace tavex {
 
-void write_solid_files(const Model& m, const OutputDir& dir, OutFile& console, bool scratch, unsigned threads) {
+void write_solid_files(const Model& m, const OutputDir& dir, TextOut& console, bool scratch, unsigned threads) {
   write_vertex_files(m.planes, m.poly, m.legacy, dir, console);
   write_edge_files(m.planes, m.poly, m.legacy, dir, console);
   write_facet_files(m.planes, m.poly, m.legacy, dir, console, scratch, threads);

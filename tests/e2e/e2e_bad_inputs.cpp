@@ -25,7 +25,7 @@
 
 #include "test_support.hpp"
 #include "io/free_format.hpp"
-#include "io/out_file.hpp"
+#include "io/result_file.hpp"
 
 using namespace tavex::test;
 namespace fs = std::filesystem;
@@ -749,13 +749,13 @@ namespace {
 
 // The rewrite of a facet file of code-1 families "S h k l" in mode 1 with factor f.
 std::string rewritten(const std::vector<std::array<int, 3>>& families, double f) {
-  tavex::OutFile o;
+  tavex::TextBuffer o;
   tavex::free_line(o, static_cast<int>(families.size()));
   for (const auto& n : families) {
     const double h = n[0], k = n[1], l = n[2];
     tavex::free_line(o, 'S', n[0], n[1], n[2], " w ", f / std::sqrt(h * h + k * k + l * l), " x ", 1);
   }
-  return o.take_memory();
+  return o.take();
 }
 
 std::string facet_file(const std::vector<std::array<int, 3>>& families) {

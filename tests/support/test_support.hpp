@@ -11,7 +11,7 @@
 #include "tavex/inputs.hpp"
 #include "tavex/planes.hpp"
 #include "tavex/polyhedron.hpp"
-#include "io/out_file.hpp"
+#include "io/result_file.hpp"
 #include "io/output_dir.hpp"
 #include "io/overflow_notes.hpp"
 
@@ -80,7 +80,7 @@ struct StageEnv {
   StageEnv& operator=(const StageEnv&) = delete;
   OverflowNotes notes;
   OutputDir dir;
-  OutFile console;
+  TextBuffer console;
 };
 
 // A stream holding `text`, for code that reads standard input; closed at the end.

@@ -10,7 +10,7 @@
 
 #include "io/errors.hpp"
 #include "io/free_format.hpp"
-#include "io/out_file.hpp"
+#include "io/result_file.hpp"
 #include "tavex/tolerances.hpp"
 
 namespace tavex::oracle {
@@ -141,7 +141,7 @@ inline void determinant(int n, const Matrix& A, int r, int c, double& d) {
 // B = A^-1 through the adjugate. ok = false (B untouched, nothing printed) when
 // |det A| < 1e-4. The 1 x 1 case prints its one line on `console`. Stops when
 // A B or B A is not the identity within 1e-4.
-inline void inverse_1x1(const Matrix& A, Matrix& B, bool& ok, OutFile& console) {
+inline void inverse_1x1(const Matrix& A, Matrix& B, bool& ok, TextOut& console) {
   const double a = A(1, 1);
   if (std::fabs(a) < cofactor::kSingular) {
     free_line(console, "Matrice (scalare) NON invertibile : det = ", a);
@@ -153,7 +153,7 @@ inline void inverse_1x1(const Matrix& A, Matrix& B, bool& ok, OutFile& console) 
   B(1, 1) = 1.0 / a;
 }
 
-inline void inverse(int n, const Matrix& A, Matrix& B, bool& ok, OutFile& console) {
+inline void inverse(int n, const Matrix& A, Matrix& B, bool& ok, TextOut& console) {
   ok = true;
   if (n < 1) throw Stop("ERRORE in \"determinant\": rango negativo o nullo !!");
   if (n == 1) {

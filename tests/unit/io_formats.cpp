@@ -16,6 +16,7 @@
 #include "io/free_format.hpp"
 #include "io/free_reader.hpp"
 #include "io/overflow_notes.hpp"
+#include "io/result_file.hpp"
 #include "tavex/polyhedron.hpp"
 
 using namespace tavex;
@@ -23,16 +24,16 @@ using namespace tavex;
 namespace {
 
 std::string fixed(const char* descriptors, std::initializer_list<Value> values) {
-  OutFile o;
+  TextBuffer o;
   Format(descriptors).write(o, values);
-  return o.take_memory();
+  return o.take();
 }
 
 template <class... T>
 std::string line(const T&... items) {
-  OutFile o;
+  TextBuffer o;
   free_line(o, items...);
-  return o.take_memory();
+  return o.take();
 }
 
 std::string message_of(const std::function<void()>& f) {
@@ -186,12 +187,12 @@ TEST(FixedWriter, WideValuesOnAResultFileAreWrittenInFull) {
   };
   for (const auto& c : cases) {
     OverflowNotes notes;
-    OutFile o;
+    TextBuffer o;
     o.set_notes(&notes, "r.dat");
     Format f(c.descriptors);
     f.write(o, c.values);
     f.write(o, c.values);  // noted once all the same
-    const std::string text = o.take_memory();
+    const std::string text = o.take();
     if (c.out) {
       EXPECT_EQ(text, std::string(c.out) + "\n" + c.out + "\n") << c.descriptors;
     } else {
@@ -215,9 +216,9 @@ TEST(FixedWriter, PrintedValueIsWhatTheFieldReadsBackTo) {
   for (int n = 0; n < 20000; ++n) {
     // Values at every scale of a solid, and halves of the last decimal (ties on the exact binary value).
     const double x = n % 4 == 3 ? (std::floor(unit(g) * 1e7) + 0.5) / 1e5 : unit(g) * std::pow(10.0, n % 9 - 3);
-    OutFile o;
+    TextBuffer o;
     f13.write(o, {x});
-    const std::string text = o.take_memory();
+    const std::string text = o.take();
     ASSERT_EQ(std::strtod(text.c_str(), nullptr), printed_value(x, 5)) << text;
   }
 }
@@ -231,11 +232,11 @@ TEST(FixedWriter, TextsBlanksGroupsAndPartialWrites) {
             "set label   1 '        1.00000,        2.00000,        3.00000\n");
   // Output stops at the first data descriptor without a value.
   EXPECT_EQ(fixed("(i3,' x ',i3)", {5}), "  5 x \n");
-  OutFile o;
+  TextBuffer o;
   Format("(3x,i4)").write(o, {12}, false);
   Format("(3x,i4)").write(o, {345}, false);
   o.newline();
-  EXPECT_EQ(o.take_memory(), "     12    345\n");
+  EXPECT_EQ(o.take(), "     12    345\n");
   EXPECT_THROW(Format("(i5"), std::invalid_argument);
   EXPECT_THROW(Format("(q5)"), std::invalid_argument);
 }
@@ -332,17 +333,17 @@ TEST(FreeReader, LongLinesAndFilesLargerThanOneChunk) {
             "tavex: missing: cannot open for reading: No such file or directory");
 }
 
-TEST(OutFile, ReplaceKeep) {
+TEST(ResultFile, ReplaceKeep) {
   test::TempDir dir;
   dir.write("f", "old content\n");
-  { OutFile o = OutFile::open(dir / "f", OutFile::Mode::keep); }
+  { ResultFile o = ResultFile::open(dir / "f", ResultFile::Mode::keep); }
   EXPECT_EQ(dir.read("f"), "old content\n");
-  { OutFile o = OutFile::open(dir / "f"); }
+  { ResultFile o = ResultFile::open(dir / "f"); }
   EXPECT_EQ(dir.read("f"), "");
   {
-    OutFile o = OutFile::open(dir / "g");
+    ResultFile o = ResultFile::open(dir / "g");
     for (int k = 0; k < 300000; ++k) free_line(o, k);
   }
   EXPECT_EQ(test::lines_of(dir.read("g")).size(), 300000u);
-  EXPECT_THROW(OutFile::open(dir / "no-such-dir" / "x"), FileError);
+  EXPECT_THROW(ResultFile::open(dir / "no-such-dir" / "x"), FileError);
 }

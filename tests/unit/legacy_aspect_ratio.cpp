@@ -28,7 +28,7 @@ std::string write_ratio(const TempDir& dir, double h, int label, double base_are
   m.pyramid_heights = {0.0};
   m.beta_planes = {0.0};
   write_measure_files(Inputs{}, make_planes({{0, 0, 1, 1.0, 'B'}}), m, env.dir, env.console);
-  const std::string console = env.console.take_memory();
+  const std::string console = env.console.take();
   return console.substr(console.find("  >>>>> out.AR.dat"));
 }
 

@@ -38,7 +38,7 @@ std::string cell_of(const TempDir& dir, int sort, const std::vector<Atom>& atoms
   if (sort != 0) inside.order = falling_z_order(inside.positions.data()->data() + 2, 3, atoms.size());
   StageEnv env(dir.path());
   write_atom_files(inside, sort, env.dir, env.console, 1);
-  const std::string text = env.console.take_memory();
+  const std::string text = env.console.take();
   const std::string plot_line = " >>>>> out.atomistic-plot.plt  :: to plot in gnuplot the atomistic cell\n";
   if (console) *console = text.substr(text.find(plot_line) + plot_line.size());
   if (notes) *notes = env.notes.noted().size();
@@ -80,10 +80,10 @@ TEST(AtomisticCell, SortsByFallingZKeepingTiesInFileOrder) {
       const size_t n = lines[4 + r].size();
       EXPECT_EQ(lines[4 + r].substr(0, 20) + lines[4 + r].substr(n - 4), x_and_type) << c.sort << " row " << r;
     }
-    OutFile count;
+    TextBuffer count;
     free_line(count, " >>>>> out.atomistic-cell.cls  :: file clsman of my atomistic cell {", 6, "  atoms}");
     std::string expected = "\n";
-    expected.append(c.message).append("\n").append(count.take_memory());
+    expected.append(c.message).append("\n").append(count.take());
     EXPECT_EQ(console, expected);
   }
 }
@@ -116,10 +116,10 @@ TEST(AtomisticCell, AtomLinesMatchTheFixedFormat) {
   static const Format atom_line("(3f20.10,i4)");
   OverflowNotes notes;
   for (size_t r = 0; r < atoms.size(); ++r) {
-    OutFile o;
+    TextBuffer o;
     o.set_notes(&notes);  // as on a result file: a value too wide is written in full
     atom_line.write(o, {atoms[r].x, atoms[r].y, atoms[r].z, 1}, false);
-    EXPECT_EQ(lines[4 + r], o.take_memory()) << r;
+    EXPECT_EQ(lines[4 + r], o.take()) << r;
   }
 }
 

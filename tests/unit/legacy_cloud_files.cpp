@@ -53,7 +53,7 @@ Cube cube() {
 std::string run_cloud(const TempDir& dir, const Cube& c, int n, unsigned threads = 1) {
   StageEnv env(dir.path());
   write_cloud_files(c.solid, c.measures, n, env.dir, env.console, threads);
-  return env.console.take_memory();
+  return env.console.take();
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ EdgeRun run_edges(const TempDir& dir, const Planes& planes, const std::vector<Co
   StageEnv env(dir.path());
   EdgeRun r{solid_of(planes, corners), {}};
   write_edge_files(planes, r.solid, legacy_measures(Inputs{}, planes, r.solid), env.dir, env.console);
-  r.console = env.console.take_memory();
+  r.console = env.console.take();
   return r;
 }
 

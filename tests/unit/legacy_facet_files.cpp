@@ -65,7 +65,7 @@ Areas run_areas(const TempDir& dir, const Planes& planes, const Polyhedron& p, b
   StageEnv env(dir.path());
   Areas r{legacy_measures(Inputs{}, planes, p), {}};
   write_facet_files(planes, p, r.measures, env.dir, env.console, scratch, 1);
-  r.console = env.console.take_memory();
+  r.console = env.console.take();
   return r;
 }
 
@@ -339,7 +339,7 @@ TEST(Solids, TinyCornerFacetIsListed) {
   const LegacyMeasures m = legacy_measures(Inputs{}, planes, p);
   write_facet_files(planes, p, m, env.dir, env.console, true, 1);
   euler_check(p, env.console);
-  const std::string console = env.console.take_memory();
+  const std::string console = env.console.take();
   EXPECT_NE(console.find(summary_line(7, 7)), std::string::npos) << console;
   EXPECT_NE(console.find(" HERE:\n 7  -  15  +  10   ==  2\n\n EULER WINS"), std::string::npos) << console;
   const auto centres = lines_of(dir.read("out.coordinates-baricenter-facets.xyz"));

@@ -57,7 +57,7 @@ struct Filled {
 
 // The atom step of the legacy run: the lattice, the cells that can reach the solid, the room for the point file,
 // the filling and its files. A refused setting is answered as the run answers it (its lines, then Stop).
-Atoms fill_step(const Control& control, const Fill& f, const StageEnv& env, OutFile& console, double c = 0.0,
+Atoms fill_step(const Control& control, const Fill& f, const StageEnv& env, TextOut& console, double c = 0.0,
                 unsigned threads = 1, bool scratch = true) {
   FillingLattice lattice;
   try {
@@ -76,7 +76,7 @@ Filled fill(const TempDir& dir, const Fill& f, int kind, double a, double c = 0.
   control.lattice_constant = a;
   Filled r;
   r.atoms = fill_step(control, f, env, env.console, c, threads, scratch);
-  r.console = env.console.take_memory();
+  r.console = env.console.take();
   return r;
 }
 
@@ -120,16 +120,16 @@ std::vector<Atom> atoms_of(const std::string& text) {
 }
 
 std::string free_text(const Atom& a) {
-  OutFile o;
+  TextBuffer o;
   free_line(o, a.x[0], a.x[1], a.x[2], a.type);
-  return o.take_memory();
+  return o.take();
 }
 
 template <class... T>
 std::string console_line(const T&... items) {
-  OutFile o;
+  TextBuffer o;
   free_line(o, items...);
-  return o.take_memory();
+  return o.take();
 }
 
 }  // namespace
@@ -244,7 +244,7 @@ TEST(Atomistic, RefusedSettingsStopBeforeAnyFile) {
     } catch (const Stop& s) {
       EXPECT_FALSE(s.has_text());
     }
-    EXPECT_EQ(env.console.take_memory(), c.message) << c.kind << " " << c.a;
+    EXPECT_EQ(env.console.take(), c.message) << c.kind << " " << c.a;
     for (const char* f : kAtomisticFiles) EXPECT_FALSE(dir.exists(f)) << f;
   }
   // Kind 5 with c = 0.
@@ -254,7 +254,7 @@ TEST(Atomistic, RefusedSettingsStopBeforeAnyFile) {
   control.lattice_kind = 5;
   control.lattice_constant = 1.0;
   EXPECT_THROW(fill_step(control, cube(), env, env.console, 0.0), Stop);
-  EXPECT_EQ(env.console.take_memory(), " ERROR: c MUST NOT be 0 for type_lattice 5\n");
+  EXPECT_EQ(env.console.take(), " ERROR: c MUST NOT be 0 for type_lattice 5\n");
 }
 
 TEST(Atomistic, SolidWithoutVerticesGivesAnEmptyCell) {

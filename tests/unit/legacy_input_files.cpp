@@ -37,7 +37,7 @@ Outcome run_stage(test::StageEnv& env, const std::function<void()>& stage) {
     r.kind = Outcome::file_error;
     r.error = e.what();
   }
-  r.console = env.console.take_memory();
+  r.console = env.console.take();
   return r;
 }
 
@@ -83,7 +83,7 @@ TEST(ControlFile, EchoAndFreeFormatRules) {
   EXPECT_EQ(v.lattice_constant, 0.5);
   EXPECT_EQ(v.sort_atoms, 1);
   EXPECT_EQ(v.edge_segments, 4);
-  EXPECT_EQ(env.console.take_memory(),
+  EXPECT_EQ(env.console.take(),
             " -----> Input file for facet is « " + padded("dir with blanks/facets.txt") + " »\n"
             " -----> NOTE: If the name is not completely read:\n"
             "        open module -> search name_file_facet -> change length -> recompile \n"
@@ -95,7 +95,7 @@ TEST(ControlFile, EchoAndFreeFormatRules) {
   const Control w = read_control_file(env2.dir, env2.console);
   EXPECT_EQ(w.facet_file, long_name);  // the whole name, never a cut one
   EXPECT_EQ(w.title, "t");
-  const std::string out = env2.console.take_memory();
+  const std::string out = env2.console.take();
   EXPECT_NE(out.find("       ==> w = 0.50000000000000000  x  1/sqrt(h^2+k^2+l^2)  for all\n"), std::string::npos);
   EXPECT_NE(out.find("       ==> the file ' " + long_name + " ' will be OVERWRITTEN\n"), std::string::npos);
 }
@@ -302,7 +302,7 @@ TEST(FacetFile, ModeOneRewritesAtomicallyAndReadsBackTheSameDoubles) {
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0], " 3");
   EXPECT_EQ(lines[2].substr(0, 15), " S 1 0 1  w  0.");  // a b line comes back as a w line
-  EXPECT_NE(env.console.take_memory().find("  ---> ATTENTION: file ' " + padded("f.txt") +
+  EXPECT_NE(env.console.take().find("  ---> ATTENTION: file ' " + padded("f.txt") +
                                          " ' has been overwritten with the new w's !!\n"),
             std::string::npos);
   for (const auto& e : std::filesystem::directory_iterator(d.path()))  // no temporary file left behind

@@ -18,7 +18,7 @@ using FamilySpec = test::FamilyLine;
 std::string write_planes(const TempDir& d, const std::vector<FamilySpec>& fams) {
   test::StageEnv env(d.path());
   write_plane_file(expand_families(test::classified_families(fams)), env.dir, env.console);
-  return env.console.take_memory();
+  return env.console.take();
 }
 
 }  // namespace

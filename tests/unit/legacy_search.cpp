@@ -191,7 +191,7 @@ TEST(InsideRecords, RunSearchWritesTheScratchFilesOfThePlainLoop) {
   specs.push_back(specs[7]);  // a copy
   const Planes model_planes = planes_in(specs);
   const int M = static_cast<int>(model_planes.planes.size());
-  OutFile want_in, want_out, want_console;
+  TextBuffer want_in, want_out, want_console;
   {
     PlaneSet set(model_planes);
     size_t hint = 0;
@@ -208,8 +208,8 @@ TEST(InsideRecords, RunSearchWritesTheScratchFilesOfThePlainLoop) {
       free_line(want_console, "FINISHED FACET: ", i + 1, " / ", M, "  {times_inside = ", tests, "}");
     }
   }
-  const std::string in_text = want_in.take_memory(), out_text = want_out.take_memory();
-  const std::string console_text = want_console.take_memory();
+  const std::string in_text = want_in.take(), out_text = want_out.take();
+  const std::string console_text = want_console.take();
   const InsideSearch want = brute_force(model_planes);
   for (bool scratch : {true, false}) {
     for (unsigned threads : {1u, 2u, 15u}) {
@@ -224,7 +224,7 @@ TEST(InsideRecords, RunSearchWritesTheScratchFilesOfThePlainLoop) {
         got = std::move(s.records);
       }
       EXPECT_EQ(got, want.records) << threads << " " << scratch;
-      EXPECT_EQ(env.console.take_memory(), console_text) << threads << " " << scratch;
+      EXPECT_EQ(env.console.take(), console_text) << threads << " " << scratch;
       if (scratch) {
         EXPECT_EQ(dir.read("temp.vertices-in.dat"), in_text) << threads;
         EXPECT_EQ(dir.read("temp.vertices-out.dat"), out_text) << threads;

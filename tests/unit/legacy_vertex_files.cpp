@@ -142,7 +142,7 @@ TEST(VertexList, CubeGivesEightCornersWithThreePlanes) {
   EXPECT_EQ(r.measures.height, 0.0);
   EXPECT_EQ(r.measures.highest_vertex, 0);
 
-  EXPECT_EQ(env.console.take_memory(),
+  EXPECT_EQ(env.console.take(),
             "  >>>>> out.vertices.dat :: Given vertex label ==>  coordinate and planes that crosses them { 8  "
             "vertices}\n"
             "  >>>>> out.plot-gnuplot.plt :: Use it in gnuplot to see vertices labels and the solid \n"

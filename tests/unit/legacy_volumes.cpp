@@ -56,7 +56,7 @@ Inputs families_of(const std::vector<int>& plane_counts) {
 std::string write_files(const TempDir& dir, const Inputs& inputs, const Planes& planes, const LegacyMeasures& m) {
   StageEnv env(dir.path());
   write_measure_files(inputs, planes, m, env.dir, env.console);
-  const std::string console = env.console.take_memory();
+  const std::string console = env.console.take();
   return console.substr(0, console.find("  >>>>> out.AR.dat"));
 }
 

@@ -41,7 +41,7 @@ TEST(Point3Planes, BitsAreThoseOfTheGeneralInverseTimesB) {
   Planes planes = make_planes({{1, 1, 1, 1.3}, {1, -2, 0, 0.7}, {0, 3, -1, 2.1}, {-2, 1, 5, 0.45}});
   planes.planes[0].rhs = 99.0;  // the intersection forms w |n| itself; rhs is the inside test's
   const PlaneSet set(planes);
-  OutFile console;
+  TextBuffer console;
   const int triples[][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
   for (const auto& t : triples) {
     Matrix A(3);
