@@ -10,7 +10,7 @@
 #include "io/fixed_format.hpp"
 #include "io/free_format.hpp"
 #include "io/free_reader.hpp"
-#include "io/out_file.hpp"
+#include "io/result_file.hpp"
 
 using namespace tavex;
 
@@ -57,10 +57,15 @@ BENCHMARK(BM_FormatRealExact_Coordinates);
 BENCHMARK(BM_FormatReal_AnyDouble);
 BENCHMARK(BM_FormatRealExact_AnyDouble);
 
-// One record of the triple search into a file buffer (written to /dev/null).
+// The file buffer the records are formatted into, its text going nowhere. Opened to keep what is at the name: a
+// result file replaces whatever sits at its name, and run as root that would put a regular file in place of
+// /dev/null.
+ResultFile nowhere() { return ResultFile::open("/dev/null", ResultFile::Mode::keep); }
+
+// One record of the triple search into a file buffer.
 void BM_TripleRecord(benchmark::State& state) {
   const std::vector<double> v = coordinates(3 << 14);
-  OutFile out = OutFile::open("/dev/null");
+  ResultFile out = nowhere();
   size_t i = 0;
   for (auto _ : state) {
     free_line(out, v[i], v[i + 1], v[i + 2], 17, 123, 245, true, false);
@@ -73,7 +78,7 @@ BENCHMARK(BM_TripleRecord);
 // One atom line of the cell file: three f20.10 fields and an i4.
 void BM_CellLine(benchmark::State& state) {
   const std::vector<double> v = coordinates(3 << 14);
-  OutFile out = OutFile::open("/dev/null");
+  ResultFile out = nowhere();
   size_t i = 0;
   for (auto _ : state) {
     for (int k = 0; k < 3; ++k) put_f(out, v[i + static_cast<size_t>(k)], 20, 10);
@@ -88,9 +93,9 @@ BENCHMARK(BM_CellLine);
 // Reading records back: three reals and three integers per line.
 void BM_ReadRecords(benchmark::State& state) {
   const std::vector<double> v = coordinates(3 << 12);
-  OutFile mem;
+  TextBuffer mem;
   for (size_t i = 0; i + 2 < v.size(); i += 3) free_line(mem, v[i], v[i + 1], v[i + 2], 17, 123, 245, true, true);
-  const std::string text = mem.take_memory();
+  const std::string text = mem.take();
   const size_t lines = v.size() / 3;
   for (auto _ : state) {
     FreeReader r = FreeReader::from_string(text, "records");

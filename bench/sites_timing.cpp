@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "lattice_points.hpp"
-#include "sites/sites.hpp"
+#include "tavex/sites.hpp"
 
 using namespace tavex;
 using namespace tavex::test;
@@ -37,12 +37,12 @@ int main(int argc, char** argv) {
   const double f = std::cbrt(static_cast<double>(target) / 24.7);
   Atoms atoms;
   atoms.filled = true;
-  atoms.vectors = fcc.vectors;
-  atoms.basis = fcc.basis;
+  atoms.lattice.vectors = fcc.vectors;
+  atoms.lattice.basis = fcc.basis;
   atoms.positions = points_inside(fcc, truncated_octahedron(f), static_cast<int>(std::ceil(2 * f)) + 2);
   const double fill = seconds_since(t0);
   Planes planes;
-  Solid solid;
+  Polyhedron solid;
   for (const Face& g : truncated_octahedron(f)) {
     Plane p;
     const double len = std::sqrt(g.n[0] * g.n[0] + g.n[1] * g.n[1] + g.n[2] * g.n[2]);
@@ -50,7 +50,9 @@ int main(int argc, char** argv) {
     p.w = g.w;
     p.family = std::fabs(std::fabs(p.unit[0]) - std::fabs(p.unit[1])) < 1e-9 && std::fabs(p.unit[0]) > 0 ? 0 : 1;
     planes.planes.push_back(p);
-    solid.facet_areas.push_back(1.0);
+    Facet facet;
+    facet.polygon = {0, 1, 2};  // every plane carries a facet; the site test does not look at its corners
+    solid.facets.push_back(facet);
   }
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   std::printf("atoms %zu (filling by the plain loop: %.3f s)\n", atoms.positions.size(), fill);

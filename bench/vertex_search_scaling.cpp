@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <string>
 
-#include "driver/driver.hpp"
-#include "input/input.hpp"
-#include "symmetry/symmetry.hpp"
 #include "core/threads.hpp"
-#include "vertices/inside_search.hpp"
+#include "legacy/legacy.hpp"
+#include "tavex/planes.hpp"
+#include "tavex/search.hpp"
+#include "wulff/search_parts.hpp"
 
 namespace {
 
@@ -40,11 +40,11 @@ int main(int argc, char** argv) {
   const std::filesystem::path dir = argv[1];
   OverflowNotes notes(nullptr);
   const OutputDir out(dir, &notes);
-  OutFile console;  // in memory
+  TextBuffer console;  // in memory
   Inputs inputs;
-  inputs.control = read_file_input(out, console);
-  read_input(out, console, inputs);
-  Planes model_planes = sistema_multiplicity(inputs, out, console);
+  inputs.control = read_control_file(out, console);
+  read_facet_file(out, console, inputs);
+  Planes model_planes = expand_families(inputs);
   prepare_planes(model_planes);
   const PlaneSet planes(model_planes);
   const unsigned all = default_thread_count();

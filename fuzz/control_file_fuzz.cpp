@@ -1,4 +1,4 @@
-// The control file: arbitrary bytes as Input_TAVEX.input, read by read_file_input.
+// The control file: arbitrary bytes as Input_TAVEX.input, read by read_control_file.
 // A stop or a read error is an expected outcome; the file must stay as it was.
 #include <cstddef>
 #include <cstdint>
@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "fuzz_support.hpp"
-#include "input/input.hpp"
 #include "io/errors.hpp"
+#include "legacy/legacy.hpp"
 
 using namespace tavex;
 using tavex::fuzz::broken;
@@ -18,17 +18,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::filesystem::path file = dir / "Input_TAVEX.input";
   fuzz::write_bytes(file, input);
 
-  OutFile out;
+  TextBuffer out;
   Control v;
   bool stopped = false;
   try {
-    v = read_file_input(OutputDir(dir), out);
+    v = read_control_file(OutputDir(dir), out);
   } catch (const Stop&) {
     stopped = true;
   } catch (const FileError& e) {
     fuzz::check_message(e.what());
   }
-  const std::string console = out.take_memory();
+  const std::string console = out.take();
   if (stopped) {
     // Both stops come after the four echo lines and print no mode line.
     size_t lines = 0;

@@ -1,6 +1,6 @@
 // The facet family file: arbitrary bytes as the facet file of a fixed valid control
-// setup, read by read_input in mode 0 or 1 (chosen by the first byte), which runs
-// the multiplicity count and the family expansion. A stop or a read error is an
+// setup, read by read_facet_file in mode 0 or 1 (chosen by the first byte), which
+// classifies the families; then expanded and listed as the run does. A stop or a read error is an
 // expected outcome and must leave the facet file untouched; in mode 1 a finished
 // run must leave a file that reads back to the same planes.
 #include <cstddef>
@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "fuzz_support.hpp"
-#include "input/input.hpp"
-#include "symmetry/symmetry.hpp"
 #include "io/errors.hpp"
+#include "legacy/legacy.hpp"
+#include "tavex/planes.hpp"
 
 using namespace tavex;
 using tavex::fuzz::broken;
@@ -30,13 +30,14 @@ struct Read {
 
 Read read_and_expand(const std::filesystem::path& dir, int mode, double factor) {
   const OutputDir out(dir);
-  OutFile console;
+  TextBuffer console;
   Read r;
   r.inputs.control.facet_file = "f.txt";
   r.inputs.control.modulus_mode = mode;
   r.inputs.control.modulus_factor = factor;
-  read_input(out, console, r.inputs);
-  r.planes = sistema_multiplicity(r.inputs, out, console);
+  read_facet_file(out, console, r.inputs);
+  r.planes = expand_families(r.inputs);
+  write_plane_file(r.planes, out, console);
   return r;
 }
 

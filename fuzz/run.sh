@@ -16,28 +16,34 @@ targets=("$@")
 cxx="${CXX_FUZZ:-clang++}"
 build="$here/build"
 mkdir -p "$build/obj"
-flags=(-std=c++20 -O1 -g -ffp-contract=off -fno-omit-frame-pointer -fno-sanitize-recover=all -I"$root/src")
+flags=(-std=c++20 -O1 -g -ffp-contract=off -fno-omit-frame-pointer -fno-sanitize-recover=all -I"$root/include"
+       -I"$root/src")
 lib_flags=("${flags[@]}" -fsanitize=fuzzer-no-link,address,undefined)
 link_flags=("${flags[@]}" -fsanitize=fuzzer,address,undefined)
 
-# The library code the targets reach: text layer, model, input stages, symmetry (a part without sources adds
-# nothing).
+# The code the targets reach: the text layer, the legacy readers and writers, and the engine under them. Put in one
+# archive, so that a target links only the parts it calls.
 shopt -s nullglob
-sources=("$root"/src/textio/*.cpp "$root"/src/model/*.cpp "$root"/src/input/*.cpp "$root"/src/symmetry/*.cpp)
+sources=("$root"/src/io/*.cpp "$root"/src/legacy/*.cpp "$root"/src/core/*.cpp "$root"/src/crystal/*.cpp
+         "$root"/src/wulff/*.cpp "$root"/src/atoms/*.cpp)
 objects=()
 for src in "${sources[@]}"; do
   rel="${src#"$root"/src/}"
   obj="$build/obj/${rel//\//_}.o"
   objects+=("$obj")
-  if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ] || [ -n "$(find "$root/src" -name '*.hpp' -newer "$obj" -print -quit)" ]; then
+  if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ] ||
+     [ -n "$(find "$root/src" "$root/include" -name '*.hpp' -newer "$obj" -print -quit)" ]; then
     echo "compile $rel"
+    while [ "$(jobs -rp | wc -l)" -ge "${FUZZ_JOBS:-8}" ]; do wait -n; done  # a shared machine: a few at a time
     "$cxx" "${lib_flags[@]}" -c "$src" -o "$obj" &
   fi
 done
 wait
+rm -f "$build/libtavex_fuzz.a"
+ar rcs "$build/libtavex_fuzz.a" "${objects[@]}"
 for t in "${targets[@]}"; do
   echo "link $t"
-  "$cxx" "${link_flags[@]}" "$here/${t}_fuzz.cpp" "${objects[@]}" -o "$build/${t}_fuzz"
+  "$cxx" "${link_flags[@]}" "$here/${t}_fuzz.cpp" "$build/libtavex_fuzz.a" -lpthread -o "$build/${t}_fuzz"
 done
 
 # Scratch directories of the file targets (libFuzzer's exit skips their clean-up).

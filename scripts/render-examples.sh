@@ -183,7 +183,10 @@ for dir in "$root"/examples/*/; do
   [ -f "$dir/Input_TAVEX.input" ] || continue
   [ -z "${EXAMPLES:-}" ] || [[ " $EXAMPLES " == *" $name "* ]] || continue
   scratch=$(mktemp -d)
-  cp -r "$dir". "$scratch"
+  # The example's inputs only: results of a run made in the folder stay behind.
+  for input in "$dir"Input_TAVEX.input "$dir"*.facets "$dir"options "$dir"README.md; do
+    if [ -f "$input" ]; then cp "$input" "$scratch/"; fi
+  done
   opts="${run_options[$name]:-}"
   [ -f "$dir/options" ] && opts="$opts $(cat "$dir/options") --export json"
   if ! run_tavex "$scratch" "$opts"; then

@@ -6,8 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 packages=(cmake g++ make libgtest-dev libssl-dev qhull-bin gnuplot-nox
-          admesh assimp-utils gmsh lammps
-          python3 python3-numpy python3-scipy python3-pil python3-meshio python3-vtk9 python3-ase python3-pymatgen
+          admesh assimp-utils gmsh lammps lammps-data
+          python3 python3-numpy python3-scipy python3-pil python3-meshio python3-vtk9 python3-ase python3-pymatgen python3-pytest
           chromium nodejs npm)
 missing=()
 for p in "${packages[@]}"; do

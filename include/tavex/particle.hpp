@@ -31,6 +31,8 @@ struct BuildOptions {
   Rounding rounding = Rounding::closest;  // how atoms_target is reached
   // Place the first B family by this interface energy G (place_interface) before any size.
   std::optional<double> interface_energy;
+  // Also the legacy measures (Model::legacy: the legacy files' numbers); left empty otherwise.
+  bool legacy_measures = false;
 };
 
 // Settles and classifies every family (settle_family, classify_family; families numbered from 1, on lines 2, 3,
@@ -41,9 +43,9 @@ Inputs make_inputs(const std::vector<FamilyInput>& families, const Crystal& crys
 
 // Builds the model of `inputs`: as `options` asks the base placed by an interface energy and the size by atom
 // count (the interface's distance scaled with it), then the planes (expand_families, prepare_planes on the
-// crystal's cell), the inside points by the output-sensitive search (inside_records), the polyhedron, both
-// measure sets, the open direction when the polyhedron is not closed, and as asked the atoms and their sites.
-// Every length in the unit of w.
+// crystal's cell), the inside points by the output-sensitive search (inside_records), the polyhedron, the exact
+// measures, the open direction when the polyhedron is not closed and, as asked, the legacy measures, the atoms
+// and their sites. Every length in the unit of w.
 // Errors: InputError (a value the construction cannot take), UsageError (a size no scale reaches, a filling that
 // does not fit the cell), InternalError.
 Model build_model(Inputs inputs, const BuildOptions& options = {});
@@ -80,6 +82,7 @@ struct ParticleSpec {
   std::string structure;
   std::string cell_text;
   std::string cell_source = "cell";
+  double cell_angstrom_per_unit = 1.0;  // the cell text's lengths (A) over this are in the unit of w (10 for nm)
   std::vector<std::string> elements;  // the species' symbols in the structure's order (a cell file: instead of its own)
   std::optional<double> interface_energy;  // G: the first B family's place (place_interface)
 };

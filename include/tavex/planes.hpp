@@ -101,4 +101,10 @@ Planes expand_families(const Inputs& inputs);
 // (norm 1, rhs = w); without one, or with an exactly cubic cell (whose normals they are), the integer indices.
 void prepare_planes(Planes& planes, const CrystalLattice* lattice = nullptr);
 
+// Refuses (InputError) a plane set that encloses a slab thinner than the construction resolves: two opposite
+// ordinary planes (outward normals within the inside slack of opposite) whose distance apart is positive but below
+// tol::kThinnest times the scale of the set (every length tolerance is relative to the largest |w|; a solid that
+// thin would come out as a needle or nothing). The message names both planes, the thickness and the scale.
+void check_resolvable(const Planes& planes);
+
 }  // namespace tavex

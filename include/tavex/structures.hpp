@@ -87,7 +87,8 @@ Structure structure_from_cell(const UnitCell& cell, const std::string& source,
                               const std::vector<std::string>& symbols = {});
 
 // The filling lattice of a structure: the cell's rows as translations, the basis atoms at their Cartesian places
-// (f1 a1 + f2 a2 + f3 a3, summed in that order from 0.0) with their species. kind 0, a and c the cell's a and c.
+// (f1 a1 + f2 a2 + f3 a3, summed in that order from 0.0) with their species; kind 0, a and c the cell's a and c.
+// sc, bcc, fcc and diamond are filling_lattice's kinds 1-4 of the cell's a (with the structure's symbols).
 FillingLattice structure_filling(const Structure& s);
 
 }  // namespace tavex

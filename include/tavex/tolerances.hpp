@@ -79,6 +79,10 @@ inline constexpr double kZeroIndices = 0.001;
 // The b marker needs a normal with an in-plane part: sqrt(h^2 + k^2) below this means (0 0 l).
 inline constexpr double kZeroInPlane = 0.0001;
 
+// Two opposite planes closer than this (times the scale) cut a slab the vertex search cannot resolve: the inside
+// slack and the vertex merge are within two decades of it.
+inline constexpr double kThinnest = 1e-5;
+
 // Atom filling: the ball about the origin inside every plane is shrunk by this fraction, so that the rounding
 // of |p|^2 and of w |n| / |n| cannot carry a point of the ball onto a plane (a shortcut of the inside test that
 // must never change its verdict).

@@ -27,8 +27,21 @@ std::string usage_message(const CommandLineError& e);
 // value, an unknown format or element, or a word that is not an option.
 Options parse_options(int argc, char** argv);
 
+// Parses the words of `tavex shape` (argv[2..argc-1]) by the same rules and the same options where they mean the
+// same; --facet, --base, --legacy, --diameter, --volume, --structure and --title are its own, and one word that is
+// not an option is the facet file. Throws CommandLineError as parse_options does, also for an option of the run on
+// Input_TAVEX.input that the subcommand does not take (--no-scratch) and for a second facet file.
+Options parse_shape_options(int argc, char** argv);
+
+// `tavex shape ...`: parses argv[2..], builds the particle (build_particle), writes the files asked for into -C DIR
+// (made when missing) and prints a summary; returns the exit status (0, 1 a value the construction cannot take,
+// 2 a bad command line, file or request, 3 internal), with the message on standard error.
+int shape_main(int argc, char** argv);
+
 // The text printed by --help, ending with a newline.
 std::string usage_text();
+// The text printed by `tavex shape --help`.
+std::string shape_usage_text();
 
 // "tavex <version>\n", the version being CMake's project version.
 std::string version_text();

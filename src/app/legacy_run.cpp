@@ -29,7 +29,7 @@ namespace tavex {
 namespace {
 
 // The vertical displacement of the simple hexagonal filling, asked for on the console.
-double read_displacement_c(OutFile& console, std::FILE* standard_input) {
+double read_displacement_c(TextOut& console, std::FILE* standard_input) {
   free_line(console, "Dammi spostamento c:");
   console.flush();
   FreeReader in(standard_input, "standard input");
@@ -40,7 +40,7 @@ double read_displacement_c(OutFile& console, std::FILE* standard_input) {
 
 // The filling's lattice from the control values: lattice_const checked first, then the kind, whose kind 5 takes the
 // cell's c or asks for it.
-FillingLattice legacy_filling_lattice(const Control& control, OutFile& console, std::FILE* standard_input,
+FillingLattice legacy_filling_lattice(const Control& control, TextOut& console, std::FILE* standard_input,
                                       double cell_c) {
   try {
     check_lattice_constant(control.lattice_constant);
@@ -55,13 +55,13 @@ FillingLattice legacy_filling_lattice(const Control& control, OutFile& console, 
 // Every step of the legacy run; the exports are the caller's.
 void legacy_steps(const RunContext& ctx, const OutputDir& dir, const Options& settled, Model& model,
                   RunStructure& run_structure) {
-  OutFile& console = ctx.console;
+  TextOut& console = ctx.console;
   const Options& options = ctx.options;
   settle_structure_cell(run_structure, options, model, console);
   const std::optional<Structure>& structure = run_structure.structure;
   const CrystalLattice* cell = model.inputs.crystal.lattice ? &*model.inputs.crystal.lattice : nullptr;
   const double cell_c = cell && !structure ? fill_from_cell(*cell, model.inputs.control, console) : 0.0;
-  read_facet_file(dir, console, model.inputs);
+  read_facet_file(dir, console, model.inputs, ctx.notes);
   const unsigned threads = resolve_thread_count(options.threads);
   if (options.interface_energy) {
     model.interface = place_interface(model.inputs, *options.interface_energy, threads);
@@ -88,12 +88,17 @@ void legacy_steps(const RunContext& ctx, const OutputDir& dir, const Options& se
   model.planes = expand_families(model.inputs);
   write_plane_file(model.planes, dir, console);
   prepare_planes(model.planes, cell);
+  try {
+    check_resolvable(model.planes);
+  } catch (const InputError& e) {
+    stop_on(e, console);
+  }
   // Repeated families add no vertex but every triple with them is still searched (the scratch files grow with
   // them as M^3): named on every run.
   note_repeated_families(model.planes, model.inputs.control.facet_file, ctx.notes);
 
-  // Opened before the search and closed after the edges; never written, so an existing file keeps its content.
-  OutFile comsol = dir.open("out.vertici_per_comsol.dat", OutFile::Mode::keep);
+  // Opened before the search and closed after the solid's files; never written, so an existing file keeps its content.
+  ResultFile comsol = dir.open("out.vertici_per_comsol.dat", ResultFile::Mode::keep);
   const bool scratch = !ctx.options.no_scratch;
   std::vector<VertexRecord> records;
   try {
@@ -112,12 +117,8 @@ void legacy_steps(const RunContext& ctx, const OutputDir& dir, const Options& se
 
   model.poly = build_polyhedron(model.planes, records);
   model.legacy = legacy_measures(model.inputs, model.planes, model.poly);
-  write_vertex_files(model.planes, model.poly, model.legacy, dir, console);
-  write_edge_files(model.planes, model.poly, model.legacy, dir, console);
+  write_solid_files(model, dir, console, scratch, threads);
   comsol.close();
-  write_facet_files(model.planes, model.poly, model.legacy, dir, console, scratch, threads);
-  write_cloud_files(model.poly, model.legacy, model.inputs.control.edge_segments, dir, console, threads);
-  write_measure_files(model.inputs, model.planes, model.legacy, dir, console);
   model.exact = exact_measures(model.inputs, model.planes, model.poly);
   if (!model.poly.closed) model.open = open_direction(model.planes);
   if (options.energy_unit != EnergyUnit::none)
@@ -132,18 +133,7 @@ void legacy_steps(const RunContext& ctx, const OutputDir& dir, const Options& se
     free_line(console);
     free_line(console, ".... Handling atomistic cell ...");
     if (!lattice) lattice = filling();
-    const CellRanges ranges = cell_ranges(model.poly, *lattice);
-    check_atom_room(ranges, lattice->basis.size(), dir, scratch);
-    {
-      // The points tried are written while the filling runs, on about half of the threads.
-      const unsigned listing = scratch && threads >= 2 ? std::max(1u, threads / 2) : 0;
-      std::optional<TriedPointsFile> tried;
-      if (scratch) tried.emplace(*lattice, ranges, dir, listing);
-      model.atoms = fill_atoms(model.planes, *lattice, ranges, control.sort_atoms != 0,
-                               std::max(1u, threads - listing));
-      if (tried) tried->finish();
-    }
-    write_atom_files(model.atoms, control.sort_atoms, dir, console, threads);
+    model.atoms = fill_with_files(model.planes, model.poly, *lattice, control.sort_atoms, dir, console, threads, scratch);
   }
   if (model.atoms.filled && wants_sites(settled)) {
     model.sites = atom_sites(model.atoms, model.planes, model.poly, static_cast<int>(model.inputs.families.size()),
@@ -204,7 +194,7 @@ void run(const RunContext& ctx, Model& model) {
     std::fprintf(ctx.notes, "tavex: note: removed %zu hidden temporar%s of killed runs (%llu bytes)\n", stale.files,
                  stale.files == 1 ? "y" : "ies", static_cast<unsigned long long>(stale.bytes));
   const OutputDir dir(ctx.dir, &notes, &releaser, std::move(listed));
-  OutFile& console = ctx.console;
+  TextOut& console = ctx.console;
   welcome(console);
   model.inputs.control = read_control_file(dir, console);
   // A format that cannot be written stops the run here, as does an atom option without the filling.
@@ -255,7 +245,7 @@ int run_main(const RunContext& ctx, std::FILE* err, Model& model) {
   return status;
 }
 
-double fill_from_cell(const CrystalLattice& lat, Control& control, OutFile& console) {
+double fill_from_cell(const CrystalLattice& lat, Control& control, TextOut& console) {
   check_filling_lattice(lat, control);
   if (control.do_atomistic == 0) return 0.0;
   control.lattice_constant = lat.a;

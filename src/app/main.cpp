@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <string_view>
 
 #include "app/cli.hpp"
 #include "app/run.hpp"
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   tune_allocator();
   reserve_standard_streams();
+  if (argc >= 2 && std::string_view(argv[1]) == "shape") return tavex::shape_main(argc, argv);
   tavex::Options options;
   try {
     options = tavex::parse_options(argc, argv);
@@ -47,7 +49,7 @@ int main(int argc, char** argv) {
     std::fputs(tavex::version_text().c_str(), stdout);
     return 0;
   }
-  tavex::OutFile console = tavex::OutFile::standard_output();
+  tavex::Console console;
   const tavex::RunContext ctx{options.dir, console, stdin, stderr, options};
   tavex::Model model;
   return tavex::run_main(ctx, stderr, model);

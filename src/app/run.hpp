@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "app/options.hpp"
-#include "io/out_file.hpp"
+#include "io/text_out.hpp"
 #include "io/output_dir.hpp"
 #include "tavex/model.hpp"
 #include "tavex/structures.hpp"
@@ -17,7 +17,7 @@ namespace tavex {
 // value comes from, where notes go. The streams belong to the caller.
 struct RunContext {
   std::filesystem::path dir = ".";  // the inputs are read and every result is written here
-  OutFile& console;                 // the run's standard output
+  TextOut& console;                 // the run's standard output
   std::FILE* standard_input = stdin;
   std::FILE* notes = stderr;        // overflow notes (a run's status does not change for them)
   const Options& options;           // what the command line asked for beyond the plain run
@@ -55,6 +55,9 @@ void refuse_inputs_as_outputs(const OutputDir& dir, const Options& options, cons
 // from the control file's lattice_const: `deferred` until settle_structure_cell. Errors: FileError for a cell
 // file that cannot be read or parsed (exit 2), CrystalError/UsageError/CommandLineError for a structure, cell or
 // element list that does not fit.
+// The text of the --cell file (at most 64 MiB). Errors: FileError naming it.
+std::string read_cell_file(const std::filesystem::path& path);
+
 struct RunStructure {
   Crystal crystal;
   std::optional<Structure> structure;
@@ -65,11 +68,11 @@ RunStructure settle_run_crystal(const Options& options);
 // Once the control file is read: a deferred built-in's cell from lattice_const (the crystal's lattice when it is
 // not cubic), the check that a structure of several species has its symbols, the structure's a as lattice_const,
 // and with the filling on a note on `console` naming the cell used.
-void settle_structure_cell(RunStructure& run_structure, const Options& options, Model& model, OutFile& console);
+void settle_structure_cell(RunStructure& run_structure, const Options& options, Model& model, TextOut& console);
 
 // The filling on the cell of --lattice: refuses a kind that does not fit the cell (kinds 1-4 a cubic cell, kind 5
 // a hexagonal one), then with the filling on sets lattice_const to the cell's a with a note on `console`.
 // Returns the cell's c for kind 5 (nothing is read then), else 0.
-double fill_from_cell(const CrystalLattice& lat, Control& control, OutFile& console);
+double fill_from_cell(const CrystalLattice& lat, Control& control, TextOut& console);
 
 }  // namespace tavex

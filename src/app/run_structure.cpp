@@ -16,6 +16,8 @@ namespace {
 // A cell file is a few lines; anything far longer is not one (a device named by mistake).
 constexpr size_t kMostCellBytes = size_t{64} << 20;
 
+}  // namespace
+
 std::string read_cell_file(const std::filesystem::path& path) {
   const std::string shown = path.string();
   std::FILE* f = std::fopen(shown.c_str(), "rb");
@@ -36,6 +38,8 @@ std::string read_cell_file(const std::filesystem::path& path) {
   if (failed) throw FileError("--cell " + shown + ": " + std::strerror(err));
   return text;
 }
+
+namespace {
 
 // The species' symbols of --element for a structure of `count` species; none when --element names one species
 // of a one-species structure (the exports take --element then) or is not given.
@@ -94,7 +98,7 @@ RunStructure settle_run_crystal(const Options& o) {
   return r;
 }
 
-void settle_structure_cell(RunStructure& r, const Options& o, Model& model, OutFile& console) {
+void settle_structure_cell(RunStructure& r, const Options& o, Model& model, TextOut& console) {
   Control& control = model.inputs.control;
   const bool deferred = r.deferred;
   if (deferred) {

@@ -179,6 +179,14 @@ CrystalLattice default_structure_lattice(const std::string& spec, double a) {
 }
 
 FillingLattice structure_filling(const Structure& s) {
+  // The cubic one-atom structures are the legacy kinds, the same lattice in every respect.
+  const char* kinds[] = {"sc", "bcc", "fcc", "diamond"};
+  for (int k = 0; k < 4; ++k)
+    if (s.name == kinds[k]) {
+      FillingLattice lat = filling_lattice(k + 1, s.lattice.a);
+      lat.symbols = s.symbols;
+      return lat;
+    }
   FillingLattice lat;
   lat.kind = 0;
   lat.a = s.lattice.a;

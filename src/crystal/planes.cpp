@@ -2,6 +2,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <numeric>
 #include <optional>
 #include <algorithm>
@@ -122,6 +123,32 @@ void prepare_planes(Planes& planes, const CrystalLattice* lattice) {
       }
     }
     g = e;
+  }
+}
+
+void check_resolvable(const Planes& planes) {
+  const std::vector<Plane>& ps = planes.planes;
+  // Opposite ordinary planes by their unit normals: sorted by the normal, each one's opposite found by search.
+  std::vector<std::pair<Vec3, size_t>> by_normal;
+  for (size_t i = 0; i < ps.size(); ++i)
+    if (ps[i].type == 'S' && !ps[i].is_copy) by_normal.push_back({ps[i].unit, i});
+  std::sort(by_normal.begin(), by_normal.end());
+  const double least = tol::kThinnest * planes.tol.scale;
+  for (const auto& [u, i] : by_normal) {
+    const Vec3 opposite = scale(u, -1.0);
+    const Vec3 lo = sub(opposite, Vec3{tol::kAxisSlack, tol::kAxisSlack, tol::kAxisSlack});
+    for (auto it = std::lower_bound(by_normal.begin(), by_normal.end(), std::pair<Vec3, size_t>{lo, 0});
+         it != by_normal.end() && it->first[0] <= opposite[0] + tol::kAxisSlack; ++it) {
+      if (!(distance(it->first, opposite) <= tol::kAxisSlack)) continue;
+      const double thickness = ps[i].w + ps[it->second].w;
+      if (thickness > 0.0 && thickness < least) {
+        char b[256];
+        std::snprintf(b, sizeof b, "planes %zu and %zu enclose a slab %.6g thick, thinner than %.6g (1e-5 of the "
+                      "decade of the largest w, %.6g): the construction cannot resolve it",
+                      std::min(i, it->second) + 1, std::max(i, it->second) + 1, thickness, least, planes.tol.scale);
+        throw InputError(b);
+      }
+    }
   }
 }
 

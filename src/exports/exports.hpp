@@ -37,35 +37,49 @@ std::string utf8_title(const std::string& title);
 // kept, a byte that is not part of valid UTF-8 taken as Latin-1.
 std::string json_string(const std::string& text);
 
-// The writers, each from the model's polyhedron and exact measures. Each returns the bytes of its file;
-// write_exports writes them.
-std::string stl_bytes(const Model& m);   // out.solid.stl
-std::string obj_text(const Model& m);    // out.solid.obj
-std::string mtl_text(const Inputs& inputs);  // out.solid.mtl
-std::string vtk_text(const Model& m);    // out.solid.vtk
-std::string geo_text(const Model& m);    // out.solid.geo
-// out.summary.json (the fields: the README). atom_positions: also the atoms' positions, in the input's length
-// unit, as the viewer page embeds them. The atoms block carries the sites when m.sites.analysed, and the --atoms
-// factor when m.size.target > 0. A solid that is not closed has no volume, shape factors or effective radius
-// (null).
-std::string json_text(const Model& m, LengthUnit unit, bool atom_positions = false);
-// out.atoms.xyz into `out` (extended XYZ, lengths in ångström, the rows of the cell file); with m.sites.analysed
-// each atom also carries its cn and site (properties cn:I:1, site:S:1). The lines are formatted on up to `threads`
-// threads and written in order (the same bytes for any count).
-void write_xyz(const Model& m, OutFile& out, const std::string& element, LengthUnit unit, unsigned threads = 1);
-// out.atoms.lmp into `out` (LAMMPS data, atom_style atomic, ångström), likewise.
-void write_lammps(const Model& m, OutFile& out, const std::string& element, LengthUnit unit, unsigned threads = 1);
+// Every export of a run shares one length unit (--export-unit): the model with its lengths converted from the
+// input's unit `from` to `to` (vertices, w, areas, volume, barycentres, heights, the cell, the atoms). The
+// legacy measures and printed vertices are left out (empty): they are the legacy files', in the input's unit.
+Model in_export_unit(const Model& m, LengthUnit from, LengthUnit to);
+// A length x in `from`, in `to`.
+double length_in_unit(double x, LengthUnit from, LengthUnit to);
 
-// The atoms' bounding box in ångström: the solid's vertices and the atoms, widened by one lattice constant.
+// The writers, each from the model's polyhedron and exact measures, its lengths in `unit` (the export unit, which
+// each header states where the format has one). Each returns the bytes of its file; write_exports writes them.
+std::string stl_bytes(const Model& m, LengthUnit unit);   // out.solid.stl
+std::string obj_text(const Model& m, LengthUnit unit);    // out.solid.obj
+std::string mtl_text(const Inputs& inputs);               // out.solid.mtl
+std::string vtk_text(const Model& m, LengthUnit unit);    // out.solid.vtk
+std::string geo_text(const Model& m, LengthUnit unit);    // out.solid.geo
+// out.summary.json (the fields: the README), its lengths in `unit`; input_unit: the unit of the run's input and
+// legacy files. atom_positions: also the atoms' positions, as the viewer page embeds them. The atoms block carries
+// the sites when m.sites.analysed, and the --atoms factor when m.size.target > 0. A solid that is not closed has no
+// volume, shape factors or effective radius (null).
+std::string json_text(const Model& m, LengthUnit unit, LengthUnit input_unit, bool atom_positions = false);
+// out.atoms.xyz into `xyz` (extended XYZ, the rows of the cell file, in the frame of atom_box: its size the Lattice,
+// pbc="F F F", its offset stated; with m.sites.analysed each atom also carries its cn and site, properties
+// cn:I:1, site:S:1) and out.atoms.lmp into `lammps` (LAMMPS data, atom_style atomic, one atom type: its mass with the
+// element in a comment; line 1 names the LAMMPS units style of `unit`: metal, nano or electron, the mass in its
+// unit; the box and the positions of atom_box), either of them null when not asked for: one pass over the atoms for
+// both. The lines are formatted on up to `threads` threads and written in order (the same bytes for any count).
+void write_atom_exports(const Model& m, TextOut* xyz, TextOut* lammps, const std::string& element, LengthUnit unit,
+                        unsigned threads = 1);
+
+// The frame of the atom files: a box from the origin that holds the solid's vertices and the atoms with a margin of
+// one lattice constant (at least 1 angstrom), every position shifted by `offset` into it (whole numbers of the
+// model's unit `unit`). ASE, OVITO and LAMMPS then see every atom inside the box as the file gives it (a box that
+// holds the particle in the frame of the meshes cannot start at the origin when the origin, the Wulff point, lies
+// inside the particle).
 struct AtomBox {
-  Vec3 lo{}, hi{};
+  Vec3 offset{}, size{};
 };
 AtomBox atom_box(const Model& m, LengthUnit unit);
 
 // Writes every format in options.exports (already resolved against the run, see resolve_exports) into
 // options.dir: out.solid.stl, out.solid.obj + out.solid.mtl, out.solid.vtk, out.solid.geo,
 // out.summary.json, out.atoms.xyz, out.atoms.lmp, out.view.html (the page embeds the summary and the atoms),
-// from the finished model (its sites and --atoms size when the run computed them).
+// from the finished model (its sites and --atoms size when the run computed them), every length in
+// options.export_unit (the model's are in options.length_unit).
 // Throws FileError when a file cannot be written.
 void write_exports(const Options& options, const Model& model, unsigned threads = 1);
 

@@ -2,14 +2,15 @@
 #include <cmath>
 #include <string>
 
+#include "app/cli.hpp"
 #include "exports/exports.hpp"
 #include "tavex/vec3.hpp"
 
 namespace tavex {
 
-std::string geo_text(const Model& m) {
+std::string geo_text(const Model& m, LengthUnit unit) {
   const Polyhedron& s = m.poly;
-  std::string out = "// tavex: " + ascii_title(m.inputs.control.title) + "\n";
+  std::string out = "// tavex: " + ascii_title(m.inputs.control.title) + "\n// lengths in " + length_unit_name(unit) + "\n";
   // Mesh size: a fifth of the shortest edge, so that every facet gets a few elements across.
   double shortest = 0.0;
   for (size_t e = 0; e < s.edges.size(); ++e) {

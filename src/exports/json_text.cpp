@@ -82,7 +82,7 @@ std::string size_field(const Model& m) {
 
 std::string site_fields(const Sites& t, const Inputs& inputs) {
   std::string o = cat(",\n            \"surface\": ", std::to_string(t.surface), ", \"dispersion\": ",
-                      num(t.dispersion()), ", \"sites\": {");
+                      num(t.dispersion()), ", \"bulk_count\": ", std::to_string(t.bulk_count), ", \"sites\": {");
   for (int k = 0; k < kSiteKinds; ++k) {
     o += cat(k ? ", " : "", "\"", site_name(static_cast<SiteKind>(k)), "\": ",
              std::to_string(t.by_kind[static_cast<size_t>(k)]));
@@ -103,7 +103,7 @@ std::string site_fields(const Sites& t, const Inputs& inputs) {
 
 }  // namespace
 
-std::string json_text(const Model& m, LengthUnit unit, bool atom_positions) {
+std::string json_text(const Model& m, LengthUnit unit, LengthUnit input_unit, bool atom_positions) {
   const Inputs& inputs = m.inputs;
   const Planes& planes = m.planes;
   const Polyhedron& poly = m.poly;
@@ -118,6 +118,7 @@ std::string json_text(const Model& m, LengthUnit unit, bool atom_positions) {
   std::string o = "{\n";
   o += "  \"tavex_version\": " + json_string(kVersion) + ",\n";
   o += "  \"length_unit\": " + json_string(length_unit_name(unit)) + ",\n";
+  o += "  \"input_length_unit\": " + json_string(length_unit_name(input_unit)) + ",\n";
   o += "  \"title\": " + json_string(inputs.control.title) + ",\n";
 
   const Crystal& crystal = inputs.crystal;
@@ -219,6 +220,8 @@ std::string json_text(const Model& m, LengthUnit unit, bool atom_positions) {
          ", \"lattice_constant\": " + num(atoms.lattice.a);
     if (atoms.lattice.kind == 5 || structure) o += ", \"c\": " + num(atoms.lattice.c);
     o += ", \"count\": " + std::to_string(atoms.positions.size());
+    // Where the atom files put the Wulff point: their positions are these plus the offset.
+    o += ", \"file_offset\": " + vec(atom_box(m, unit).offset);
     if (structure) o += cat(", \"basis_atoms\": ", std::to_string(atoms.lattice.basis.size())) + species_fields(m);
     if (size.target > 0) {
       o += cat(", \"size\": {\"target\": ", std::to_string(size.target), ", \"factor\": ", num(size.factor),

@@ -1,15 +1,16 @@
 #include <string>
 
+#include "app/cli.hpp"
 #include "exports/cat.hpp"
 #include "exports/exports.hpp"
 
 namespace tavex {
 
-std::string obj_text(const Model& m) {
+std::string obj_text(const Model& m, LengthUnit unit) {
   const Inputs& inputs = m.inputs;
   const Planes& planes = m.planes;
   const Polyhedron& s = m.poly;
-  std::string out = "# tavex: " + ascii_title(inputs.control.title) + "\n";
+  std::string out = "# tavex: " + ascii_title(inputs.control.title) + "\n# lengths in " + length_unit_name(unit) + "\n";
   out += "mtllib out.solid.mtl\n";
   for (const Vec3& v : s.vertices) {
     out += "v " + format_real(v[0]) + " " + format_real(v[1]) + " " + format_real(v[2]) + "\n";

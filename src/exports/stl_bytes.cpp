@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/cli.hpp"
 #include "exports/exports.hpp"
 
 namespace tavex {
@@ -28,11 +29,11 @@ void put_vec(std::string& out, const Vec3& v) {
 
 }  // namespace
 
-std::string stl_bytes(const Model& m) {
+std::string stl_bytes(const Model& m, LengthUnit unit) {
   const std::string& title = m.inputs.control.title;
   const Polyhedron& s = m.poly;
   // Readers take a header that begins with "solid" for ASCII STL.
-  std::string header = "tavex binary STL: " + ascii_title(title);
+  std::string header = std::string("tavex binary STL (") + length_unit_name(unit) + "): " + ascii_title(title);
   // At most 79 bytes of text: readers print the header as a C string, so a NUL must end it.
   if (header.size() > 79) header.resize(79);
   header.resize(80, '\0');

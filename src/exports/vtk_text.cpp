@@ -1,17 +1,18 @@
 #include <string>
 
+#include "app/cli.hpp"
 #include "exports/cat.hpp"
 #include "exports/exports.hpp"
 
 namespace tavex {
 
-std::string vtk_text(const Model& m) {
+std::string vtk_text(const Model& m, LengthUnit unit) {
   const Inputs& inputs = m.inputs;
   const Planes& planes = m.planes;
   const Polyhedron& s = m.poly;
   const int faces = s.facet_count;
   // The second line is a title of at most 255 characters.
-  std::string title = "tavex: " + ascii_title(inputs.control.title);
+  std::string title = std::string("tavex (lengths in ") + length_unit_name(unit) + "): " + ascii_title(inputs.control.title);
   if (title.size() > 255) title.resize(255);
   std::string out = "# vtk DataFile Version 3.0\n" + title + "\nASCII\nDATASET POLYDATA\n";
   out += "POINTS " + std::to_string(s.vertices.size()) + " double\n";

@@ -10,7 +10,7 @@ namespace tavex {
 
 namespace {
 
-void put_stars(OutFile& out, size_t w) {
+void put_stars(TextOut& out, size_t w) {
   char* p = out.room(w);
   std::memset(p, '*', w);
   out.advance(p + w);
@@ -18,7 +18,7 @@ void put_stars(OutFile& out, size_t w) {
 
 // A value too wide for its field: asterisks, or on a result file with notes the
 // whole text after one blank, so that a free-format reader still splits the line.
-void put_too_wide(OutFile& out, const char* s, size_t n, size_t w, std::string_view field) {
+void put_too_wide(TextOut& out, const char* s, size_t n, size_t w, std::string_view field) {
   if (out.notes() == nullptr) {
     put_stars(out, w);
     return;
@@ -28,7 +28,7 @@ void put_too_wide(OutFile& out, const char* s, size_t n, size_t w, std::string_v
   out.notes()->note(out.notes_name(), field.empty() ? std::string("a fixed-format field") : std::string(field));
 }
 
-void put_field(OutFile& out, const char* s, size_t n, int width, std::string_view field) {
+void put_field(TextOut& out, const char* s, size_t n, int width, std::string_view field) {
   const size_t w = static_cast<size_t>(width);
   // A value that fills its field right after a digit would run into it: on a result file it goes apart by a blank,
   // as a value too wide does.
@@ -174,13 +174,13 @@ class Parser {
 
 }  // namespace
 
-void put_i(OutFile& out, long long v, int width, std::string_view field) {
+void put_i(TextOut& out, long long v, int width, std::string_view field) {
   char buf[24];
   auto r = std::to_chars(buf, buf + sizeof buf, v);
   put_field(out, buf, static_cast<size_t>(r.ptr - buf), width, field);
 }
 
-void put_f(OutFile& out, double v, int width, int decimals, std::string_view field) {
+void put_f(TextOut& out, double v, int width, int decimals, std::string_view field) {
   if (!std::isfinite(v)) {
     const char* s = std::isnan(v) ? "NaN" : (v < 0 ? "-Infinity" : "Infinity");
     put_field(out, s, std::strlen(s), width, field);
@@ -210,7 +210,7 @@ void put_f(OutFile& out, double v, int width, int decimals, std::string_view fie
   put_field(out, s, n, width, field);
 }
 
-void put_a(OutFile& out, std::string_view s, int width) {
+void put_a(TextOut& out, std::string_view s, int width) {
   const size_t w = static_cast<size_t>(width);
   if (s.size() >= w) {
     out.put(s.substr(0, w));  // the leftmost W characters
@@ -242,7 +242,7 @@ Format::Format(std::string_view descriptors) : items_(Parser(descriptors).parse_
   }
 }
 
-void Format::write(OutFile& out, std::initializer_list<Value> values, bool end_line) const {
+void Format::write(TextOut& out, std::initializer_list<Value> values, bool end_line) const {
   const Value* v = values.begin();
   const Value* const vend = values.end();
   for (const Item& it : items_) {

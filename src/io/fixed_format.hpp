@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "io/out_file.hpp"
+#include "io/text_out.hpp"
 
 namespace tavex {
 
@@ -41,7 +41,7 @@ class Format {
   // Writes the values through the descriptors, then ends the line (unless
   // end_line is false). Output stops at the first data descriptor left without
   // a value; text and blank descriptors before it are written.
-  void write(OutFile& out, std::initializer_list<Value> values, bool end_line = true) const;
+  void write(TextOut& out, std::initializer_list<Value> values, bool end_line = true) const;
 
  struct Item {
     enum class Kind { integer, real, text_w, text, blanks, literal };
@@ -58,9 +58,9 @@ class Format {
 
 // Single fields, for code that builds a line piece by piece; `field` names the
 // field in an overflow note.
-void put_i(OutFile& out, long long v, int width, std::string_view field = {});
-void put_f(OutFile& out, double v, int width, int decimals, std::string_view field = {});
-void put_a(OutFile& out, std::string_view s, int width);
+void put_i(TextOut& out, long long v, int width, std::string_view field = {});
+void put_f(TextOut& out, double v, int width, int decimals, std::string_view field = {});
+void put_a(TextOut& out, std::string_view s, int width);
 
 // Writes finite or non-finite v in fixed notation with `decimals` decimals between p and end, byte for byte as
 // std::to_chars(p, end, v, std::chars_format::fixed, decimals) does (rounded half to even on the exact binary

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "io/out_file.hpp"
+#include "io/text_out.hpp"
 
 namespace tavex {
 
@@ -35,10 +35,10 @@ char* shortest_real(char* p, double x);
 // Writes n < 10^8 as exactly 8 digits at p.
 void put_8_digits(char* p, uint32_t n);
 
-inline void put_real(OutFile& out, double v) { out.advance(format_real(out.room(kRealChars), v)); }
+inline void put_real(TextOut& out, double v) { out.advance(format_real(out.room(kRealChars), v)); }
 
 template <std::integral T>
-inline void put_int(OutFile& out, T v) {
+inline void put_int(TextOut& out, T v) {
   char* p = out.room(24);
   out.advance(std::to_chars(p, p + 24, v).ptr);
 }
@@ -51,23 +51,23 @@ struct PaddedText {
   size_t size;
 };
 
-inline void put_padded(OutFile& out, PaddedText t) {
+inline void put_padded(TextOut& out, PaddedText t) {
   char* p = out.room(kPaddedTextMax);
   std::memcpy(p, t.data, kPaddedTextMax);
   out.advance(p + t.size);
 }
 
 namespace detail {
-inline void put_item(OutFile& out, PaddedText t) { put_padded(out, t); }
-inline void put_item(OutFile& out, std::string_view s) { out.put(s); }
-inline void put_item(OutFile& out, const char* s) { out.put(std::string_view(s)); }
-inline void put_item(OutFile& out, const std::string& s) { out.put(std::string_view(s)); }
-inline void put_item(OutFile& out, char c) { out.put(c); }
-inline void put_item(OutFile& out, bool b) { out.put(b ? 'T' : 'F'); }
-inline void put_item(OutFile& out, double v) { put_real(out, v); }
+inline void put_item(TextOut& out, PaddedText t) { put_padded(out, t); }
+inline void put_item(TextOut& out, std::string_view s) { out.put(s); }
+inline void put_item(TextOut& out, const char* s) { out.put(std::string_view(s)); }
+inline void put_item(TextOut& out, const std::string& s) { out.put(std::string_view(s)); }
+inline void put_item(TextOut& out, char c) { out.put(c); }
+inline void put_item(TextOut& out, bool b) { out.put(b ? 'T' : 'F'); }
+inline void put_item(TextOut& out, double v) { put_real(out, v); }
 template <std::integral T>
   requires(!std::same_as<T, bool> && !std::same_as<T, char>)
-inline void put_item(OutFile& out, T v) {
+inline void put_item(TextOut& out, T v) {
   put_int(out, v);
 }
 }  // namespace detail
@@ -75,11 +75,11 @@ inline void put_item(OutFile& out, T v) {
 // The items of a free-format line without ending it, for lines whose length is
 // only known at run time; free_ints_end adds a run of integers and ends the line.
 template <class... Items>
-void free_items(OutFile& out, const Items&... items) {
+void free_items(TextOut& out, const Items&... items) {
   ((out.put(' '), detail::put_item(out, items)), ...);
 }
 
-inline void free_ints_end(OutFile& out, const int* first, size_t n) {
+inline void free_ints_end(TextOut& out, const int* first, size_t n) {
   for (size_t k = 0; k < n; ++k) {
     out.put(' ');
     put_int(out, first[k]);
@@ -89,7 +89,7 @@ inline void free_ints_end(OutFile& out, const int* first, size_t n) {
 
 // One free-format line.
 template <class... Items>
-void free_line(OutFile& out, const Items&... items) {
+void free_line(TextOut& out, const Items&... items) {
   if constexpr (sizeof...(Items) > 0) {
     ((out.put(' '), detail::put_item(out, items)), ...);
   }

@@ -9,7 +9,7 @@
 
 #include "core/ordered_chunks.hpp"
 #include "core/spare_pool.hpp"
-#include "io/out_file.hpp"
+#include "io/text_out.hpp"
 #include "io/overflow_notes.hpp"
 #include "io/queued_writer.hpp"
 
@@ -24,7 +24,7 @@ namespace tavex {
 // file written at the same time as the first; the kernel copies into one file for one writer at a time), from
 // that many threads on. At most window pieces wait (default threads + 2): memory stays bounded.
 template <size_t N, class Format, class Done>
-void write_in_order(const std::array<OutFile*, N>& files, size_t pieces, unsigned threads, Format&& format,
+void write_in_order(const std::array<TextOut*, N>& files, size_t pieces, unsigned threads, Format&& format,
                     Done&& done, unsigned writer_threads_from = 0) {
   using R = decltype(format(size_t{0}, files));
   if (threads <= 1 || pieces <= 1) {
@@ -50,15 +50,15 @@ void write_in_order(const std::array<OutFile*, N>& files, size_t pieces, unsigne
       [&](size_t c) {
         Texts t = spare.take();
         t.notes.clear();
-        std::array<OutFile, N> sinks;
-        std::array<OutFile*, N> outs;
+        std::array<TextBuffer, N> sinks;
+        std::array<TextOut*, N> outs;
         for (size_t f = 0; f < N; ++f) {
-          sinks[f].reuse_memory(std::move(t.text[f]));
+          sinks[f].reuse(std::move(t.text[f]));
           sinks[f].set_notes(files[f]->notes() ? &t.notes : nullptr, files[f]->notes_name());
           outs[f] = &sinks[f];
         }
         t.value.emplace(format(c, outs));
-        for (size_t f = 0; f < N; ++f) t.text[f] = sinks[f].take_memory();
+        for (size_t f = 0; f < N; ++f) t.text[f] = sinks[f].take();
         return t;
       },
       [&](size_t c, Texts t) {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "io/out_file.hpp"
+#include "io/result_file.hpp"
 #include "io/overflow_notes.hpp"
 
 namespace tavex {
@@ -53,8 +53,8 @@ class OutputDir {
   std::filesystem::path path(std::string_view name) const { return dir_ / name; }
 
   // Opens dir / name for writing, carrying the notes. Throws FileError naming the file when it cannot be opened.
-  OutFile open(std::string_view name, OutFile::Mode mode = OutFile::Mode::replace) const {
-    OutFile out = OutFile::open(path(name), mode, listed_.surely_free(name));
+  ResultFile open(std::string_view name, ResultFile::Mode mode = ResultFile::Mode::replace) const {
+    ResultFile out = ResultFile::open(path(name), mode, listed_.surely_free(name));
     out.set_notes(notes_);
     out.set_releaser(releaser_);
     return out;

@@ -8,7 +8,7 @@
 
 namespace tavex {
 
-// Collects overflowing fields. A file that carries notes (OutFile::set_notes) writes a value too wide for its
+// Collects overflowing fields. A file that carries notes (TextOut::set_notes) writes a value too wide for its
 // field in full, after one blank, instead of filling the field with asterisks, and reports the field here.
 class OverflowNotes {
  public:

@@ -4,7 +4,7 @@
 
 namespace tavex {
 
-QueuedWriter::QueuedWriter(OutFile& out, size_t most_waiting)
+QueuedWriter::QueuedWriter(TextOut& out, size_t most_waiting)
     : out_(out), most_(most_waiting == 0 ? 1 : most_waiting), thread_([this] { run(); }) {}
 
 QueuedWriter::~QueuedWriter() {

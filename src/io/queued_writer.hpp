@@ -10,14 +10,14 @@
 #include <string>
 #include <thread>
 
-#include "io/out_file.hpp"
+#include "io/text_out.hpp"
 
 namespace tavex {
 
 class QueuedWriter {
  public:
   // Writes to `out`, which must outlive the writer; at most `most_waiting` texts wait (memory stays bounded).
-  QueuedWriter(OutFile& out, size_t most_waiting);
+  QueuedWriter(TextOut& out, size_t most_waiting);
   // Stops the thread; what is still queued is dropped (an exception is unwinding, or finish() ran).
   ~QueuedWriter();
   QueuedWriter(const QueuedWriter&) = delete;
@@ -32,7 +32,7 @@ class QueuedWriter {
  private:
   void run();
 
-  OutFile& out_;
+  TextOut& out_;
   size_t most_;
   std::deque<std::string> queue_;
   std::deque<std::string> spare_;

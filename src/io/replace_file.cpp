@@ -12,7 +12,7 @@
 #include "io/safe_files.hpp"
 #include "io/file_releaser.hpp"
 #include "io/errors.hpp"
-#include "io/out_file.hpp"
+#include "io/result_file.hpp"
 #include "io/output_dir.hpp"
 
 namespace tavex {
@@ -183,7 +183,7 @@ void copy_result(const OutputDir& dir, const std::string& from, const std::strin
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(dir.path(from).c_str(), "rb"), &std::fclose);
   if (!in) throw FileError(prefix + std::strerror(errno));
   try {
-    OutFile out = dir.open(to);
+    ResultFile out = dir.open(to);
     for (;;) {
       char* p = out.room(size_t{1} << 16);
       const size_t n = std::fread(p, 1, size_t{1} << 16, in.get());

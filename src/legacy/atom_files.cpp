@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -45,7 +46,7 @@ struct XyzTexts {
 
 // Every tried point: x y z and the type, row after row of cells.
 void write_tried_points(const FillingLattice& lat, const CellRanges& r, const OutputDir& dir, unsigned threads) {
-  OutFile all = dir.open("temp.all-atoms.xyz");
+  ResultFile all = dir.open("temp.all-atoms.xyz");
   const double n1 = std::max(0.0, static_cast<double>(r.hi[0] - r.lo[0]) + 1.0);
   const double n2 = std::max(0.0, static_cast<double>(r.hi[1] - r.lo[1]) + 1.0);
   const double n3 = std::max(0.0, static_cast<double>(r.hi[2] - r.lo[2]) + 1.0);
@@ -58,8 +59,8 @@ void write_tried_points(const FillingLattice& lat, const CellRanges& r, const Ou
   const auto width = static_cast<size_t>(n2);
   SparePool<std::unique_ptr<XyzTexts>> caches;
   write_in_order(
-      std::array<OutFile*, 1>{&all}, pieces, threads_for_work(threads, rows * n3 * K, kChunkPoints),
-      [&](size_t c, const std::array<OutFile*, 1>& out) {
+      std::array<TextOut*, 1>{&all}, pieces, threads_for_work(threads, rows * n3 * K, kChunkPoints),
+      [&](size_t c, const std::array<TextOut*, 1>& out) {
         std::unique_ptr<XyzTexts> t = caches.take();
         if (!t) t = std::make_unique<XyzTexts>();
         auto line = [&](const double* x, size_t b) {
@@ -82,13 +83,13 @@ void write_tried_points(const FillingLattice& lat, const CellRanges& r, const Ou
 
 // The atoms inside, in the filling's order.
 void write_inside_points(const Atoms& atoms, const OutputDir& dir, unsigned threads) {
-  OutFile inside = dir.open("out.atomistic-inside-gnuplot.xyz");
+  ResultFile inside = dir.open("out.atomistic-inside-gnuplot.xyz");
   const size_t n = atoms.positions.size();
   const auto per = static_cast<size_t>(kChunkPoints);
   SparePool<std::unique_ptr<XyzTexts>> caches;
   write_in_order(
-      std::array<OutFile*, 1>{&inside}, (n + per - 1) / per, threads_for_work(threads, static_cast<double>(n), kChunkPoints),
-      [&](size_t c, const std::array<OutFile*, 1>& out) {
+      std::array<TextOut*, 1>{&inside}, (n + per - 1) / per, threads_for_work(threads, static_cast<double>(n), kChunkPoints),
+      [&](size_t c, const std::array<TextOut*, 1>& out) {
         std::unique_ptr<XyzTexts> t = caches.take();
         if (!t) t = std::make_unique<XyzTexts>();
         for (size_t i = c * per, e = std::min(n, i + per); i < e; ++i) {
@@ -104,7 +105,7 @@ void write_inside_points(const Atoms& atoms, const OutputDir& dir, unsigned thre
 }
 
 void write_atomistic_plot(const OutputDir& dir) {
-  OutFile out = dir.open("out.atomistic-plot.plt");
+  ResultFile out = dir.open("out.atomistic-plot.plt");
   free_line(out, "# Use this in gnuplot with «l 'out.atomistic-plot.plt'» to observe the solid and the atoms inside it");
   free_line(out);
   free_line(out, "#set autoscale");
@@ -120,13 +121,13 @@ class F20_10Text {
  public:
   char* operator()(char* p, double x) {
     put_f(scratch_, x, 20, 10);
-    const std::string s = scratch_.take_memory();
+    const std::string s = scratch_.take();
     std::memcpy(p, s.data(), s.size());
     return p + s.size();
   }
 
  private:
-  OutFile scratch_;
+  TextBuffer scratch_;
 };
 
 // Below this magnitude a coordinate surely fits f20.10, rounding and sign included.
@@ -138,9 +139,9 @@ struct CellTexts {
   std::vector<std::array<char, kRealChars>> type_text;
   explicit CellTexts(int species) : type(static_cast<size_t>(species)), type_text(static_cast<size_t>(species)) {
     for (size_t k = 0; k < type.size(); ++k) {
-      OutFile s;
+      TextBuffer s;
       put_i(s, static_cast<long long>(k) + 1, 4);
-      const std::string t = s.take_memory();
+      const std::string t = s.take();
       type_text[k].fill('\0');
       std::memcpy(type_text[k].data(), t.data(), t.size());
       type[k] = {type_text[k].data(), t.size()};
@@ -149,7 +150,7 @@ struct CellTexts {
 };
 
 // The atom lines of output rows [begin, end), field by field.
-void write_cell_lines(OutFile& out, const Atoms& atoms, size_t begin, size_t end, CellTexts& t) {
+void write_cell_lines(TextOut& out, const Atoms& atoms, size_t begin, size_t end, CellTexts& t) {
   constexpr size_t kAhead = 16;
   const bool sorted = !atoms.order.empty();
   for (size_t r = begin; r < end; ++r) {
@@ -169,19 +170,21 @@ void write_cell_lines(OutFile& out, const Atoms& atoms, size_t begin, size_t end
   }
 }
 
+}  // namespace
+
 void write_cell_file(const Atoms& atoms, const OutputDir& dir, unsigned threads) {
   static const Format head("(i5,2i2)");
   static const Format cell("(3f20.10)");
   const size_t n = atoms.positions.size();
-  OutFile out = dir.open("out.atomistic-cell.cls");
+  ResultFile out = dir.open("out.atomistic-cell.cls");
   head.write(out, {static_cast<long long>(n), 1, 1});
   free_line(out, "Titolo");
   cell.write(out, {1000.0, 1000.0, 1000.0});
   free_line(out, "(3f20.10,i4)");
   SparePool<std::unique_ptr<CellTexts>> texts;
   write_in_order(
-      std::array<OutFile*, 1>{&out}, (n + kChunkAtoms - 1) / kChunkAtoms, threads,
-      [&](size_t c, const std::array<OutFile*, 1>& o) {
+      std::array<TextOut*, 1>{&out}, (n + kChunkAtoms - 1) / kChunkAtoms, threads,
+      [&](size_t c, const std::array<TextOut*, 1>& o) {
         std::unique_ptr<CellTexts> t = texts.take();
         if (!t) t = std::make_unique<CellTexts>(atoms.lattice.species_count());
         write_cell_lines(*o[0], atoms, c * kChunkAtoms, std::min(n, (c + 1) * kChunkAtoms), *t);
@@ -191,8 +194,6 @@ void write_cell_file(const Atoms& atoms, const OutputDir& dir, unsigned threads)
       [](size_t, int) {});
   out.close();
 }
-
-}  // namespace
 
 void check_atom_room(const CellRanges& r, size_t basis_atoms, const OutputDir& dir, bool scratch) {
   const int axis = r.uncountable_axis();
@@ -228,7 +229,7 @@ void TriedPointsFile::finish() {
   if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
 }
 
-void write_atom_files(const Atoms& atoms, int sort, const OutputDir& dir, OutFile& o, unsigned threads) {
+void write_atom_files(const Atoms& atoms, int sort, const OutputDir& dir, TextOut& o, unsigned threads) {
   // The cell file does not wait for the point file: both are written at once, on halves of the threads.
   const unsigned cell_threads = threads / 2;
   std::exception_ptr cell_error;
@@ -268,6 +269,23 @@ void write_atom_files(const Atoms& atoms, int sort, const OutputDir& dir, OutFil
     write_cell_file(atoms, dir, threads);
   }
   free_line(o, " >>>>> out.atomistic-cell.cls  :: file clsman of my atomistic cell {", n_in, "  atoms}");
+}
+
+Atoms fill_with_files(const Planes& planes, const Polyhedron& p, const FillingLattice& lattice, int sort,
+                      const OutputDir& dir, TextOut& console, unsigned threads, bool scratch) {
+  const CellRanges ranges = cell_ranges(p, lattice);
+  check_atom_room(ranges, lattice.basis.size(), dir, scratch);
+  Atoms atoms;
+  {
+    // The points tried are written while the filling runs, on about half of the threads.
+    const unsigned listing = scratch && threads >= 2 ? std::max(1u, threads / 2) : 0;
+    std::optional<TriedPointsFile> tried;
+    if (scratch) tried.emplace(lattice, ranges, dir, listing);
+    atoms = fill_atoms(planes, lattice, ranges, sort != 0, std::max(1u, threads - listing));
+    if (tried) tried->finish();
+  }
+  write_atom_files(atoms, sort, dir, console, threads);
+  return atoms;
 }
 
 }  // namespace tavex

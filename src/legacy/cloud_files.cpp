@@ -18,7 +18,7 @@ namespace {
 const char* const kCloud = "out.solid_by_points.xyz";
 const char* const kCopy = "ordinato.txt";
 
-void put_point(OutFile& o, const Vec3& x) {
+void put_point(TextOut& o, const Vec3& x) {
   static const Format f("(3f20.10)");
   f.write(o, {x[0], x[1], x[2]});
 }
@@ -28,7 +28,7 @@ constexpr double kChunkPoints = 1 << 13;
 
 }  // namespace
 
-void write_cloud_files(const Polyhedron& p, const LegacyMeasures& m, int n, const OutputDir& dir, OutFile& console,
+void write_cloud_files(const Polyhedron& p, const LegacyMeasures& m, int n, const OutputDir& dir, TextOut& console,
                        unsigned threads) {
   // Vertices, n - 1 points per edge and the barycentres, 61 bytes a line (3f20.10), in each of the two files.
   const double points = static_cast<double>(p.vertices.size()) +
@@ -37,18 +37,18 @@ void write_cloud_files(const Polyhedron& p, const LegacyMeasures& m, int n, cons
   ensure_room(dir.dir(), std::string(kCloud) + " and " + kCopy, 2.0 * points, 61.0);
   // The copy is written beside the cloud, line for line, and neither is put in place before both are complete:
   // a failure leaves the old pair as it was.
-  OutFile cloud = dir.open(kCloud);
-  OutFile copy = dir.open(kCopy);
+  ResultFile cloud = dir.open(kCloud);
+  ResultFile copy = dir.open(kCopy);
   copy.set_notes(dir.notes(), kCloud);  // the same lines: a value too wide is noted once, for the cloud
-  const std::array<OutFile*, 2> both{&cloud, &copy};
-  for (OutFile* o : both)
+  const std::array<TextOut*, 2> both{&cloud, &copy};
+  for (TextOut* o : both)
     for (const Vec3& x : p.printed_vertices) put_point(*o, x);
   const size_t E = p.edges.size();
   const double per_edge = std::fmax(1.0, static_cast<double>(n) - 1.0);
   const size_t edges = static_cast<size_t>(std::fmax(1.0, std::floor(kChunkPoints / per_edge)));
   write_in_order(
       both, (E + edges - 1) / edges, threads_for_work(threads, static_cast<double>(E) * per_edge, kChunkPoints),
-      [&](size_t c, const std::array<OutFile*, 2>& out) {
+      [&](size_t c, const std::array<TextOut*, 2>& out) {
         for (size_t e = c * edges, end = std::min(E, (c + 1) * edges); e < end; ++e)
           for (int j = 1; j < n; ++j) {
             const Vec3 x = edge_point(p, e, j, n);
@@ -58,7 +58,7 @@ void write_cloud_files(const Polyhedron& p, const LegacyMeasures& m, int n, cons
         return 0;
       },
       [](size_t, int) {});
-  for (OutFile* o : both)
+  for (TextOut* o : both)
     for (size_t q = 0; q < p.facets.size(); ++q)
       if (!p.facets[q].polygon.empty()) put_point(*o, m.facet_barycentres[q]);
   cloud.flush();

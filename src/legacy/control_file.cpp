@@ -21,7 +21,7 @@ std::string padded_name(const std::string& name) {
   return name.size() >= kNameLength ? name : name + std::string(kNameLength - name.size(), ' ');
 }
 
-Control read_control_file(const OutputDir& dir, OutFile& console) {
+Control read_control_file(const OutputDir& dir, TextOut& console) {
   using F = FreeReader;
   Control c;
   std::string name(kNameLength, ' ');
@@ -40,7 +40,7 @@ Control read_control_file(const OutputDir& dir, OutFile& console) {
   }
   c.facet_file = trimmed(name);
 
-  OutFile& o = console;
+  TextOut& o = console;
   free_line(o, "-----> Input file for facet is «", name, "»");
   free_line(o, "-----> NOTE: If the name is not completely read:");
   free_line(o, "       open module -> search name_file_facet -> change length -> recompile ");

@@ -15,7 +15,7 @@ namespace tavex {
 using rules::kPlus70;
 using rules::kStars70;
 
-void welcome(OutFile& o) {
+void welcome(TextOut& o) {
   free_line(o);
   free_line(o, kStars70);
   free_line(o, "                         WELCOME TO");
@@ -30,7 +30,7 @@ void welcome(OutFile& o) {
   free_line(o);
 }
 
-void stop_on(const InputError& e, OutFile& o) {
+void stop_on(const InputError& e, TextOut& o) {
   using R = InputError::Reason;
   const std::string name = padded_name(e.file());
   const int line = e.line();
@@ -81,7 +81,7 @@ void stop_on(const InputError& e, OutFile& o) {
   throw Stop(e.what());
 }
 
-void euler_check(const Polyhedron& p, OutFile& o, const OpenDirection& open) {
+void euler_check(const Polyhedron& p, TextOut& o, const OpenDirection& open) {
   const long long F = p.facet_count;
   const long long E = static_cast<long long>(p.edges.size());
   const long long V = static_cast<long long>(p.vertices.size());
@@ -119,7 +119,7 @@ std::string column(const char* name, long long n) {
 
 }  // namespace
 
-void print_sites(const Sites& s, const Inputs& inputs, OutFile& console, const std::vector<std::string>& symbols) {
+void print_sites(const Sites& s, const Inputs& inputs, TextOut& console, const std::vector<std::string>& symbols) {
   free_line(console);
   bool uniform = true;
   for (const ShellFacts& sh : s.shells) uniform = uniform && sh.bulk_count == s.bulk_count;
@@ -160,7 +160,7 @@ void print_sites(const Sites& s, const Inputs& inputs, OutFile& console, const s
   }
 }
 
-void print_size(const SizeByAtoms& size, OutFile& console, bool filled) {
+void print_size(const SizeByAtoms& size, TextOut& console, bool filled) {
   free_line(console);
   if (size.target > 0) {
     free_line(console, " >>>>> --atoms " + std::to_string(size.target) + " :: every w multiplied by " +

@@ -13,17 +13,17 @@ namespace {
 // P: the width of the plane columns of out.gnuplot.xyz, the longest vertex plane list and at least 3.
 size_t plane_slots(const Polyhedron& p) {
   size_t P = 3;
-  for (const std::vector<int>& q : p.vertex_planes) P = std::max(P, q.size());
+  for (const std::span<const int> q : p.vertex_planes) P = std::max(P, q.size());
   return P;
 }
 
 }  // namespace
 
 void write_edge_files(const Planes&, const Polyhedron& p, const LegacyMeasures& m, const OutputDir& dir,
-                      OutFile& console) {
-  OutFile gnuplot = dir.open("out.gnuplot.xyz");
-  OutFile bound = dir.open("out.bound-vertices.dat");
-  OutFile lengths = dir.open("out.edges_length.dat");
+                      TextOut& console) {
+  ResultFile gnuplot = dir.open("out.gnuplot.xyz");
+  ResultFile bound = dir.open("out.bound-vertices.dat");
+  ResultFile lengths = dir.open("out.edges_length.dat");
   free_line(lengths, "# This list the length of the edges with extremal vertices the ones with labels P1 and P2");
   free_line(lengths, "# It also lists the number of facets that create the edges along with the facets' labels");
   free_line(lengths, "# Line 2 of each entry reports the cartesian coordinates of the direction of the edges");
@@ -35,7 +35,7 @@ void write_edge_files(const Planes&, const Polyhedron& p, const LegacyMeasures& 
     const int p1 = p.edges[e][0] + 1, p2 = p.edges[e][1] + 1;
     const Vec3& a = p.printed_vertices[static_cast<size_t>(p1 - 1)];
     const Vec3& b = p.printed_vertices[static_cast<size_t>(p2 - 1)];
-    const std::vector<int>& shared = p.edge_planes[e];
+    const std::span<const int> shared = p.edge_planes[e];
     std::fill(common.begin(), common.end(), 0);
     std::copy(shared.begin(), shared.end(), common.begin());
 

@@ -1,5 +1,7 @@
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <filesystem>
 #include <string>
 
@@ -9,6 +11,7 @@
 #include "io/fixed_format.hpp"
 #include "io/free_format.hpp"
 #include "io/free_reader.hpp"
+#include "io/result_file.hpp"
 #include "io/safe_files.hpp"
 
 namespace tavex {
@@ -18,7 +21,24 @@ namespace {
 // Larger indices would overflow the integer cross products and norms downstream.
 constexpr int kMaxIndex = 32767;
 
-FamilyInput read_family_line(FreeReader& r, int family) {
+}  // namespace
+
+FamilyLines::FamilyLines(FreeReader& reader) : r_(reader) {}
+
+FamilyInput FamilyLines::next(int family) {
+  try {
+    return read(family);
+  } catch (const FileError& e) {
+    // A family that ran on into the next one's line is the likely cause of what went wrong after it.
+    if (run_ons_.empty()) throw;
+    std::string message = e.what();
+    const std::string prefix = "tavex: ";
+    if (message.compare(0, prefix.size(), prefix) == 0) message.erase(0, prefix.size());
+    throw FileError(run_ons_.front() + " (then " + message + ")");
+  }
+}
+
+FamilyInput FamilyLines::read(int family) {
   using F = FreeReader;
   const std::string of = " of family " + std::to_string(family);
   char separator = ' ';
@@ -29,18 +49,49 @@ FamilyInput read_family_line(FreeReader& r, int family) {
   f.type = ' ';
   f.marker = ' ';
   f.code = 0;
-  const size_t got = r.read({F::letter(f.type, n_type), F::integer(f.hkl[0], n_h), F::integer(f.hkl[1], n_k),
-                             F::integer(f.hkl[2], n_l), F::letter(f.marker, n_marker),
+  const F::Field fields[] = {F::letter(f.type, n_type),     F::integer(f.hkl[0], n_h), F::integer(f.hkl[1], n_k),
+                             F::integer(f.hkl[2], n_l),     F::letter(f.marker, n_marker),
                              F::finite_real(f.value, n_value), F::letter(separator, n_rep),
-                             F::integer(f.code, n_code)});
-  if (got < 8) r.fail("family " + std::to_string(family) + " ends at a '/' before its eight fields");
+                             F::integer(f.code, n_code)};
+  constexpr size_t kFields = std::size(fields);
+  // The read as the free format does it, field by field, to see where each field came from.
+  r_.begin("a text for " + n_type);
+  size_t got = 0;
+  int first_line = 0;
+  for (const F::Field& field : fields) {
+    if (!r_.take(field)) break;
+    if (got == 0) first_line = r_.line();
+    if (r_.line() != first_line && run_on_line_ == 0) {
+      // The first field taken from a later line is that line's first token: a type letter there starts a family.
+      const bool family_letter = field.kind == F::Field::Kind::letter &&
+                                 (*std::get<char*>(field.target) == 'S' || *std::get<char*>(field.target) == 'B');
+      if (family_letter) {
+        run_ons_.push_back(r_.name() + ", line " + std::to_string(first_line) + ": family " + std::to_string(family) +
+                           " has " + std::to_string(got) + " of its " + std::to_string(kFields) +
+                           " fields; its read went on into line " + std::to_string(r_.line()) +
+                           ", which looks like a family of its own");
+      }
+      run_on_line_ = r_.line();
+    }
+    ++got;
+  }
+  r_.end();
+  run_on_line_ = 0;
+  if (got < kFields) r_.fail("family " + std::to_string(family) + " ends at a '/' before its eight fields");
   for (int c = 0; c < 3; ++c) {
     if (std::abs(static_cast<long long>(f.hkl[c])) > kMaxIndex)
-      r.fail("the index " + std::to_string(f.hkl[c]) + " of family " + std::to_string(family) +
-             " is too large (at most " + std::to_string(kMaxIndex) + " in magnitude)");
+      r_.fail("the index " + std::to_string(f.hkl[c]) + " of family " + std::to_string(family) +
+              " is too large (at most " + std::to_string(kMaxIndex) + " in magnitude)");
   }
   return f;
 }
+
+void FamilyLines::note_run_ons(std::FILE* notes) const {
+  if (!notes) return;
+  for (const std::string& n : run_ons_) std::fprintf(notes, "tavex: note: %s\n", n.c_str());
+}
+
+namespace {
 
 // The reader's state while the family lines are read: the base families lead the file.
 struct BaseCount {
@@ -53,10 +104,10 @@ struct BaseCount {
 // beside it (exclusive, unpredictable name, the original's permission bits) is
 // renamed over it, so a failed or killed run never leaves a half-written facet
 // file. A symbolic link is kept: the file it points to is the one rewritten.
-void rewrite_facet_file(const Inputs& inputs, OutFile& console, const std::filesystem::path& path, int num_letti) {
+void rewrite_facet_file(const Inputs& inputs, TextOut& console, const std::filesystem::path& path, int num_letti) {
   const std::string& shown = inputs.control.facet_file;
   try {
-    OutFile out = OutFile::open(link_target(path, shown));
+    ResultFile out = ResultFile::open(link_target(path, shown));
     free_line(out, num_letti);
     for (const Family& f : inputs.families)
       free_line(out, f.type, f.hkl[0], f.hkl[1], f.hkl[2], " w ", f.w, " x ", f.code);
@@ -70,7 +121,19 @@ void rewrite_facet_file(const Inputs& inputs, OutFile& console, const std::files
 
 }  // namespace
 
-void read_facet_file(const OutputDir& dir, OutFile& console, Inputs& inputs) {
+std::vector<FamilyInput> read_families(const std::filesystem::path& path, const std::string& display,
+                                       std::FILE* notes) {
+  FreeReader r(path, display);
+  int count = 0;
+  r.read({FreeReader::integer(count, "num_letti (the number of families)")});
+  FamilyLines lines(r);
+  std::vector<FamilyInput> families;
+  for (int i = 1; i <= count; ++i) families.push_back(lines.next(i));
+  lines.note_run_ons(notes);
+  return families;
+}
+
+void read_facet_file(const OutputDir& dir, TextOut& console, Inputs& inputs, std::FILE* notes) {
   const std::string& display = inputs.control.facet_file;
   if (display.empty()) throw FileError("Input_TAVEX.input, line 2: the facet file name is blank");
   const std::filesystem::path path = dir.path(display);
@@ -82,13 +145,14 @@ void read_facet_file(const OutputDir& dir, OutFile& console, Inputs& inputs) {
     // The list grows with the lines actually read, so a count larger than the
     // file fails at the end of the file instead of reserving memory for it.
     BaseCount bases;
+    FamilyLines lines(r);
     const std::optional<PointGroup>& group = inputs.crystal.group;
     if (group) {
       free_line(console, "-----> --point-group " + group->symbol +
                              ": every S family is expanded by the group; their multiplicity codes are ignored");
     }
     for (int i = 1; i <= num_letti; ++i) {
-      const FamilyInput f = read_family_line(r, i);
+      const FamilyInput f = lines.next(i);
       try {
         Family fam = settle_family(f, inputs.control, inputs.crystal, i, i + 1);
         if (fam.type == 'B' && !bases.past_bases) ++bases.leading_bases;
@@ -103,6 +167,7 @@ void read_facet_file(const OutputDir& dir, OutFile& console, Inputs& inputs) {
         stop_on(e, console);
       }
     }
+    lines.note_run_ons(notes);
   }
   // Values that give no finite plane stop the run before the facet file is rewritten with them.
   try {

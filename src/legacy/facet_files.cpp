@@ -21,7 +21,7 @@ const char* const kBarycentreMark = "  #  BARICENTER ";
 
 // temp.valore.txt gets what "wc -l out.bound-vertices.dat" would print: the file has one line per edge.
 void write_edge_count(const OutputDir& dir, size_t E) {
-  OutFile valore = dir.open(kValore);
+  ResultFile valore = dir.open(kValore);
   put_int(valore, E);
   valore.put(' ');
   valore.put(kBound);
@@ -29,13 +29,13 @@ void write_edge_count(const OutputDir& dir, size_t E) {
   valore.close();
 }
 
-OutFile open_with_header(const OutputDir& dir, const char* name, const char* header) {
-  OutFile out = dir.open(name);
+ResultFile open_with_header(const OutputDir& dir, const char* name, const char* header) {
+  ResultFile out = dir.open(name);
   free_line(out, header);
   return out;
 }
 
-void write_areas_header(OutFile& out) {
+void write_areas_header(TextOut& out) {
   free_line(out, "#      FACETS of the Solid   ");
   free_line(out,
             "# label_facet        Normal_FACET             AREA                     xyz_baricenter               x "
@@ -45,7 +45,7 @@ void write_areas_header(OutFile& out) {
 
 std::string_view type_of(const Plane& p) { return std::string_view(&p.type, 1); }
 
-void write_block_head(const Plane& plane, OutFile& out, int iplane) {
+void write_block_head(const Plane& plane, TextOut& out, int iplane) {
   static const Format rule("(a)");
   rule.write(out, {"#-----------------------------------------"});
   free_line(out, "# Facet Label = ", iplane);
@@ -56,7 +56,7 @@ void write_block_head(const Plane& plane, OutFile& out, int iplane) {
 // The plane's two fan blocks. Triangulation: one segment from each vertex to the barycentre (an empty slot has no
 // vertex to draw, so no segment). Coloured: each fan triangle as a pm3d surface of two scans, the polygon side,
 // then the barycentre twice (a side with an empty slot at either end has no triangle).
-void write_fans(const Plane& plane, const Polyhedron& p, OutFile& tri, OutFile& col, int iplane, const Facet& f,
+void write_fans(const Plane& plane, const Polyhedron& p, TextOut& tri, TextOut& col, int iplane, const Facet& f,
                 const Vec3& bar) {
   static const Format tri_vertex("(3f10.3,a,i5)");
   static const Format tri_centre("(3f10.3,a)");
@@ -85,13 +85,13 @@ void write_fans(const Plane& plane, const Polyhedron& p, OutFile& tri, OutFile& 
       free_line(col);
     }
   }
-  for (OutFile* o : {&tri, &col}) {
+  for (TextOut* o : {&tri, &col}) {
     free_line(*o);
     free_line(*o);
   }
 }
 
-void write_facet_entry(const Plane& pl, OutFile& out, int iplane, double area, const Vec3& bar, const Facet& f) {
+void write_facet_entry(const Plane& pl, TextOut& out, int iplane, double area, const Vec3& bar, const Facet& f) {
   static const Format entry("(i10,2x,3i7,4x,f20.10,10x,3f10.5,10x,' x ',i4,3x,f15.5,3x,a4)");
   const int nv = static_cast<int>(f.walk.size()) - 1;
   const Hkl& n = pl.hkl;
@@ -100,7 +100,7 @@ void write_facet_entry(const Plane& pl, OutFile& out, int iplane, double area, c
   free_ints_end(out, f.walk.data(), static_cast<size_t>(nv));
 }
 
-void write_no_facet_entry(const Plane& pl, OutFile& out, int iplane) {
+void write_no_facet_entry(const Plane& pl, TextOut& out, int iplane) {
   static const Format entry("(i10,2x,3i7,4x,f20.10,10x,a,10x,' x ',i4,3x,f15.5,3x,a4)");
   const Hkl& n = pl.hkl;
   entry.write(out, {iplane, n[0], n[1], n[2], 0.0, "NaN  NaN  NaN", 0, pl.w, type_of(pl)});
@@ -109,7 +109,7 @@ void write_no_facet_entry(const Plane& pl, OutFile& out, int iplane) {
 
 // The planes [begin, end) into the four files.
 void write_planes(const Planes& planes, const Polyhedron& p, const LegacyMeasures& m, size_t begin, size_t end,
-                  const std::array<OutFile*, 4>& out) {
+                  const std::array<TextOut*, 4>& out) {
   for (size_t q = begin; q < end; ++q) {
     const Plane& plane = planes.planes[q];
     const Facet& f = p.facets[q];
@@ -131,17 +131,17 @@ constexpr size_t kChunkLines = size_t{1} << 9;
 }  // namespace
 
 void write_facet_files(const Planes& planes, const Polyhedron& p, const LegacyMeasures& m, const OutputDir& dir,
-                       OutFile& console, bool scratch, unsigned threads) {
+                       TextOut& console, bool scratch, unsigned threads) {
   const size_t M = planes.planes.size();
   free_line(console);
-  OutFile areas = dir.open("out.AREAS.dat");
+  ResultFile areas = dir.open("out.AREAS.dat");
   write_areas_header(areas);
-  OutFile centres = dir.open("out.coordinates-baricenter-facets.xyz");
+  ResultFile centres = dir.open("out.coordinates-baricenter-facets.xyz");
   if (scratch) write_edge_count(dir, p.edges.size());
-  OutFile triangulation =
+  ResultFile triangulation =
       open_with_header(dir, "out.gnuplot-triangulation-facets.xyz",
                        "# File for gnuplot to show baricenter of facets and triangulation for computation of area");
-  OutFile colored = open_with_header(dir, "out.colored-surfaces.xyz",
+  ResultFile colored = open_with_header(dir, "out.colored-surfaces.xyz",
                                      "# File for gnuplot to show facets coloured according to the facet label");
 
   // Runs of planes of about kChunkLines vertex lines each, in plane order.
@@ -158,9 +158,9 @@ void write_facet_files(const Planes& planes, const Polyhedron& p, const LegacyMe
   }
   starts.push_back(M);
   write_in_order(
-      std::array<OutFile*, 4>{&areas, &centres, &triangulation, &colored}, starts.size() - 1,
+      std::array<TextOut*, 4>{&areas, &centres, &triangulation, &colored}, starts.size() - 1,
       threads_for_work(threads, static_cast<double>(lines), static_cast<double>(kChunkLines)),
-      [&](size_t c, const std::array<OutFile*, 4>& out) {
+      [&](size_t c, const std::array<TextOut*, 4>& out) {
         write_planes(planes, p, m, starts[c], starts[c + 1], out);
         return 0;
       },
@@ -171,7 +171,7 @@ void write_facet_files(const Planes& planes, const Polyhedron& p, const LegacyMe
     size_t last = M;
     while (last > 0 && p.facets[last - 1].walk.empty()) --last;
     if (last > 0) {
-      OutFile list = dir.open(kVertexList);
+      ResultFile list = dir.open(kVertexList);
       for (int k : p.facets[last - 1].vertices) free_line(list, k + 1);
       list.close();
     }

@@ -8,11 +8,11 @@ namespace tavex {
 
 namespace {
 
-void write_volumes(const Planes& planes, const LegacyMeasures& m, const OutputDir& dir, OutFile& console) {
+void write_volumes(const Planes& planes, const LegacyMeasures& m, const OutputDir& dir, TextOut& console) {
   static const Format plane_line("(i10,' = ',f20.10,3i8,f20.10)");
   static const Format total_line("(i10,' = ',f20.10,a)");
   static const Format centre_line("(9x,a,3f20.10,a)");
-  OutFile o = dir.open("out.volume.dat");
+  ResultFile o = dir.open("out.volume.dat");
   free_line(o, "#  Label_facet     volume_small_pyramid        FACETS       h(i)");
   for (size_t i = 0; i < planes.planes.size(); ++i) {
     const Plane& p = planes.planes[i];
@@ -26,25 +26,25 @@ void write_volumes(const Planes& planes, const LegacyMeasures& m, const OutputDi
   free_line(console, " >>>>> out.volume.dat  :: Volume of the 'facets' and TOTAL volume of solid");
 }
 
-void write_beta_facets(const LegacyMeasures& m, const OutputDir& dir, OutFile& console) {
-  OutFile o = dir.open("out.beta_facets.dat");
+void write_beta_facets(const LegacyMeasures& m, const OutputDir& dir, TextOut& console) {
+  ResultFile o = dir.open("out.beta_facets.dat");
   free_line(o, "#  Label_facet             beta=S/V^{2/3}");
   for (size_t i = 0; i < m.beta_planes.size(); ++i) free_line(o, static_cast<int>(i) + 1, "       ", m.beta_planes[i]);
   o.close();
   free_line(console, " >>>>> out.beta_facets.dat  :: Given label of facet ==> its beta=S/V^(2/3)");
 }
 
-void write_groups(const Inputs& inputs, const OutputDir& dir, OutFile& console) {
-  OutFile o = dir.open("out.groups.dat");
+void write_groups(const Inputs& inputs, const OutputDir& dir, TextOut& console) {
+  ResultFile o = dir.open("out.groups.dat");
   for (size_t k = 0; k < inputs.families.size(); ++k)
     free_line(o, inputs.families[k].plane_count, " = gruppi ( ", static_cast<int>(k) + 1, ")");
   o.close();
   free_line(console, " >>>>> out.groups.dat  :: Grouping the facets in the original groups (of Input file)");
 }
 
-void write_beta_groups(const LegacyMeasures& m, const OutputDir& dir, OutFile& console) {
+void write_beta_groups(const LegacyMeasures& m, const OutputDir& dir, TextOut& console) {
   static const Format group_line("(i10,10x,f20.10)");
-  OutFile o = dir.open("out.beta_groups.dat");
+  ResultFile o = dir.open("out.beta_groups.dat");
   free_line(o, "#  Facet_group_label      beta_facet_group");
   for (size_t k = 0; k < m.beta_families.size(); ++k) group_line.write(o, {static_cast<int>(k) + 1, m.beta_families[k]});
   o.close();
@@ -52,10 +52,10 @@ void write_beta_groups(const LegacyMeasures& m, const OutputDir& dir, OutFile& c
   free_line(console);
 }
 
-void write_aspect_ratio(const LegacyMeasures& m, const OutputDir& dir, OutFile& c) {
+void write_aspect_ratio(const LegacyMeasures& m, const OutputDir& dir, TextOut& c) {
   static const Format real_line("(f20.6,a)");
   static const Format label_line("(i10,10x,a)");
-  OutFile o = dir.open("out.AR.dat");
+  ResultFile o = dir.open("out.AR.dat");
   free_line(o, "# ASPECT RATIO {wrt the FIRST B met (NOTE!!!)}:");
   free_line(o);
   real_line.write(o, {m.height, " = Height"});
@@ -83,7 +83,7 @@ void write_aspect_ratio(const LegacyMeasures& m, const OutputDir& dir, OutFile& 
 }  // namespace
 
 void write_measure_files(const Inputs& inputs, const Planes& planes, const LegacyMeasures& m, const OutputDir& dir,
-                         OutFile& console) {
+                         TextOut& console) {
   write_volumes(planes, m, dir, console);
   write_beta_facets(m, dir, console);
   write_groups(inputs, dir, console);

@@ -7,8 +7,8 @@
 
 namespace tavex {
 
-void write_plane_file(const Planes& planes, const OutputDir& dir, OutFile& console) {
-  OutFile out = dir.open("out.normals-multiplicity.txt");
+void write_plane_file(const Planes& planes, const OutputDir& dir, TextOut& console) {
+  ResultFile out = dir.open("out.normals-multiplicity.txt");
   free_line(out, planes.planes.size());
   static const Format line("(a2,3i5,a,f10.5,a,a,i5,a)");
   for (size_t r = 0; r < planes.planes.size(); ++r) {

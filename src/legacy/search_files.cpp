@@ -12,7 +12,7 @@ namespace tavex {
 
 namespace {
 
-void progress_line(OutFile& console, int i, int M, long long tests) {
+void progress_line(TextOut& console, int i, int M, long long tests) {
   free_line(console, "FINISHED FACET: ", i + 1, " / ", M, "  {times_inside = ", tests, "}");
 }
 
@@ -51,7 +51,7 @@ struct Searched {
 
 }  // namespace
 
-std::vector<VertexRecord> search_with_scratch_files(const Planes& plane_set, const OutputDir& dir, OutFile& console,
+std::vector<VertexRecord> search_with_scratch_files(const Planes& plane_set, const OutputDir& dir, TextOut& console,
                                                     unsigned threads) {
   const PlaneSet planes(plane_set);
   const int M = planes.size();
@@ -61,14 +61,14 @@ std::vector<VertexRecord> search_with_scratch_files(const Planes& plane_set, con
   const double labels = 3.0 * static_cast<double>(std::to_string(M).size() + 1);
   ensure_room(dir.dir(), "temp.vertices-in.dat and temp.vertices-out.dat", m * (m - 1) * (m - 2) / 6.0,
               64.0 + labels + 4.0);
-  OutFile in = dir.open("temp.vertices-in.dat");
-  OutFile out = dir.open("temp.vertices-out.dat");
+  ResultFile in = dir.open("temp.vertices-in.dat");
+  ResultFile out = dir.open("temp.vertices-out.dat");
   const std::vector<Piece> list = pieces(M);
   std::vector<VertexRecord> records;
   long long calls = 0;
   write_in_order(
-      std::array<OutFile*, 2>{&in, &out}, list.size(), threads_for_work(threads, m * (m - 1) * (m - 2) / 6, kPieceTriples),
-      [&](size_t c, const std::array<OutFile*, 2>& files) {
+      std::array<TextOut*, 2>{&in, &out}, list.size(), threads_for_work(threads, m * (m - 1) * (m - 2) / 6, kPieceTriples),
+      [&](size_t c, const std::array<TextOut*, 2>& files) {
         const Piece& piece = list[c];
         Searched s;
         visit_triples(planes, piece.i, piece.j_begin, piece.j_end, [&](const double* p, int j, int k, bool inside) {
@@ -91,7 +91,7 @@ std::vector<VertexRecord> search_with_scratch_files(const Planes& plane_set, con
   return records;
 }
 
-void print_search_progress(const InsideSearch& search, OutFile& console) {
+void print_search_progress(const InsideSearch& search, TextOut& console) {
   const int M = static_cast<int>(search.inside_calls.size());
   long long tests = 0;
   for (int i = 0; i < M; ++i) {

@@ -31,7 +31,7 @@ const char* const kPlotClosing[] = {
 };
 
 template <size_t N>
-void text_lines(OutFile& out, const char* const (&lines)[N]) {
+void text_lines(TextOut& out, const char* const (&lines)[N]) {
   for (const char* line : lines) {
     if (*line == '\0') {
       free_line(out);
@@ -44,14 +44,14 @@ void text_lines(OutFile& out, const char* const (&lines)[N]) {
 }  // namespace
 
 void write_vertex_files(const Planes& planes, const Polyhedron& p, const LegacyMeasures& m, const OutputDir& dir,
-                        OutFile& console) {
-  OutFile distance = dir.open("out.distance-vertices-B.dat");
+                        TextOut& console) {
+  ResultFile distance = dir.open("out.distance-vertices-B.dat");
   free_line(distance, "# This lists the distance of the vertices from the first B-type facet met in the input file");
   free_line(distance, "#     1             2            3               4                   5    = number of columns");
   free_line(distance, "# vertex_label\t   x\t\ty\t\tz\t   distance_point_facet_B");
-  OutFile vertices = dir.open("out.vertices.dat");
+  ResultFile vertices = dir.open("out.vertices.dat");
   free_line(vertices, "#Vertex       x            y            z       number_facets       Facet_labels");
-  OutFile plot = dir.open("out.plot-gnuplot.plt");
+  ResultFile plot = dir.open("out.plot-gnuplot.plt");
   text_lines(plot, kPlotOpening);
 
   static const Format head("(i5,4x,3f13.5,'     x ',i2,8x)");
@@ -62,7 +62,7 @@ void write_vertex_files(const Planes& planes, const Polyhedron& p, const LegacyM
   for (int v = 0; v < V; ++v) {
     const int label = v + 1;
     const Vec3& x = p.vertices[static_cast<size_t>(v)];
-    const std::vector<int>& through = p.vertex_planes[static_cast<size_t>(v)];
+    const std::span<const int> through = p.vertex_planes[static_cast<size_t>(v)];
     head.write(vertices, {label, x[0], x[1], x[2], static_cast<int>(through.size())}, false);
     for (int q : through) plane_label.write(vertices, {q + 1}, false);
     vertices.newline();

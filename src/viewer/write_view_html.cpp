@@ -1,7 +1,7 @@
 #include <string_view>
 
 #include "io/errors.hpp"
-#include "io/out_file.hpp"
+#include "io/result_file.hpp"
 #include "viewer/view_bundle.hpp"
 #include "viewer/viewer.hpp"
 
@@ -41,7 +41,7 @@ void write_view_html(const std::filesystem::path& dir, const std::string& title,
   for (std::string_view chunk : bundle.chunks) page += chunk;
   page += "</script>\n</body>\n</html>\n";
   // Replaced atomically, as every result file is.
-  OutFile out = OutFile::open(dir / "out.view.html");
+  ResultFile out = ResultFile::open(dir / "out.view.html");
   out.put(page);
   out.close();
 }

@@ -45,8 +45,9 @@ Model build_model(Inputs inputs, const BuildOptions& options) {
   }
   m.planes = expand_families(m.inputs);
   prepare_planes(m.planes, cell);
+  check_resolvable(m.planes);
   m.poly = build_polyhedron(m.planes, inside_records(PlaneSet(m.planes), threads, false).records);
-  m.legacy = legacy_measures(m.inputs, m.planes, m.poly);
+  if (options.legacy_measures) m.legacy = legacy_measures(m.inputs, m.planes, m.poly);
   m.exact = exact_measures(m.inputs, m.planes, m.poly);
   if (!m.poly.closed) m.open = open_direction(m.planes);
   if (fill) {
@@ -91,8 +92,10 @@ SpecCrystal settle_spec_crystal(const ParticleSpec& spec) {
   std::string lattice_text = spec.lattice;
   std::optional<CrystalLattice> structure_cell;
   if (!spec.cell_text.empty()) {
-    r.structure = structure_from_cell(parse_cell_text(spec.cell_text, spec.cell_source), spec.cell_source,
-                                      spec.elements);
+    UnitCell cell = parse_cell_text(spec.cell_text, spec.cell_source);
+    for (Vec3& row : cell.vectors)
+      for (double& x : row) x = x / spec.cell_angstrom_per_unit;
+    r.structure = structure_from_cell(cell, spec.cell_source, spec.elements);
     structure_cell = r.structure->lattice;
   } else if (!spec.structure.empty() && spec.lattice.empty()) {
     const CrystalLattice own = default_structure_lattice(spec.structure, spec.build.lattice_constant);

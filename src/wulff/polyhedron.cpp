@@ -73,6 +73,9 @@ void merge_into(const std::vector<VertexRecord>& recs, std::vector<char>& merged
 
 void merge_vertices(const Planes& planes, const std::vector<VertexRecord>& records, Polyhedron& p) {
   std::vector<char> merged(records.size(), 0);
+  p.vertices.reserve(records.size());
+  p.printed_vertices.reserve(records.size());
+  p.vertex_planes.reserve(records.size(), 3 * records.size());
   PlaneList list(planes);
   int count = 0;
   for (size_t r = 0; r < records.size(); ++r) {
@@ -94,7 +97,7 @@ void merge_vertices(const Planes& planes, const std::vector<VertexRecord>& recor
 void find_edges(Polyhedron& p) {
   const int V = static_cast<int>(p.vertices.size());
   int labels = 0;
-  for (const std::vector<int>& q : p.vertex_planes)
+  for (const std::span<const int> q : p.vertex_planes)
     for (int s : q) labels = std::max(labels, s + 1);
   Lists on_plane;
   on_plane.build(static_cast<size_t>(labels), [&](auto add) {
@@ -104,7 +107,7 @@ void find_edges(Polyhedron& p) {
   std::vector<int> later;
   std::vector<int> common;
   for (int v1 = 0; v1 < V; ++v1) {
-    const std::vector<int>& row1 = p.vertex_planes[static_cast<size_t>(v1)];
+    const std::span<const int> row1 = p.vertex_planes[static_cast<size_t>(v1)];
     later.clear();
     for (int s : row1)
       for (int v2 : on_plane[static_cast<size_t>(s)])
@@ -235,6 +238,7 @@ void build_facets(const Planes& planes, Polyhedron& p) {
     const std::span<const int> in_facet = of[q];
     if (in_facet.empty()) continue;
     Facet& f = p.facets[q];
+    f.vertices.reserve(in_facet.size());
     for (int k : in_facet) f.vertices.push_back(k - 1);
     for (int k : in_facet) on_plane[static_cast<size_t>(k)] = 1;
     f.walk_found = walk_polygon(in_facet, p.edges, edges_at, on_plane, f.walk);
@@ -244,15 +248,18 @@ void build_facets(const Planes& planes, Polyhedron& p) {
     if (!three_distinct(on, p.vertices, planes.tol.vertex_merge)) continue;
     const Vec3 normal = outward_normal(planes.planes[q]);
     const int nv = static_cast<int>(in_facet.size());
-    std::vector<int> cycle(f.walk.begin(), f.walk.begin() + f.walk_found);
-    std::vector<int> sorted = cycle;
-    std::sort(sorted.begin(), sorted.end());
-    const bool closes = f.walk_found == nv && std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end() &&
-                        is_edge(cycle.back(), cycle.front());
+    // The walk closes over every vertex when it placed each once and its last vertex has an edge to its first.
+    bool closes = f.walk_found == nv && is_edge(f.walk[static_cast<size_t>(nv) - 1], f.walk[0]);
+    for (int k = 0; k < f.walk_found && closes; ++k) {
+      char& seen = on_plane[static_cast<size_t>(f.walk[static_cast<size_t>(k)])];
+      closes = seen == 0;
+      seen = 1;
+    }
+    for (int k = 0; k < f.walk_found; ++k) on_plane[static_cast<size_t>(f.walk[static_cast<size_t>(k)])] = 0;
     if (closes) {
-      for (int& k : cycle) k -= 1;
-      if (signed_area2(cycle, p.vertices, normal) < 0.0) std::reverse(cycle.begin() + 1, cycle.end());
-      f.polygon = std::move(cycle);
+      f.polygon.assign(f.walk.begin(), f.walk.begin() + nv);
+      for (int& k : f.polygon) k -= 1;
+      if (signed_area2(f.polygon, p.vertices, normal) < 0.0) std::reverse(f.polygon.begin() + 1, f.polygon.end());
     } else {
       f.polygon = by_angle(on, p.vertices, normal);
     }

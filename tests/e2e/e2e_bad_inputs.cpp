@@ -25,7 +25,7 @@
 
 #include "test_support.hpp"
 #include "io/free_format.hpp"
-#include "io/out_file.hpp"
+#include "io/result_file.hpp"
 
 using namespace tavex::test;
 namespace fs = std::filesystem;
@@ -132,6 +132,7 @@ struct Row {
   std::optional<std::string> control = {};  // no value: no control file
   std::optional<std::string> facets = {};   // no value: no facet file
   std::function<void(const TempDir&)> setup = {};
+  std::vector<std::string> args = {};  // command-line options (with standard input as text only)
   char stdin_mode = 't';  // 't' the text below, 'c' closed, 'z' /dev/zero
   std::string stdin_text = {};
   int status = 0;
@@ -142,6 +143,7 @@ struct Row {
   bool only_inputs = false;  // no file at all may be created
   std::vector<std::string> present = {};
   std::vector<std::string> absent = {};
+  std::vector<std::string> removed = {};  // files of the setup the run removes (the rest stays as it was)
   std::optional<std::string> facets_after = {};  // the complete mode-1 rewrite
   bool needs_permission_bits = false;
   int tmpfs_kib = 0;  // run in a file system of this size (a full disk)
@@ -359,6 +361,9 @@ std::vector<Row> rows() {
                .control = control(0, 1),
                .facets = "4\nS 1 0 0 w 1 x 0\nS 0 1 0 w 1 x 0\nS 0 0 1 w 1 x 1\nB 0 0 1 w 2 x 1\n",
                .status = 0,
+               // the planes of family 2 are those of family 1: named on every run
+               .err = "tavex: note: f.txt, line 3: family 2 repeats planes given before (they add no vertex, but every "
+                      "triple with them is still searched)\n",
                .out_has = {kEulerEmpty, "NORMAL END"},
                .present = kAtomFiles});
 
@@ -378,20 +383,34 @@ std::vector<Row> rows() {
                .err = "tavex: out.volume.dat: cannot open for writing: Is a directory\n",
                .present = {"out.AREAS.dat", "out.solid_by_points.xyz"},
                .absent = {"out.AR.dat"}});
+  // The point cloud and its copy are written side by side: a failure of either leaves the old pair (an input of
+  // the row, so checked unchanged).
   r.push_back({.what = "ordinato.txt is a directory",
                .control = control(),
                .facets = kCube,
-               .setup = [](const TempDir& d) { fs::create_directory(d / "ordinato.txt"); },
+               .setup =
+                   [](const TempDir& d) {
+                     d.write("out.solid_by_points.xyz", "old cloud\n");
+                     fs::create_directory(d / "ordinato.txt");
+                   },
                .status = 2,
-               .err = "tavex: ordinato.txt: cannot copy out.solid_by_points.xyz to it: Is a directory\n",
-               .present = {"out.solid_by_points.xyz"}});
-  r.push_back({.what = "the disk full at the copy to ordinato.txt",
-               .control = control_file("f.txt", 0, 1.0, 0, 1, 1.0, 0, 3000),  // a 2.1 MB point cloud
+               .err = "tavex: ordinato.txt: cannot open for writing: Is a directory\n",
+               .present = {"out.AREAS.dat"},
+               .absent = {"out.volume.dat"}});
+  r.push_back({.what = "the point cloud and its copy would not fit",
+               .control = control_file("f.txt", 0, 1.0, 0, 1, 1.0, 0, 3000),  // two 2.2 MB point clouds
                .facets = kCube,
-               .status = 2,
-               .err = "tavex: ordinato.txt: cannot copy out.solid_by_points.xyz to it: No space left on device\n",
-               .present = {"out.solid_by_points.xyz"},
-               .absent = {"ordinato.txt"},
+               .setup =
+                   [](const TempDir& d) {
+                     d.write("out.solid_by_points.xyz", "old cloud\n");
+                     d.write("ordinato.txt", "old copy\n");
+                   },
+               .status = 1,
+               .err = "STOP out.solid_by_points.xyz and ordinato.txt: the run would write 72004 records, about "
+                      "4392244 bytes, but the file system has ",
+               .err_is_start = true,
+               .present = {"out.AREAS.dat"},
+               .absent = {"out.volume.dat"},
                .tmpfs_kib = 3072});
   // Whatever sits at an output name is replaced, never followed or opened.
   r.push_back({.what = "a link planted at an output name",
@@ -541,8 +560,8 @@ std::vector<Row> rows() {
                .control = control_file("f.txt", 0, 1.0, 0, 1, 1.0, 0, 2000000000),
                .facets = kCube,
                .status = 1,
-               .err = "STOP out.solid_by_points.xyz: the run would write 24000000002 records, about 1464000000122 "
-                      "bytes, but the file system has ",
+               .err = "STOP out.solid_by_points.xyz and ordinato.txt: the run would write 48000000004 records, about "
+                      "2928000000244 bytes, but the file system has ",
                .err_is_start = true,
                .present = {"out.AREAS.dat"},
                .absent = {"out.solid_by_points.xyz", "ordinato.txt", "out.volume.dat"}});
@@ -587,6 +606,78 @@ std::vector<Row> rows() {
                .err = "STOP Input_TAVEX.input: the control file is the result file out.volume.dat of this run (the "
                       "same file): the run would overwrite it\n",
                .only_inputs = true});
+  // Cells and options whose values the construction cannot take.
+  r.push_back({.what = "a cell whose metric is not finite",
+               .control = control(),
+               .facets = kCube,
+               .args = {"--lattice", "cubic:1e200"},
+               .status = 2,
+               .err = "tavex: --lattice 'cubic:1e200': the cell's lengths a = 1e+200, b = 1e+200, c = 1e+200 are too "
+                      "large or too small: its metric (a_i . a_j) or its reciprocal vectors are not finite numbers\n",
+               .only_inputs = true});
+  r.push_back({.what = "a cell too flat for its reciprocal vectors",
+               .control = control(),
+               .facets = kCube,
+               .args = {"--lattice", "1,1,1,0.00001,90,90"},
+               .status = 2,
+               .err = "tavex: --lattice '1,1,1,0.00001,90,90': the angles alpha = 1e-05, beta = 90, gamma = 90 close "
+                      "no cell (the metric tensor is not positive definite)\n",
+               .only_inputs = true});
+  r.push_back({.what = "a thread count far beyond the work",
+               .control = control(0, 1, 3, 0.5),
+               .facets = kCube,
+               .args = {"--threads", "1000000000"},
+               .status = 0,
+               .err = "tavex: note: --threads 1000000000: at most 1024 threads are used\n",
+               .out_has = {"EULER WINS", "NORMAL END"},
+               .present = kAtomFiles});
+  r.push_back({.what = "a plane a hair beyond the cube's face, at the inside test's slack",
+               .control = control(),
+               .facets = "3\nS 1 0 0 w 1.0 x 0\nS 0 0 1 w 1.0 x -1\nS 1 0 0 w 1.000000001 x 1\n",
+               .status = 0,
+               .err = "tavex: note: f.txt, line 4: family 3 repeats planes given before (they add no vertex, but every "
+                      "triple with them is still searched)\n",
+               .out_has = {" HERE:\n 6  -  12  +  8   ==  2\n"}});
+  r.push_back({.what = "-C names a missing directory",
+               .control = control(),
+               .facets = kCube,
+               .args = {"-C", "no-such-dir"},
+               .status = 2,
+               .err = "tavex: -C no-such-dir: no such directory\n",
+               .only_inputs = true});
+  r.push_back({.what = "-C names a file",
+               .control = control(),
+               .facets = kCube,
+               .args = {"-C", "f.txt"},
+               .status = 2,
+               .err = "tavex: -C f.txt: not a directory\n",
+               .only_inputs = true});
+  r.push_back({.what = "-C names a directory without a control file",
+               .control = control(),
+               .facets = kCube,
+               .setup = [](const TempDir& d) { fs::create_directory(d / "runs"); },
+               .args = {"-C", "runs"},
+               .status = 2,
+               .err = "tavex: -C runs: the directory holds no control file Input_TAVEX.input\n",
+               .only_inputs = true});
+  r.push_back({.what = "hidden temporaries that killed runs left",
+               .control = control(),
+               .facets = kCube,
+               .setup =
+                   [](const TempDir& d) {
+                     d.write(".out.AREAS.dat.tavex-0123456789abcdef", std::string(1000, 'x'));
+                     d.write(".ordinato.txt.tavex-fedcba9876543210", std::string(24, 'y'));
+                   },
+               .status = 0,
+               .err = "tavex: note: removed 2 hidden temporaries of killed runs (1024 bytes)\n",
+               .out_has = {"EULER WINS"},
+               .removed = {".out.AREAS.dat.tavex-0123456789abcdef", ".ordinato.txt.tavex-fedcba9876543210"}});
+  r.push_back({.what = "no family at all",
+               .control = control(),
+               .facets = "0\n",
+               .status = 0,
+               .out_has = {kEulerEmpty},
+               .absent = {"temp.areas.vertexrandom"}});
   r.push_back({.what = "a value whose planes are not finite",
                .control = control(),
                .facets = "3\nS 1 0 0 w 1.0 x 0\nS 0 0 1 w 1.0 x -1\nS 3 3 3 w 1e308 x 1\n",
@@ -616,7 +707,8 @@ TEST(BadInputs, EachEndsWithItsMessageStatusAndFiles) {
     const std::map<std::string, std::string> inputs = snapshot(d.path());
     const std::vector<std::string> all_before = names_in(d.path());
 
-    const RunResult r = row.stdin_mode == 't' ? run_tavex(d.path(), row.stdin_text) : run_with_stdin(d.path(), row.stdin_mode);
+    const RunResult r =
+        row.stdin_mode == 't' ? run_tavex(d.path(), row.stdin_text, row.args) : run_with_stdin(d.path(), row.stdin_mode);
     fs::permissions(d.path(), fs::perms::owner_all);
 
     EXPECT_EQ(r.status, row.status) << r.err;
@@ -633,6 +725,10 @@ TEST(BadInputs, EachEndsWithItsMessageStatusAndFiles) {
 
     // Nothing lost: every input as it was, or the complete mode-1 rewrite.
     for (const auto& [name, content] : inputs) {
+      if (std::find(row.removed.begin(), row.removed.end(), name) != row.removed.end()) {
+        EXPECT_FALSE(d.exists(name)) << name;
+        continue;
+      }
       ASSERT_TRUE(d.exists(name)) << name;
       if (name == "f.txt" && row.facets_after)
         EXPECT_EQ(d.read(name), *row.facets_after);
@@ -653,13 +749,13 @@ namespace {
 
 // The rewrite of a facet file of code-1 families "S h k l" in mode 1 with factor f.
 std::string rewritten(const std::vector<std::array<int, 3>>& families, double f) {
-  tavex::OutFile o;
+  tavex::TextBuffer o;
   tavex::free_line(o, static_cast<int>(families.size()));
   for (const auto& n : families) {
     const double h = n[0], k = n[1], l = n[2];
     tavex::free_line(o, 'S', n[0], n[1], n[2], " w ", f / std::sqrt(h * h + k * k + l * l), " x ", 1);
   }
-  return o.take_memory();
+  return o.take();
 }
 
 std::string facet_file(const std::vector<std::array<int, 3>>& families) {
@@ -856,4 +952,59 @@ TEST(BadInputs, SecondRunInTheSameDirectoryStopsAtOnce) {
   EXPECT_TRUE(contains(read_file(out), "NORMAL END"));
   fs::remove(out);
   fs::remove(err);
+}
+
+// A file-size limit makes a write fail, as a full disk does: the run names the file and ends with status 2,
+// instead of being killed by SIGXFSZ without a word.
+TEST(BadInputs, FileSizeLimitIsAWriteFailureNamingTheFile) {
+  TempDir d;
+  d.write("Input_TAVEX.input", control());
+  d.write("f.txt", many_plane_facets(0.2));
+  const RunResult r = run_command("cd '" + d.path().string() + "' && ulimit -f 16 && '" + TAVEX_BINARY +
+                                  "' > /dev/null 2> err.txt; echo $?");
+  EXPECT_EQ(r.out, "2\n");
+  const std::string err = d.read("err.txt");
+  EXPECT_EQ(err.rfind("tavex: ", 0), 0u) << err;
+  EXPECT_NE(err.find(": write failed: File too large"), std::string::npos) << err;
+}
+
+// The lock is held until the last file of the run is in place: while the first run writes its exports (the summary
+// is written first, the atom file after it), a second run in the same directory stops at once and touches nothing.
+TEST(BadInputs, SecondRunStopsWhileTheFirstWritesItsExports) {
+  TempDir d;
+  d.write("Input_TAVEX.input", control(0, 1, 3, 1.0));
+  d.write("f.txt", "2\nS 1 0 0 w 30 x 0\nS 0 0 1 w 30 x -1\n");  // a cube of 60 fcc cells: about 880,000 atoms
+  const fs::path out = d.path().string() + ".out", err = d.path().string() + ".err";
+  const pid_t first = ::fork();
+  if (first == 0) {
+    if (::chdir(d.path().c_str()) != 0) ::_exit(126);
+    const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(e, 2);
+    ::dup2(o, 1);
+    ::execl(TAVEX_BINARY, "tavex", "--no-scratch", "--export", "json,xyz", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ASSERT_GT(first, 0);
+  bool exporting = false;
+  for (int k = 0; k < 12000 && !exporting; ++k) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    exporting = d.exists("out.summary.json");
+  }
+  ASSERT_TRUE(exporting);
+  const RunResult second = run_tavex(d.path(), "", {"--no-scratch"});
+  int raw = 0;
+  const bool first_still_running = ::waitpid(first, &raw, WNOHANG) == 0;
+  if (first_still_running) {
+    EXPECT_EQ(second.status, 2) << second.err;
+    EXPECT_EQ(second.err,
+              "tavex: Input_TAVEX.input: another run in this directory holds it; start again when that run has "
+              "ended\n");
+    EXPECT_EQ(second.out, "");
+    EXPECT_EQ(wait_status(first), 0) << read_file(err);
+  }
+  EXPECT_TRUE(d.exists("out.atoms.xyz"));
+  fs::remove(out);
+  fs::remove(err);
+  if (!first_still_running) GTEST_SKIP() << "the first run ended before the second started: nothing was shown";
 }

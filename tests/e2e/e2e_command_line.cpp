@@ -98,7 +98,7 @@ TEST_P(CommandLine, PrintsExitsAndWritesAsDocumented) {
   const fs::path cube = fs::path(TAVEX_SOURCE_DIR) / "examples" / "cube";
 
   test::TempDir dir;
-  test::copy_files(cube, dir.path());
+  test::copy_example(cube, dir.path());
   const auto before = test::directory_files(dir.path());
   const test::RunResult r = run_case(c, dir);
   EXPECT_EQ(r.status, c.status) << r.err;
@@ -113,7 +113,7 @@ TEST_P(CommandLine, PrintsExitsAndWritesAsDocumented) {
     EXPECT_EQ(names_of(after), names_of(before));
   } else {
     test::TempDir plain;
-    test::copy_files(cube, plain.path());
+    test::copy_example(cube, plain.path());
     const test::RunResult p = test::run_tavex(plain.path());
     EXPECT_EQ(r.out, p.out) << "the console of the plain run";
     std::set<std::string> expected = names_of(test::directory_files(plain.path()));

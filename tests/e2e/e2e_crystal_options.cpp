@@ -3,6 +3,7 @@
 // anything is written.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <iostream>
 #include <sstream>
@@ -173,3 +174,68 @@ TEST(CrystalOptions, BadOptionsAreRefusedBeforeAnythingIsWritten) {
     EXPECT_FALSE(d.exists("out.normals-multiplicity.txt"));
   }
 }
+
+namespace {
+
+// Cells far from the unit size or close to flat: each accepted one gives the exact solid (qhull's halfspace
+// intersection of the planes the summary lists: the counts, the volume, the area, every facet), in mode 0 and in
+// mode 1, whose rewrite of the facet file stays finite numbers; a mode-1 set too thin to resolve (w spanning 120
+// decades) stops with its message instead of a wrong solid.
+struct Cell {
+  const char* spec;
+  char mode1;  // 'q' qhull's solid, 'r' refused as too thin, 's' the solid of cubic:1 (its measures beyond the doubles)
+};
+
+// The HERE line of the Euler check.
+std::string euler_line(const std::string& out) {
+  const size_t at = out.find(" HERE:\n");
+  return at == std::string::npos ? "" : out.substr(at + 8, out.find('\n', at + 8) - at - 8);
+}
+
+class ExtremeCell : public ::testing::TestWithParam<Cell> {};
+
+TEST_P(ExtremeCell, GivesQhullsSolid) {
+  const std::vector<std::string> gold = {"S 1 1 1 w 1.283 x -1", "S 1 0 0 w 1.627 x -1", "S 0 0 1 w 1.627 x -1"};
+  for (const int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    TempDir d;
+    const std::string args = std::string("--lattice ") + GetParam().spec;
+    const char check = mode == 0 ? 'q' : GetParam().mode1;
+    d.write("f.facets", facets(gold));
+    d.write("Input_TAVEX.input", test::control_file("f.facets", mode, 0.7));
+    const test::RunResult r = test::run_tavex(d.path(), "", words(args + " --export json"));
+    if (check == 'r') {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_NE(r.err.find("the construction cannot resolve it"), std::string::npos) << r.err;
+    } else if (check == 's') {
+      ASSERT_EQ(r.status, 0) << r.err;
+      TempDir unit;
+      unit.write("f.facets", facets(gold));
+      unit.write("Input_TAVEX.input", test::control_file("f.facets", mode, 0.7));
+      const test::RunResult u = test::run_tavex(unit.path(), "", words("--lattice cubic:1"));
+      ASSERT_EQ(u.status, 0) << u.err;
+      EXPECT_EQ(euler_line(r.out), euler_line(u.out));
+      EXPECT_NE(euler_line(r.out), "");
+    } else {
+      ASSERT_EQ(r.status, 0) << r.err;
+      reader("check_exact.py", quoted(d));
+    }
+    const std::string rewritten = d.read("f.facets");
+    EXPECT_EQ(rewritten.find("nan"), std::string::npos) << rewritten;
+    EXPECT_EQ(rewritten.find("inf"), std::string::npos) << rewritten;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, ExtremeCell,
+                         ::testing::Values(Cell{"hexagonal:1e-120,1", 'r'}, Cell{"orthorhombic:1,1e150,1", 'q'},
+                                           Cell{"cubic:1e103", 's'}, Cell{"cubic:1e-110", 's'},
+                                           Cell{"1,1,1,0.001,90,90", 'q'}, Cell{"1,1,1,0.0001,90,90", 'q'},
+                                           Cell{"1,1,1,119.999,120,120", 'q'}),
+                         [](const ::testing::TestParamInfo<Cell>& info) {
+                           std::string n = info.param.spec;
+                           for (char& c : n)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return n;
+                         });
+
+}  // namespace

@@ -57,6 +57,21 @@ TEST(Driver, CubeRunsThroughEveryStageAndPassesEuler) {
   EXPECT_FALSE(d.exists("out.atomistic-cell.cls"));
 }
 
+// The filling switched off: no lattice is made (kind 5 would ask for c on standard input) and no atom file written.
+TEST(Driver, FillingSwitchedOffDoesNothingElse) {
+  TempDir d;
+  d.write("Input_TAVEX.input", control_file("cube.txt", 0, 1.0, 0, 5, -1.0));
+  d.write("cube.txt", cube_facets());
+  const RunResult r = run_tavex(d.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(contains(r.out, "\n :::: NO Atomistic Cell REQUIRED in «Input_TAVEX.input»\n"));
+  EXPECT_FALSE(contains(r.out, "Dammi spostamento c"));
+  EXPECT_FALSE(contains(r.out, "Handling atomistic cell"));
+  for (const char* f : {"temp.all-atoms.xyz", "out.atomistic-inside-gnuplot.xyz", "out.atomistic-plot.plt",
+                        "out.atomistic-cell.cls"})
+    EXPECT_FALSE(d.exists(f)) << f;
+}
+
 TEST(Driver, EmptyPlaneSetEndsWithZeroEulerAndWarning) {
   TempDir d;
   d.write("Input_TAVEX.input", control_file("none.txt"));

@@ -49,7 +49,7 @@ const std::vector<ExampleCase>& example_cases() {
 
 // The inputs of a case in a fresh directory.
 void prepare(const ExampleCase& c, const test::TempDir& d) {
-  test::copy_files(fs::path(TAVEX_SOURCE_DIR) / "examples" / c.example, d.path());
+  test::copy_example(fs::path(TAVEX_SOURCE_DIR) / "examples" / c.example, d.path());
   if (c.edit) c.edit(d);
 }
 

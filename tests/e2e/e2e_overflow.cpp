@@ -51,6 +51,10 @@ TEST(Overflow, WideValuesAreWrittenInFullAndNotedOnce) {
        {"out.vertices.dat: field 2 (f13.5)", "out.AREAS.dat: field 5 (f20.10)", "out.volume.dat: field 2 (f20.10)",
         "out.normals-multiplicity.txt: field 6 (f10.5)"},
        8, {"8", "-2000000.00000", "-2000000.00000", "-2000000.00000", "x", "3"}, 3},
+      // 1000000.00000 fills its f13.5 field exactly: after the digits of the coordinate before it, it is set apart.
+      {"the cube with w = 1e6", "2\nS 1 0 0 w 1e6 x 0\nS 0 0 1 w 1e6 x -1\n", 0, " 6  -  12  +  8   ==  2",
+       {"out.vertices.dat: field 3 (f13.5)", "out.vertices.dat: field 4 (f13.5)"},
+       1, {"1", "1000000.00000", "1000000.00000", "1000000.00000", "x", "3"}, 3},
   };
   for (const auto& c : cases) {
     TempDir d;

@@ -268,6 +268,18 @@ Hull hull_of_planes(const fs::path& dir, const std::vector<Plane>& planes, const
   return hull_of_points(dir, corners);
 }
 
+// The sides of qhull's facets, each once as (smaller, larger) point index.
+std::set<std::pair<int, int>> edges_of(const Hull& h) {
+  std::set<std::pair<int, int>> edges;
+  for (const HullFacet& f : h.facets) {
+    for (size_t i = 0; i < f.cycle.size(); ++i) {
+      const int a = f.cycle[i], b = f.cycle[(i + 1) % f.cycle.size()];
+      edges.insert({std::min(a, b), std::max(a, b)});
+    }
+  }
+  return edges;
+}
+
 // Bounded when the outward normals surround the origin with room to spare (the hull of the unit
 // normals keeps the origin at least `margin` inside), which also bounds the size of the solid.
 bool bounded(const fs::path& dir, const std::vector<Plane>& planes, double margin) {
@@ -440,13 +452,7 @@ void expect_same_solid(const TavexSolid& s, const Hull& h, const std::vector<Pla
   EXPECT_EQ(used.size(), V) << "two vertices on one corner";
 
   // Edges: the same corner pairs.
-  std::set<std::pair<int, int>> hull_edges;
-  for (const HullFacet& f : h.facets) {
-    for (size_t i = 0; i < f.cycle.size(); ++i) {
-      const int a = f.cycle[i], b = f.cycle[(i + 1) % f.cycle.size()];
-      hull_edges.insert({std::min(a, b), std::max(a, b)});
-    }
-  }
+  const std::set<std::pair<int, int>> hull_edges = edges_of(h);
   if (known.edges) {
     EXPECT_EQ(int(hull_edges.size()), known.edges) << "qhull's edge count (the fixture's shape)";
   }
@@ -690,13 +696,7 @@ TEST_P(NearDegenerateSet, CountsAndVolumeAsQhull) {
   const TavexSolid s = solid_of(d);
   const Hull h = hull_of_planes(d.path(), planes, {0, 0, 0});
   ASSERT_TRUE(h.ok) << h.error;
-  std::set<std::pair<int, int>> hull_edges;
-  for (const HullFacet& f : h.facets) {
-    for (size_t i = 0; i < f.cycle.size(); ++i) {
-      const int a = f.cycle[i], b = f.cycle[(i + 1) % f.cycle.size()];
-      hull_edges.insert({std::min(a, b), std::max(a, b)});
-    }
-  }
+  const std::set<std::pair<int, int>> hull_edges = edges_of(h);
   int tavex_facets = 0;
   for (const auto& [label, t] : s.planes) tavex_facets += t.area > kNoFacetArea;
   EXPECT_EQ(s.vertices.size(), h.vertices.size()) << "vertices";
@@ -708,3 +708,59 @@ TEST_P(NearDegenerateSet, CountsAndVolumeAsQhull) {
 
 INSTANTIATE_TEST_SUITE_P(Oracle, NearDegenerateSet, testing::ValuesIn(kNearDegenerate),
                          [](const testing::TestParamInfo<NearDegenerate>& i) { return std::string(i.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Tiny facets: a corner plane 1e-6 to 1e-3 inside a vertex (far below the legacy area threshold at the smaller
+// depths) is a facet: F, E and V of the Euler check, the vertex and edge lists and the barycentre list are qhull's.
+
+struct TinyFacet {
+  const char* name;
+  double depth;  // how far the corner plane lies inside the vertex, along its normal
+  const char* corner;  // the plane's indices
+  const Vec vertex;    // the vertex it cuts
+};
+
+const TinyFacet kTinyFacets[] = {
+    {"cube_corner_1e_6", 1e-6, "1 1 1", {1, 1, 1}},       {"cube_corner_1e_5", 1e-5, "1 1 1", {1, 1, 1}},
+    {"cube_corner_1e_4", 1e-4, "1 1 1", {1, 1, 1}},       {"cube_corner_1e_3", 1e-3, "1 1 1", {1, 1, 1}},
+    {"cube_corner_3e_6_slanted", 3e-6, "2 1 1", {1, 1, 1}}, {"cube_corner_5e_4_below", 5e-4, "1 -1 -2", {1, -1, -1}},
+};
+
+class TinyFacetSet : public testing::TestWithParam<TinyFacet> {};
+
+TEST_P(TinyFacetSet, EulerCountsAsQhull) {
+  if (!have_qhull()) GTEST_SKIP() << "qhull (qhalf, qconvex) is not installed: bash scripts/setup.sh installs it";
+  const TinyFacet& c = GetParam();
+  std::istringstream in(c.corner);
+  Vec n{};
+  in >> n[0] >> n[1] >> n[2];
+  const double w = dot(n, c.vertex) / norm(n) - c.depth;
+  const std::string facets = "3\nS 1 0 0 w 1.0 x 0\nS 0 0 1 w 1.0 x -1\nS " + std::string(c.corner) + " w " +
+                             format17(w) + " x 1\n";
+  TempDir d;
+  d.write("Input_TAVEX.input", control_file("solid.facets"));
+  d.write("solid.facets", facets);
+  const RunResult r = run_tavex(d.path(), "", {"--export", "json"});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const Hull h = hull_of_planes(d.path(), planes_of(d, families_of(facets, 0, 1.0)), {0, 0, 0});
+  ASSERT_TRUE(h.ok) << h.error;
+  const std::set<std::pair<int, int>> hull_edges = edges_of(h);
+  ASSERT_EQ(h.facets.size(), 7u) << "qhull keeps the corner facet";
+  const std::string euler = std::to_string(h.facets.size()) + "  -  " + std::to_string(hull_edges.size()) + "  +  " +
+                            std::to_string(h.vertices.size()) + "   ==  2\n\n EULER WINS";
+  EXPECT_NE(r.out.find(" HERE:\n " + euler), std::string::npos) << r.out.substr(r.out.find("HERE:"));
+  const TavexSolid s = solid_of(d);
+  EXPECT_EQ(s.vertices.size(), h.vertices.size()) << "vertices";
+  EXPECT_EQ(s.edges.size(), hull_edges.size()) << "edges";
+  EXPECT_EQ(s.facet_lines, h.facets.size()) << "lines of out.coordinates-baricenter-facets.xyz";
+  EXPECT_NEAR(s.volume, h.volume, 1e-4 * h.volume) << "volume";
+  // The summary counts from the same polyhedron.
+  const std::string json = d.read("out.summary.json");
+  EXPECT_NE(json.find("\"solid\": {\"closed\": true, \"faces\": 7, \"edges\": " + std::to_string(hull_edges.size()) +
+                      ", \"vertices\": " + std::to_string(h.vertices.size()) + ","),
+            std::string::npos)
+      << json.substr(json.find("\"solid\""), 120);
+}
+
+INSTANTIATE_TEST_SUITE_P(Oracle, TinyFacetSet, testing::ValuesIn(kTinyFacets),
+                         [](const testing::TestParamInfo<TinyFacet>& i) { return std::string(i.param.name); });

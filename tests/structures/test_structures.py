@@ -119,6 +119,8 @@ def compare_with_ase(d, unit, tol=1e-7, miller_cell=None):
     own cluster."""
     js = summary(d)
     ours = ase.io.read(os.path.join(d, "out.atoms.xyz"), format="extxyz")
+    # The atom files put the Wulff point at the summary's file_offset.
+    ours.positions -= np.array(js["atoms"]["file_offset"])
     radius = max(np.linalg.norm(v) for v in js["vertices"]) * {"angstrom": 1.0, "nm": 10.0}[js["length_unit"]]
     miller = unit.cell.array if miller_cell is None else miller_cell
     ref, basis = ase_cut(unit, planes_of(js, np.linalg.inv(miller).T), radius)
@@ -132,7 +134,10 @@ def compare_with_ase(d, unit, tol=1e-7, miller_cell=None):
     assert np.array_equal(ours.arrays["cn"], cn[match]), "cn differs from ASE's on %d atoms" % int(
         np.sum(ours.arrays["cn"] != cn[match]))
     # Every bulk atom has its species' full shell, which is ASE's.
-    bulk_count = {s["symbol"]: s["bulk_count"] for s in js["atoms"]["species"]}
+    if "species" in js["atoms"]:
+        bulk_count = {s["symbol"]: s["bulk_count"] for s in js["atoms"]["species"]}
+    else:  # a legacy kind: one species
+        bulk_count = {ours.get_chemical_symbols()[0]: js["atoms"]["bulk_count"]}
     for a in range(len(unit)):
         assert bulk_count[unit[a].symbol] == count[a]
     is_bulk = ours.arrays["site"] == "bulk"
@@ -449,7 +454,7 @@ BAD = [
     (["--rounding", "above"], 2, "--rounding applies to --atoms"),
     (["--rounding", "up", "--atoms", "9"], 2, "unknown rounding 'up'"),
     (["--diameter", "-1"], 2, "needs a positive number"),
-    (["--volume", "nan"], 2, "needs a finite number"),
+    (["--volume", "nan"], 2, "needs a positive number"),
     (["--energy-unit", "kcal"], 2, "unknown energy unit 'kcal'"),
     (["--interface-energy", "0.1"], 2, "no family is of type B"),
     (["--interface-energy", "x"], 2, "needs a finite number"),
@@ -492,3 +497,28 @@ def test_legacy_compound_files_same_bytes_for_any_threads(tmp_path):
     assert runs["tried1"] == runs["tried2"] == runs["tried15"]
     types = {line.split()[1] for line in first[3].decode().split("Atoms  # atomic")[1].strip().splitlines()}
     assert types == {"1", "2"}
+
+
+def readme_commands(name):
+    """The lines of the README's shell block marked <!-- test: name -->."""
+    text = open(os.path.join(SOURCE, "README.md"), encoding="utf-8").read()
+    block = text.split("<!-- test: %s -->" % name, 1)[1].split("```sh\n", 1)[1].split("```", 1)[0]
+    return [line for line in block.splitlines() if line.strip()]
+
+
+def test_readme_recipes_of_structures_run_as_written(tmp_path):
+    """The README's compound and Winterbottom recipes, run as written from a top folder whose build/tavex is the
+    binary under test: what they say they give."""
+    os.makedirs(tmp_path / "build")
+    os.symlink(TAVEX, tmp_path / "build" / "tavex")
+    for name in ("compound", "winterbottom"):
+        for line in readme_commands(name):
+            p = subprocess.run(line, shell=True, cwd=tmp_path, capture_output=True, text=True)
+            assert p.returncode == 0, line + "\n" + p.stderr
+    nacl = ase.io.read(str(tmp_path / "build/nacl/out.atoms.xyz"), format="extxyz")
+    js = summary(str(tmp_path / "build/nacl"))
+    assert len(nacl) == js["atoms"]["count"] == 1323
+    assert set(nacl.get_chemical_symbols()) == {"Na", "Cl"}
+    assert all(nacl.arrays["cn"][nacl.arrays["site"] == "bulk"] == 6)
+    base = summary(str(tmp_path / "build/sp-g"))["base"]
+    assert base["height_above_base"] == pytest.approx(1.627 - 0.3, rel=1e-12)

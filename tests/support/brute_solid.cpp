@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tavex/measures.hpp"
+#include "tavex/polyhedron.hpp"
+
 namespace tavex::test {
 
 namespace {
@@ -50,8 +53,30 @@ bool inside(const Planes& planes, const std::array<double, 3>& x) {
 
 }  // namespace
 
-ModelParts brute_model(const std::string& title, const std::vector<FamilySpec>& families) {
-  ModelParts m;
+std::vector<VertexRecord> brute_records(const Planes& planes) {
+  const auto& P = planes.planes;
+  const size_t n = P.size();
+  std::vector<VertexRecord> records;
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = i + 1; j < n; ++j)
+      for (size_t k = j + 1; k < n; ++k) {
+        const auto &a = P[i].unit, &b = P[j].unit, &c = P[k].unit;
+        // Cramer's rule on the rows a, b, c.
+        const std::array<double, 3> bc{b[1] * c[2] - b[2] * c[1], b[2] * c[0] - b[0] * c[2], b[0] * c[1] - b[1] * c[0]};
+        const std::array<double, 3> ca{c[1] * a[2] - c[2] * a[1], c[2] * a[0] - c[0] * a[2], c[0] * a[1] - c[1] * a[0]};
+        const std::array<double, 3> ab{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+        const double det = a[0] * bc[0] + a[1] * bc[1] + a[2] * bc[2];
+        if (std::fabs(det) < 1e-10) continue;
+        std::array<double, 3> x;
+        for (int d = 0; d < 3; ++d) x[d] = (P[i].w * bc[d] + P[j].w * ca[d] + P[k].w * ab[d]) / det;
+        if (!inside(planes, x)) continue;
+        records.push_back({x, {static_cast<int>(i), static_cast<int>(j), static_cast<int>(k)}});
+      }
+  return records;
+}
+
+Model brute_model(const std::string& title, const std::vector<FamilySpec>& families) {
+  Model m;
   m.inputs.control.title = title;
   for (size_t f = 0; f < families.size(); ++f) {
     const FamilySpec& spec = families[f];
@@ -65,7 +90,9 @@ ModelParts brute_model(const std::string& title, const std::vector<FamilySpec>& 
       p.hkl = n;
       p.norm = std::sqrt(double(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]));
       p.unit = {n[0] / p.norm, n[1] / p.norm, n[2] / p.norm};
+      p.normal = {double(n[0]), double(n[1]), double(n[2])};
       p.w = spec.w;
+      p.rhs = p.norm * spec.w;
       p.type = spec.type;
       p.family = static_cast<int>(f);
       if (p.type == 'B' && m.planes.base < 0) m.planes.base = static_cast<int>(m.planes.planes.size());
@@ -74,57 +101,20 @@ ModelParts brute_model(const std::string& title, const std::vector<FamilySpec>& 
     }
     m.inputs.families.push_back(fam);
   }
-  const auto& P = m.planes.planes;
-  const size_t n = P.size();
-  Solid& s = m.solid;
-  for (size_t i = 0; i < n; ++i)
-    for (size_t j = i + 1; j < n; ++j)
-      for (size_t k = j + 1; k < n; ++k) {
-        const auto &a = P[i].unit, &b = P[j].unit, &c = P[k].unit;
-        // Cramer's rule on the rows a, b, c.
-        const std::array<double, 3> bc{b[1] * c[2] - b[2] * c[1], b[2] * c[0] - b[0] * c[2], b[0] * c[1] - b[1] * c[0]};
-        const std::array<double, 3> ca{c[1] * a[2] - c[2] * a[1], c[2] * a[0] - c[0] * a[2], c[0] * a[1] - c[1] * a[0]};
-        const std::array<double, 3> ab{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-        const double det = a[0] * bc[0] + a[1] * bc[1] + a[2] * bc[2];
-        if (std::fabs(det) < 1e-10) continue;
-        std::array<double, 3> x;
-        for (int d = 0; d < 3; ++d) x[d] = (P[i].w * bc[d] + P[j].w * ca[d] + P[k].w * ab[d]) / det;
-        if (!inside(m.planes, x)) continue;
-        bool known = false;
-        for (const auto& v : s.vertices_exact) {
-          if (std::fabs(v[0] - x[0]) < kEps && std::fabs(v[1] - x[1]) < kEps && std::fabs(v[2] - x[2]) < kEps) {
-            known = true;
-          }
-        }
-        if (!known) s.vertices_exact.push_back(x);
-      }
-  for (const auto& x : s.vertices_exact) {
-    s.vertices.push_back({std::round(x[0] * 1e5) / 1e5, std::round(x[1] * 1e5) / 1e5, std::round(x[2] * 1e5) / 1e5});
-    std::vector<int> on;
-    for (size_t p = 0; p < n; ++p) {
-      const double d = P[p].unit[0] * x[0] + P[p].unit[1] * x[1] + P[p].unit[2] * x[2];
-      if (std::fabs(d - P[p].w) < kEps) on.push_back(static_cast<int>(p));
-    }
-    s.vertex_planes.push_back(on);
-  }
-  for (size_t a = 0; a < s.vertex_planes.size(); ++a)
-    for (size_t b = a + 1; b < s.vertex_planes.size(); ++b) {
-      int shared = 0;
-      for (int p : s.vertex_planes[a]) shared += std::count(s.vertex_planes[b].begin(), s.vertex_planes[b].end(), p);
-      if (shared >= 2) s.edges.push_back({static_cast<int>(a), static_cast<int>(b)});
-    }
+  m.poly = build_polyhedron(m.planes, brute_records(m.planes));
+  m.exact = exact_measures(m.inputs, m.planes, m.poly);
   return m;
 }
 
-void fill_fcc(ModelParts& m, double a) {
+void fill_fcc(Model& m, double a) {
   Atoms& at = m.atoms;
   at.filled = true;
-  at.lattice_kind = 3;
-  at.a = a;
-  at.vectors = {{{0.0, a / 2, a / 2}, {a / 2, 0.0, a / 2}, {a / 2, a / 2, 0.0}}};
-  at.basis = {{0.0, 0.0, 0.0}};
+  at.lattice.kind = 3;
+  at.lattice.a = a;
+  at.lattice.vectors = {{{0.0, a / 2, a / 2}, {a / 2, 0.0, a / 2}, {a / 2, a / 2, 0.0}}};
+  at.lattice.basis = {{0.0, 0.0, 0.0}};
   double r = 0.0;
-  for (const auto& v : m.solid.vertices_exact) r = std::max(r, std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]));
+  for (const auto& v : m.poly.vertices) r = std::max(r, std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]));
   const int n = static_cast<int>(std::ceil(2.0 * r / a)) + 1;
   for (int i = -n; i <= n; ++i)
     for (int j = -n; j <= n; ++j)

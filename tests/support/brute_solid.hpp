@@ -1,7 +1,8 @@
 #pragma once
-// A test oracle for the model parts: the solid of a few facet families by brute force (every plane
-// triple intersected, the inside test in doubles, coincident points merged). Slow and plain on purpose:
-// it shares nothing with the program's stages.
+// A test oracle for the model parts: the planes of a few facet families and their meeting points by brute force
+// (every plane triple intersected by Cramer's rule on the unit normals, the inside test in doubles). Slow and plain
+// on purpose: it shares nothing with the program's expansion or vertex search; the polyhedron is the engine's
+// build_polyhedron of these points, the topology the exports and the exact measures are tested on.
 #include <array>
 #include <string>
 #include <vector>
@@ -9,7 +10,8 @@
 #include "tavex/atoms.hpp"
 #include "tavex/inputs.hpp"
 #include "tavex/planes.hpp"
-#include "tavex/solid.hpp"
+#include "tavex/model.hpp"
+#include "tavex/search.hpp"
 
 namespace tavex::test {
 
@@ -20,15 +22,12 @@ struct FamilySpec {
   int code = 0;  // 1, 2, 4, 0 (4mm images about z), -1 (4/mmm)
 };
 
-struct ModelParts {
-  Inputs inputs;
-  Planes planes;
-  Solid solid;  // vertices, vertices_exact, vertex_planes, edges
-  Atoms atoms;
-};
+// Every meeting point of three planes (i < j < k) inside every plane, in triple order.
+std::vector<VertexRecord> brute_records(const Planes& planes);
 
-// The planes of the families (images without repeats), the vertices and edges of their solid.
-ModelParts brute_model(const std::string& title, const std::vector<FamilySpec>& families);
+// The model of the families: inputs and planes (images without repeats), poly = build_polyhedron of their
+// brute_records, exact = exact_measures; no atoms.
+Model brute_model(const std::string& title, const std::vector<FamilySpec>& families);
 
 // The shapes the export tests use, with the families of the examples.
 struct ShapeCase {
@@ -41,7 +40,7 @@ ShapeCase octahedron_case();            // {111} at w = 1
 ShapeCase truncated_octahedron_case();  // examples/fcc-nanoparticle: {111} 1.283, {100} 1.627
 ShapeCase supported_case();             // examples/supported-particle: the same on a base at z = 0.3
 
-// Fills parts.atoms with the fcc lattice points of constant a (one at the origin) inside the solid.
-void fill_fcc(ModelParts& parts, double a);
+// Fills m.atoms with the fcc lattice points of constant a (one at the origin) inside the solid.
+void fill_fcc(Model& m, double a);
 
 }  // namespace tavex::test

@@ -92,6 +92,15 @@ void copy_files(const fs::path& from, const fs::path& to) {
     if (e.is_regular_file()) fs::copy_file(e.path(), to / e.path().filename());
 }
 
+void copy_example(const fs::path& from, const fs::path& to) {
+  for (const auto& e : fs::directory_iterator(from)) {
+    const std::string name = e.path().filename().string();
+    const bool input = name == "Input_TAVEX.input" || name == "options" || name == "README.md" ||
+                       (name.size() > 7 && name.compare(name.size() - 7, 7, ".facets") == 0);
+    if (input && e.is_regular_file()) fs::copy_file(e.path(), to / name);
+  }
+}
+
 std::map<std::string, std::string> directory_files(const fs::path& dir) {
   std::map<std::string, std::string> files;
   for (const auto& e : fs::directory_iterator(dir))
@@ -197,6 +206,21 @@ void add_plane(Planes& planes, const Plane& p) {
 }
 
 }  // namespace
+
+Inputs classified_families(const std::vector<FamilyLine>& families) {
+  Inputs inputs;
+  for (size_t i = 0; i < families.size(); ++i) {
+    const FamilyLine& s = families[i];
+    Family f;
+    f.type = s.type;
+    f.hkl = {s.h, s.k, s.l};
+    f.w = s.w;
+    f.code = s.code;
+    classify_family(f, inputs.crystal, static_cast<int>(i) + 1, static_cast<int>(i) + 2, "f.txt");
+    inputs.families.push_back(f);
+  }
+  return inputs;
+}
 
 Planes make_planes(const std::vector<PlaneSpec>& specs) {
   Planes planes;

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "tavex/inputs.hpp"
 #include "tavex/planes.hpp"
-#include "io/out_file.hpp"
+#include "tavex/polyhedron.hpp"
+#include "io/result_file.hpp"
 #include "io/output_dir.hpp"
 #include "io/overflow_notes.hpp"
 
@@ -37,6 +39,9 @@ void write_file(const std::filesystem::path& p, const std::string& content);
 std::vector<std::string> lines_of(const std::string& text);
 // Copies the regular files of directory `from` into the directory `to`.
 void copy_files(const std::filesystem::path& from, const std::filesystem::path& to);
+// The files an example folder of the repository holds (Input_TAVEX.input, *.facets, options, README.md), copied from
+// `from` into `to`: the results of a run made inside the folder are not an example's and stay behind.
+void copy_example(const std::filesystem::path& from, const std::filesystem::path& to);
 // Every entry of a directory by name, with the content of the regular files ("" for anything else).
 std::map<std::string, std::string> directory_files(const std::filesystem::path& dir);
 
@@ -75,7 +80,7 @@ struct StageEnv {
   StageEnv& operator=(const StageEnv&) = delete;
   OverflowNotes notes;
   OutputDir dir;
-  OutFile console;
+  TextBuffer console;
 };
 
 // A stream holding `text`, for code that reads standard input; closed at the end.
@@ -91,6 +96,18 @@ class StandardInput {
   std::string text_;
   std::FILE* f_;
 };
+
+// A facet family as a line of the facet file gives it, without a crystal.
+struct FamilyLine {
+  char type;
+  int h, k, l;
+  double w;
+  int code;
+};
+
+// The families as the facet reader leaves them: each classified by its code (classify_family; family i on line
+// i + 1 of "f.txt").
+Inputs classified_families(const std::vector<FamilyLine>& families);
 
 // A plane set up by hand: normal, distance w from the origin, letter.
 struct PlaneSpec {
@@ -112,5 +129,12 @@ struct RhsPlane {
 Planes planes_by_rhs(const std::vector<RhsPlane>& planes);
 // The same for S planes that all lie at distance w.
 Planes make_s_planes(const std::vector<std::array<int, 3>>& normals, double w = 1.0);
+
+// The lists of an IndexLists as vectors, for comparisons.
+inline std::vector<std::vector<int>> lists_of(const IndexLists& lists) {
+  std::vector<std::vector<int>> out;
+  for (const std::span<const int> l : lists) out.emplace_back(l.begin(), l.end());
+  return out;
+}
 
 }  // namespace tavex::test

@@ -85,7 +85,7 @@ TEST(ParseOptions, RefusedLinesSayWhy) {
     try {
       parse(args);
       ADD_FAILURE() << "accepted";
-    } catch (const UsageError& e) {
+    } catch (const CommandLineError& e) {
       EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
       EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos);
     }
@@ -121,7 +121,7 @@ TEST(ResolveExports, AllAndTheAtomFormatsFollowTheFilling) {
     Control control;
     control.do_atomistic = c.filling;
     if (c.refused) {
-      EXPECT_THROW(resolve_exports(o, control), UsageError);
+      EXPECT_THROW(resolve_exports(o, control), CommandLineError);
     } else {
       resolve_exports(o, control);
       EXPECT_EQ(o.exports, c.expected);

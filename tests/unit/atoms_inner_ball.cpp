@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "atomistic/atomistic_parts.hpp"
-#include "atomistic_fixture.hpp"
+#include "atoms_fixture.hpp"
+#include "tavex/atoms.hpp"
 #include "test_support.hpp"
 
 using namespace tavex;

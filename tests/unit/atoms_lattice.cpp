@@ -3,15 +3,15 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "atomistic/atomistic.hpp"
-#include "atomistic/atomistic_parts.hpp"
-#include "atomistic_fixture.hpp"
+#include "atoms_fixture.hpp"
+#include "tavex/atoms.hpp"
+#include "tavex/errors.hpp"
 #include "test_support.hpp"
-#include "io/errors.hpp"
 
 using namespace tavex;
 using namespace tavex::test;
@@ -20,23 +20,9 @@ namespace {
 
 using LatticePlane = RhsPlane;
 
-// The lattice of a kind, the console it printed, with `c_text` on standard input.
-struct LatticeRun {
-  Lattice lat;
-  std::string console;
-};
-
-LatticeRun lattice_of(int kind, double a, const std::string& c_text = "") {
-  StandardInput in(c_text);
-  OutFile console;
-  LatticeRun r{primitive_vectors(kind, a, console, in.get()), {}};
-  r.console = console.take_memory();
-  return r;
-}
-
 }  // namespace
 
-TEST(PrimitiveVectors, CubicKindsKeepTheirBasisOrder) {
+TEST(FillingLattice, CubicKindsKeepTheirBasisOrder) {
   struct Case {
     int kind;
     double a;
@@ -48,47 +34,55 @@ TEST(PrimitiveVectors, CubicKindsKeepTheirBasisOrder) {
       {4, 4.0, {{0, 0, 0}, {2, 2, 0}, {0, 2, 2}, {2, 0, 2}, {1, 1, 1}, {3, 3, 1}, {1, 3, 3}, {3, 1, 3}}},
   };
   for (const auto& c : cases) {
-    const LatticeRun r = lattice_of(c.kind, c.a);
-    EXPECT_EQ(r.lat.basis, c.rows) << c.kind;
-    EXPECT_EQ(r.lat.vet_prim1, (Vec3{c.a, 0, 0})) << c.kind;
-    EXPECT_EQ(r.lat.vet_prim2, (Vec3{0, c.a, 0})) << c.kind;
-    EXPECT_EQ(r.lat.vet_prim3, (Vec3{0, 0, c.a})) << c.kind;
-    EXPECT_EQ(r.lat.c, 0.0) << c.kind;
-    EXPECT_EQ(r.console, "") << c.kind;
+    const FillingLattice lat = filling_lattice(c.kind, c.a, 7.0);  // c is for kind 5 only
+    EXPECT_EQ(lat.kind, c.kind);
+    EXPECT_EQ(lat.a, c.a);
+    EXPECT_EQ(lat.basis, c.rows) << c.kind;
+    EXPECT_EQ(lat.vectors[0], (Vec3{c.a, 0, 0})) << c.kind;
+    EXPECT_EQ(lat.vectors[1], (Vec3{0, c.a, 0})) << c.kind;
+    EXPECT_EQ(lat.vectors[2], (Vec3{0, 0, c.a})) << c.kind;
+    EXPECT_EQ(lat.c, 0.0) << c.kind;
   }
 }
 
-TEST(PrimitiveVectors, HexagonalAsksForCAndPutsOneAtomAtEachPoint) {
-  const LatticeRun r = lattice_of(5, 2.0, "  3\n");
-  EXPECT_EQ(r.lat.vet_prim1, (Vec3{2, 0, 0}));
-  EXPECT_EQ(r.lat.vet_prim2, (Vec3{1, 1.7320508075688772, 0}));
-  EXPECT_EQ(r.lat.vet_prim3, (Vec3{0, 0, 3}));
-  EXPECT_EQ(r.lat.c, 3.0);
-  EXPECT_EQ(r.lat.basis, (std::vector<Vec3>{{0, 0, 0}}));
-  EXPECT_EQ(r.console, " Dammi spostamento c:\n");
+TEST(FillingLattice, HexagonalPutsOneAtomAtEachPoint) {
+  const FillingLattice lat = filling_lattice(5, 2.0, 3.0);
+  EXPECT_EQ(lat.vectors[0], (Vec3{2, 0, 0}));
+  EXPECT_EQ(lat.vectors[1], (Vec3{1, 1.7320508075688772, 0}));
+  EXPECT_EQ(lat.vectors[2], (Vec3{0, 0, 3}));
+  EXPECT_EQ(lat.c, 3.0);
+  EXPECT_EQ(lat.basis, (std::vector<Vec3>{{0, 0, 0}}));
 }
 
-TEST(PrimitiveVectors, BadKindOrBadCStops) {
-  for (int kind : {0, 6, -1}) {
-    StandardInput in("");
-    OutFile console;
+// Each refusal names its check; the lattice constant is checked before the kind (and before kind 5's c).
+TEST(FillingLattice, RefusedSettingsNameTheirReason) {
+  using R = InputError::Reason;
+  struct Case {
+    int kind;
+    double a, c;
+    R reason;
+  } cases[] = {
+      {0, 1.0, 0.0, R::lattice_kind},
+      {6, 1.0, 0.0, R::lattice_kind},
+      {-1, 1.0, 0.0, R::lattice_kind},
+      {5, 1.0, 0.0, R::hexagonal_c},
+      {1, 0.0, 0.0, R::lattice_constant},
+      {3, -1.0, 0.0, R::lattice_constant},
+      {5, -2.0, 0.0, R::lattice_constant},
+      {7, -2.0, 0.0, R::lattice_constant},
+      {1, std::nan(""), 0.0, R::lattice_constant},
+      {1, std::numeric_limits<double>::infinity(), 0.0, R::lattice_constant},
+  };
+  for (const auto& c : cases) {
     try {
-      primitive_vectors(kind, 1.0, console, in.get());
-      ADD_FAILURE() << "no stop for kind " << kind;
-    } catch (const Stop& s) {
-      EXPECT_FALSE(s.has_text());
+      filling_lattice(c.kind, c.a, c.c);
+      ADD_FAILURE() << "accepted kind " << c.kind << " a " << c.a;
+    } catch (const InputError& e) {
+      EXPECT_EQ(e.reason(), c.reason) << "kind " << c.kind << " a " << c.a << ": " << e.what();
     }
-    EXPECT_EQ(console.take_memory(), " ERROR: type_lattice must be 1, 2, 3, 4 or 5 in «Input_TAVEX.input»\n");
   }
-  {
-    StandardInput in("0.0\n");
-    OutFile console;
-    EXPECT_THROW(primitive_vectors(5, 1.0, console, in.get()), Stop);
-    EXPECT_EQ(console.take_memory(), " Dammi spostamento c:\n ERROR: c MUST NOT be 0 for type_lattice 5\n");
-  }
-  for (const char* text : {"", "three\n", "nan\n"}) {
-    EXPECT_THROW(lattice_of(5, 1.0, text), FileError) << text;
-  }
+  EXPECT_THROW(check_lattice_constant(0.0), InputError);
+  EXPECT_NO_THROW(check_lattice_constant(1e-300));
 }
 
 TEST(PointInsideAtomistic, SlackIsAlongTheLastNonZeroAxis) {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "lattice_points.hpp"
-#include "sites/sites.hpp"
+#include "tavex/sites.hpp"
 #include "test_support.hpp"
 
 using namespace tavex;

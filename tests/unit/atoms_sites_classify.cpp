@@ -5,7 +5,7 @@
 #include <map>
 
 #include "lattice_points.hpp"
-#include "sites/sites.hpp"
+#include "tavex/sites.hpp"
 
 using namespace tavex;
 using namespace tavex::test;
@@ -15,14 +15,14 @@ namespace {
 struct FamilyFaces {
   std::vector<Face> faces;
   char type = 'S';
-  double area = 1.0;  // the facet area the solid gives the family's planes
+  double area = 1.0;  // the facet area the solid gives the family's planes (0: the planes carry no facet)
 };
 
 // The model parts of a filled solid: the atoms of `lattice` inside all faces, one plane per face.
 struct Model {
   Atoms atoms;
   Planes planes;
-  Solid solid;
+  Polyhedron solid;
   int families = 0;
 };
 
@@ -40,14 +40,16 @@ Model model(const Lattice3& lattice, const std::vector<FamilyFaces>& families, i
       p.family = static_cast<int>(f);
       if (p.type == 'B' && m.planes.base < 0) m.planes.base = static_cast<int>(m.planes.planes.size());
       m.planes.planes.push_back(p);
-      m.solid.facet_areas.push_back(families[f].area);
-      m.solid.facet_counted.push_back(families[f].area > 0.0 ? 1 : 0);
+      // The site test asks only whether a plane carries a facet, not where its polygon's corners are.
+      Facet facet;
+      if (families[f].area > 0.0) facet.polygon = {0, 1, 2};
+      m.solid.facets.push_back(facet);
       all.push_back(face);
     }
   }
   m.atoms.filled = true;
-  m.atoms.vectors = lattice.vectors;
-  m.atoms.basis = lattice.basis;
+  m.atoms.lattice.vectors = lattice.vectors;
+  m.atoms.lattice.basis = lattice.basis;
   m.atoms.positions = points_inside(lattice, all, range);
   m.families = static_cast<int>(families.size());
   return m;
@@ -145,8 +147,7 @@ TEST(Sites, SupportedParticleInterfaceAndPerimeter) {
 
   // A base plane that carries no facet does not make the particle supported.
   Model free = m;
-  free.solid.facet_areas[0] = 0.0;
-  free.solid.facet_counted[0] = 0;
+  free.solid.facets[0].polygon.clear();
   const Sites sf = atom_sites(free.atoms, free.planes, free.solid, free.families);
   EXPECT_FALSE(sf.supported);
   EXPECT_EQ(sf.interface, 0);
@@ -154,7 +155,7 @@ TEST(Sites, SupportedParticleInterfaceAndPerimeter) {
 }
 
 TEST(Sites, BadArguments) {
-  const std::vector<Point3> two = {{0, 0, 0}, {1, 0, 0}};
+  const std::vector<Vec3> two = {{0, 0, 0}, {1, 0, 0}};
   EXPECT_THROW(classify_sites(two, {1}, 6, {}, 1, -1), std::invalid_argument);
   EXPECT_THROW(classify_sites(two, {1, 1}, 6, {{{1, 0, 0}, 1.0, 2}}, 2, -1), std::invalid_argument);
   EXPECT_THROW(classify_sites(two, {1, 1}, 6, {{{1, 0, 0}, 1.0, 0}}, 1, 1), std::invalid_argument);

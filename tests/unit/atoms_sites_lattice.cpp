@@ -5,7 +5,7 @@
 #include <numeric>
 
 #include "lattice_points.hpp"
-#include "sites/sites.hpp"
+#include "tavex/sites.hpp"
 
 using namespace tavex;
 using namespace tavex::test;

@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "lattice_points.hpp"
-#include "sites/sites.hpp"
-#include "io/errors.hpp"
+#include "tavex/sites.hpp"
+#include "tavex/errors.hpp"
 
 using namespace tavex;
 using namespace tavex::test;
@@ -100,17 +100,17 @@ TEST(SizeByAtomCount, RefusedTargets) {
     const char* message;
   };
   const Case cases[] = {
-      {shells, 0, "tavex: --atoms 0: the atom count must be at least 1"},
-      {shells, -5, "tavex: --atoms -5: the atom count must be at least 1"},
-      {shells, kMaxAtomTarget + 1, "tavex: --atoms 2000000001: at most 2000000000 atoms can be asked for"},
-      {capped, 1000, "tavex: --atoms 1000: no size of the solid holds that many atoms of the lattice"},
-      {empty, 10, "tavex: --atoms 10: no size of the solid holds that many atoms of the lattice"},
+      {shells, 0, "--atoms 0: the atom count must be at least 1"},
+      {shells, -5, "--atoms -5: the atom count must be at least 1"},
+      {shells, kMaxAtomTarget + 1, "--atoms 2000000001: at most 2000000000 atoms can be asked for"},
+      {capped, 1000, "--atoms 1000: no size of the solid holds that many atoms of the lattice"},
+      {empty, 10, "--atoms 10: no size of the solid holds that many atoms of the lattice"},
   };
   for (const Case& c : cases) {
     try {
       size_by_atom_count(c.count, c.n);
       ADD_FAILURE() << "no error for " << c.n;
-    } catch (const FileError& e) {
+    } catch (const UsageError& e) {
       EXPECT_STREQ(e.what(), c.message);
     }
   }

@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "core/linalg.hpp"
-#include "linalg_oracle.hpp"
+#include "core_linalg_oracle.hpp"
 #include "io/errors.hpp"
+#include "tavex/errors.hpp"
 
 using namespace tavex;
 using namespace tavex::oracle;
@@ -31,6 +32,8 @@ std::string stop_text(const std::function<void()>& f) {
     f();
   } catch (const Stop& s) {
     return s.text();
+  } catch (const InputError& e) {  // the engine's inverse: its accuracy check refuses the input
+    return e.what();
   }
   return "(no stop)";
 }
@@ -129,7 +132,7 @@ TEST(Minor, KeepsTheOrderOfTheRemainingRowsAndColumns) {
 }
 
 TEST(Inverse, StopsOnBadSizeOrFailedCheck) {
-  OutFile console;
+  TextBuffer console;
   Matrix B;
   bool ok = false;
   Matrix big(1000);
@@ -139,23 +142,23 @@ TEST(Inverse, StopsOnBadSizeOrFailedCheck) {
             "ERRORE in \"determinant\" : sistemare scrittura x rg + grande !!");
   const Matrix bad = matrix_of(kIllConditioned);
   EXPECT_EQ(stop_text([&] { inverse(3, bad, B, ok, console); }), "ERROR in \"inverse\" : non è inverse !");
-  EXPECT_EQ(console.take_memory(), "");
+  EXPECT_EQ(console.take(), "");
 }
 
 TEST(Inverse, OneByOnePrintsItsLineInBothOutcomes) {
-  OutFile console;
+  TextBuffer console;
   Matrix B(1);
   B(1, 1) = 99.0;
   bool ok = false;
   inverse(1, matrix_of({{4.0}}), B, ok, console);
   EXPECT_TRUE(ok);
   EXPECT_EQ(B(1, 1), 0.25);
-  EXPECT_EQ(console.take_memory(), " Scalare inverso =  0.25000000000000000\n");
+  EXPECT_EQ(console.take(), " Scalare inverso =  0.25000000000000000\n");
 
   inverse(1, matrix_of({{-5e-5}}), B, ok, console);
   EXPECT_FALSE(ok);
   EXPECT_EQ(B(1, 1), 0.25);  // untouched
-  EXPECT_EQ(console.take_memory(), " Matrice (scalare) NON invertibile : det =  -5.0000000000000002e-05\n");
+  EXPECT_EQ(console.take(), " Matrice (scalare) NON invertibile : det =  -5.0000000000000002e-05\n");
 
   inverse(1, matrix_of({{1e-4}}), B, ok, console);  // the threshold itself is invertible
   EXPECT_TRUE(ok);
@@ -163,7 +166,7 @@ TEST(Inverse, OneByOnePrintsItsLineInBothOutcomes) {
 }
 
 TEST(Inverse, IdentitySingularAndThresholdCases) {
-  OutFile console;
+  TextBuffer console;
   bool ok = false;
   Matrix B;
   inverse(3, matrix_of({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}), B, ok, console);
@@ -180,11 +183,11 @@ TEST(Inverse, IdentitySingularAndThresholdCases) {
   EXPECT_TRUE(ok) << "|det| equal to 1e-4 is invertible";
   inverse(3, matrix_of({{std::nextafter(1e-4, 0.0), 0, 0}, {0, 1, 0}, {0, 0, 1}}), B, ok, console);
   EXPECT_FALSE(ok);
-  EXPECT_EQ(console.take_memory(), "") << "sizes above 1 print nothing";
+  EXPECT_EQ(console.take(), "") << "sizes above 1 print nothing";
 }
 
 TEST(Inverse, LargerMatricesPassTheirOwnCheck) {
-  OutFile console;
+  TextBuffer console;
   const Matrix A = matrix_of({{2, -1, 0, 3, 1}, {1, 4, 2, 0, -2}, {0, 1, 5, -1, 0}, {3, 0, -2, 6, 1}, {1, 1, 1, 1, 7}});
   Matrix B;
   bool ok = false;
@@ -205,7 +208,7 @@ TEST(Inverse3x3, BitIdenticalToTheGeneralInverse) {
   std::mt19937 gen(2024);
   std::uniform_int_distribution<int> small(-6, 6);
   std::uniform_real_distribution<double> real(-10.0, 10.0);
-  OutFile console;
+  TextBuffer console;
   int compared = 0;
   int singular = 0;
   int stopped = 0;
@@ -249,5 +252,5 @@ TEST(Inverse3x3, BitIdenticalToTheGeneralInverse) {
   EXPECT_GT(compared, 15000);
   EXPECT_GT(singular, 0);
   EXPECT_EQ(stopped, 1);
-  EXPECT_EQ(console.take_memory(), "");
+  EXPECT_EQ(console.take(), "");
 }

@@ -8,12 +8,51 @@
 #include <cstddef>
 #include <vector>
 
-#include "linalg/cofactor.hpp"
 #include "io/errors.hpp"
 #include "io/free_format.hpp"
-#include "io/out_file.hpp"
+#include "io/result_file.hpp"
+#include "tavex/tolerances.hpp"
 
 namespace tavex::oracle {
+
+namespace cofactor {
+
+inline constexpr double kSingular = tol::kSingularDeterminant;  // |det| below this: not invertible
+inline constexpr double kCheckTolerance = tol::kInverseCheck;   // allowed deviation of A B from I
+
+inline constexpr const char* kNotInverse = "ERROR in \"inverse\" : non è inverse !";
+
+// (-1)^k as a real; multiplying by it is exact.
+inline double sign_of(int k) { return k % 2 == 0 ? 1.0 : -1.0; }
+
+// Row p of L times column q of R, summed from 0.0 in index order. L and R are 1-based accessors l(r, c).
+template <class L, class R>
+double product_entry(int n, const L& l, const R& r, int p, int q) {
+  double s = 0.0;
+  for (int k = 1; k <= n; ++k) s = s + l(p, k) * r(k, q);
+  return s;
+}
+
+// Stops unless L R is the identity within the tolerance, row by row: first the diagonal entry, then the others
+// of that row.
+template <class L, class R>
+void check_product(int n, const L& l, const R& r) {
+  for (int p = 1; p <= n; ++p) {
+    if (std::fabs(product_entry(n, l, r, p, p) - 1.0) > kCheckTolerance) throw Stop(kNotInverse);
+    for (int q = 1; q <= n; ++q) {
+      if (q != p && std::fabs(product_entry(n, l, r, p, q)) > kCheckTolerance) throw Stop(kNotInverse);
+    }
+  }
+}
+
+// The hard guard against loss of accuracy: A B, then B A.
+template <class MA, class MB>
+void check_inverse(int n, const MA& a, const MB& b) {
+  check_product(n, a, b);
+  check_product(n, b, a);
+}
+
+}  // namespace cofactor
 
 inline constexpr const char* kRowTooLarge = "ERRORE in \"minor\" : indice riga > di rango !!! ";
 inline constexpr const char* kColumnTooLarge = "ERRORE in \"minor\" : indice colonna > di rango !!! ";
@@ -102,7 +141,7 @@ inline void determinant(int n, const Matrix& A, int r, int c, double& d) {
 // B = A^-1 through the adjugate. ok = false (B untouched, nothing printed) when
 // |det A| < 1e-4. The 1 x 1 case prints its one line on `console`. Stops when
 // A B or B A is not the identity within 1e-4.
-inline void inverse_1x1(const Matrix& A, Matrix& B, bool& ok, OutFile& console) {
+inline void inverse_1x1(const Matrix& A, Matrix& B, bool& ok, TextOut& console) {
   const double a = A(1, 1);
   if (std::fabs(a) < cofactor::kSingular) {
     free_line(console, "Matrice (scalare) NON invertibile : det = ", a);
@@ -114,7 +153,7 @@ inline void inverse_1x1(const Matrix& A, Matrix& B, bool& ok, OutFile& console) 
   B(1, 1) = 1.0 / a;
 }
 
-inline void inverse(int n, const Matrix& A, Matrix& B, bool& ok, OutFile& console) {
+inline void inverse(int n, const Matrix& A, Matrix& B, bool& ok, TextOut& console) {
   ok = true;
   if (n < 1) throw Stop("ERRORE in \"determinant\": rango negativo o nullo !!");
   if (n == 1) {

@@ -92,6 +92,10 @@ TEST(ParallelToolkit, DefaultThreadCountWithinTheMachine) {
   }
   EXPECT_EQ(resolve_thread_count(3), 3u);
   EXPECT_EQ(resolve_thread_count(0), n);
+  // Whatever is asked, no computation starts more than kMostThreads.
+  EXPECT_EQ(resolve_thread_count(kMostThreads), kMostThreads);
+  EXPECT_EQ(resolve_thread_count(kMostThreads + 1), kMostThreads);
+  EXPECT_EQ(resolve_thread_count(4000000000u), kMostThreads);
   // Bounded by the affinity mask: two allowed cores give two threads.
   cpu_set_t saved, two;
   ASSERT_EQ(sched_getaffinity(0, sizeof(saved), &saved), 0);

@@ -10,8 +10,6 @@ using namespace tavex;
 
 namespace {
 
-double dot(const Vec3& u, const Vec3& v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; }
-
 std::string message_of(const std::string& spec) {
   try {
     parse_lattice(spec);
@@ -125,26 +123,26 @@ TEST(CrystalLattice, BadSpecsAreRefusedWithTheirReason) {
     std::string spec;
     std::string message;
   } cases[] = {
-      {"cubic:-1", "tavex: --lattice 'cubic:-1': the length a must be positive, found -1"},
-      {"cubic:0", "tavex: --lattice 'cubic:0': the length a must be positive, found 0"},
-      {"tetragonal:1,-2", "tavex: --lattice 'tetragonal:1,-2': the length c must be positive, found -2"},
-      {"1,2,0,90,90,90", "tavex: --lattice '1,2,0,90,90,90': the length c must be positive, found 0"},
-      {"cubic:nan", "tavex: --lattice 'cubic:nan': a must be finite, found nan"},
-      {"hexagonal:inf,2", "tavex: --lattice 'hexagonal:inf,2': a must be finite, found inf"},
-      {"cubic:1e999", "tavex: --lattice 'cubic:1e999': a must be finite, found inf"},
-      {"1,1,1,90,90,180", "tavex: --lattice '1,1,1,90,90,180': the angle gamma must lie strictly between 0 and 180 degrees, found 180"},
-      {"1,1,1,0,90,90", "tavex: --lattice '1,1,1,0,90,90': the angle alpha must lie strictly between 0 and 180 degrees, found 0"},
-      {"1,1,1,10,10,100", "tavex: --lattice '1,1,1,10,10,100': the angles alpha = 10, beta = 10, gamma = 100 close no cell (the metric tensor is not positive definite)"},
-      {"1,1,1,120,120,120", "tavex: --lattice '1,1,1,120,120,120': the angles alpha = 120, beta = 120, gamma = 120 close no cell (the metric tensor is not positive definite)"},
-      {"1,1,1,60,60,120", "tavex: --lattice '1,1,1,60,60,120': the angles alpha = 60, beta = 60, gamma = 120 close no cell (the metric tensor is not positive definite)"},
-      {"cubic:1,2", "tavex: --lattice 'cubic:1,2': cubic takes 1 value (a), found 2"},
-      {"hexagonal:3", "tavex: --lattice 'hexagonal:3': hexagonal takes 2 values (a,c), found 1"},
-      {"orthorhombic:1,2", "tavex: --lattice 'orthorhombic:1,2': orthorhombic takes 3 values (a,b,c), found 2"},
-      {"cubic:", "tavex: --lattice 'cubic:': '' is not a number"},
-      {"cubic:1x", "tavex: --lattice 'cubic:1x': '1x' is not a number"},
-      {"cubic: 1", "tavex: --lattice 'cubic: 1': ' 1' is not a number"},
-      {"1,2,3", "tavex: --lattice '1,2,3': expected a,b,c,alpha,beta,gamma or cubic:a, tetragonal:a,c, hexagonal:a,c, orthorhombic:a,b,c"},
-      {"monoclinic:1,2,3", "tavex: --lattice 'monoclinic:1,2,3': unknown lattice 'monoclinic', expected a,b,c,alpha,beta,gamma or cubic:a, tetragonal:a,c, hexagonal:a,c, orthorhombic:a,b,c"},
+      {"cubic:-1", "--lattice 'cubic:-1': the length a must be positive, found -1"},
+      {"cubic:0", "--lattice 'cubic:0': the length a must be positive, found 0"},
+      {"tetragonal:1,-2", "--lattice 'tetragonal:1,-2': the length c must be positive, found -2"},
+      {"1,2,0,90,90,90", "--lattice '1,2,0,90,90,90': the length c must be positive, found 0"},
+      {"cubic:nan", "--lattice 'cubic:nan': a must be finite, found nan"},
+      {"hexagonal:inf,2", "--lattice 'hexagonal:inf,2': a must be finite, found inf"},
+      {"cubic:1e999", "--lattice 'cubic:1e999': a must be finite, found inf"},
+      {"1,1,1,90,90,180", "--lattice '1,1,1,90,90,180': the angle gamma must lie strictly between 0 and 180 degrees, found 180"},
+      {"1,1,1,0,90,90", "--lattice '1,1,1,0,90,90': the angle alpha must lie strictly between 0 and 180 degrees, found 0"},
+      {"1,1,1,10,10,100", "--lattice '1,1,1,10,10,100': the angles alpha = 10, beta = 10, gamma = 100 close no cell (the metric tensor is not positive definite)"},
+      {"1,1,1,120,120,120", "--lattice '1,1,1,120,120,120': the angles alpha = 120, beta = 120, gamma = 120 close no cell (the metric tensor is not positive definite)"},
+      {"1,1,1,60,60,120", "--lattice '1,1,1,60,60,120': the angles alpha = 60, beta = 60, gamma = 120 close no cell (the metric tensor is not positive definite)"},
+      {"cubic:1,2", "--lattice 'cubic:1,2': cubic takes 1 value (a), found 2"},
+      {"hexagonal:3", "--lattice 'hexagonal:3': hexagonal takes 2 values (a,c), found 1"},
+      {"orthorhombic:1,2", "--lattice 'orthorhombic:1,2': orthorhombic takes 3 values (a,b,c), found 2"},
+      {"cubic:", "--lattice 'cubic:': '' is not a number"},
+      {"cubic:1x", "--lattice 'cubic:1x': '1x' is not a number"},
+      {"cubic: 1", "--lattice 'cubic: 1': ' 1' is not a number"},
+      {"1,2,3", "--lattice '1,2,3': expected a,b,c,alpha,beta,gamma or cubic:a, tetragonal:a,c, hexagonal:a,c, orthorhombic:a,b,c"},
+      {"monoclinic:1,2,3", "--lattice 'monoclinic:1,2,3': unknown lattice 'monoclinic', expected a,b,c,alpha,beta,gamma or cubic:a, tetragonal:a,c, hexagonal:a,c, orthorhombic:a,b,c"},
   };
   for (const auto& c : cases) EXPECT_EQ(message_of(c.spec), c.message) << c.spec;
   // Just inside: a flat but closed cell is accepted.

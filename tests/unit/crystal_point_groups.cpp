@@ -190,10 +190,10 @@ TEST(PointGroups, GroupsThatDoNotFitTheLatticeAreRefused) {
     EXPECT_EQ(m == "(fits)", c.fits) << c.symbol << " on '" << c.lattice << "': " << m;
   }
   EXPECT_EQ(message_of("6/mmm", "cubic:1"),
-            "tavex: --point-group 6/mmm needs a hexagonal lattice (a = b, alpha = beta = 90, gamma = 120); "
+            "--point-group 6/mmm needs a hexagonal lattice (a = b, alpha = beta = 90, gamma = 120); "
             "the lattice is a = 1, b = 1, c = 1, alpha = 90, beta = 90, gamma = 90");
   EXPECT_EQ(message_of("m-3m", "tetragonal:4.594,2.959"),
-            "tavex: --point-group m-3m needs a cubic lattice (a = b = c, alpha = beta = gamma = 90); "
+            "--point-group m-3m needs a cubic lattice (a = b = c, alpha = beta = gamma = 90); "
             "the lattice is a = 4.594, b = 4.594, c = 2.959, alpha = 90, beta = 90, gamma = 90");
 }
 
@@ -204,7 +204,7 @@ TEST(PointGroups, UnknownSymbolsAreRefused) {
       ADD_FAILURE() << "accepted '" << s << "'";
     } catch (const CrystalError& e) {
       EXPECT_EQ(std::string(e.what()),
-                "tavex: --point-group '" + s +
+                "--point-group '" + s +
                     "': unknown symbol; known: 1 -1 2 m 2/m 222 mm2 mmm 4 -4 4/m 422 4mm -42m 4/mmm 3 -3 32 3m -3m 312 31m -31m "
                     "6 -6 6/m 622 6mm -6m2 6/mmm 23 m-3 432 -43m m-3m");
     }

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -15,22 +16,24 @@
 #include "io/free_format.hpp"
 #include "io/free_reader.hpp"
 #include "io/overflow_notes.hpp"
+#include "io/result_file.hpp"
+#include "tavex/polyhedron.hpp"
 
 using namespace tavex;
 
 namespace {
 
 std::string fixed(const char* descriptors, std::initializer_list<Value> values) {
-  OutFile o;
+  TextBuffer o;
   Format(descriptors).write(o, values);
-  return o.take_memory();
+  return o.take();
 }
 
 template <class... T>
 std::string line(const T&... items) {
-  OutFile o;
+  TextBuffer o;
   free_line(o, items...);
-  return o.take_memory();
+  return o.take();
 }
 
 std::string message_of(const std::function<void()>& f) {
@@ -80,6 +83,17 @@ TEST(FreeWriter, RealsHave17DigitsAndReadBack) {
     EXPECT_EQ(back, v) << s;
     EXPECT_NE(s.find_first_of(".e"), std::string::npos) << s;
   }
+}
+
+// The exports' reals: the shortest form that reads back.
+TEST(FormatReal, ShortestFormReadsBack) {
+  for (double x : {0.1, 1.0 / 3.0, 1.283, 2.0 * std::sqrt(3.0), 1e-300, -7.25e22, 5e-324}) {
+    const std::string s = format_real(x);
+    EXPECT_EQ(std::strtod(s.c_str(), nullptr), x) << s;
+    EXPECT_LE(s.size(), 24u);
+  }
+  EXPECT_EQ(format_real(-0.0), "0");
+  EXPECT_EQ(format_real(1.627), "1.627");
 }
 
 TEST(FixedWriter, IntegersRightAlignedOrAsterisks) {
@@ -153,7 +167,9 @@ TEST(FixedWriter, FixedDigitsAreTheLibrarys) {
 
 // On a result file (one with overflow notes) a value too wide is written in full
 // after a blank; each file and field is noted once. Values that fit keep their
-// columns, also one that fills its field.
+// columns, also one that fills its field after a blank or a letter; one that fills
+// its field right after a digit would run into it: it gets the blank (and the note)
+// too, so a free-format reader still splits the line.
 TEST(FixedWriter, WideValuesOnAResultFileAreWrittenInFull) {
   struct Case {
     const char* descriptors;
@@ -162,7 +178,7 @@ TEST(FixedWriter, WideValuesOnAResultFileAreWrittenInFull) {
     size_t notes;
   } cases[] = {
       {"(i5,4x,3f13.5,'     x ',i2,8x)", {1, 0.5, -2e6, 2e6, 105},
-       "    1          0.50000 -2000000.000002000000.00000     x  105        ", 2},
+       "    1          0.50000 -2000000.00000 2000000.00000     x  105        ", 3},
       {"(i5,4x,3f13.5)", {1, 1.0, 2.0, 3.0}, "    1          1.00000      2.00000      3.00000", 0},
       {"(i5,4x,f13.5)", {12345, 2e6}, "12345    2000000.00000", 0},  // full after blanks: columns kept
       {"(i2,i2)", {10, 123}, "10 123", 1},
@@ -171,14 +187,14 @@ TEST(FixedWriter, WideValuesOnAResultFileAreWrittenInFull) {
   };
   for (const auto& c : cases) {
     OverflowNotes notes;
-    OutFile o;
+    TextBuffer o;
     o.set_notes(&notes, "r.dat");
     Format f(c.descriptors);
-    f.write(o, c.values, false);
-    f.write(o, c.values, false);  // noted once all the same
-    const std::string text = o.take_memory();
+    f.write(o, c.values);
+    f.write(o, c.values);  // noted once all the same
+    const std::string text = o.take();
     if (c.out) {
-      EXPECT_EQ(text, std::string(c.out) + c.out) << c.descriptors;
+      EXPECT_EQ(text, std::string(c.out) + "\n" + c.out + "\n") << c.descriptors;
     } else {
       EXPECT_EQ(text.find('*'), std::string::npos);
       EXPECT_EQ(std::stod(text.substr(1, text.size() / 2 - 1)), 1e200);
@@ -186,9 +202,25 @@ TEST(FixedWriter, WideValuesOnAResultFileAreWrittenInFull) {
     EXPECT_EQ(notes.noted().size(), c.notes) << c.descriptors;
     for (const std::string& n : notes.noted()) EXPECT_EQ(n.rfind("r.dat: field ", 0), 0u) << n;
   }
+}
+
+// The engine measures the legacy solid on its vertices as the 5-decimal list prints them: printed_value must be
+// the value an f13.5 field's text reads back to, whatever the width.
+TEST(FixedWriter, PrintedValueIsWhatTheFieldReadsBackTo) {
   EXPECT_EQ(printed_value(-2000000.000004, 5), -2000000.0);
   EXPECT_EQ(printed_value(0.123456, 5), 0.12346);
   EXPECT_EQ(std::signbit(printed_value(-0.000001, 5)), true) << "-0.00000 reads back as -0";
+  std::mt19937_64 g(11);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  const Format f13("(f13.5)");
+  for (int n = 0; n < 20000; ++n) {
+    // Values at every scale of a solid, and halves of the last decimal (ties on the exact binary value).
+    const double x = n % 4 == 3 ? (std::floor(unit(g) * 1e7) + 0.5) / 1e5 : unit(g) * std::pow(10.0, n % 9 - 3);
+    TextBuffer o;
+    f13.write(o, {x});
+    const std::string text = o.take();
+    ASSERT_EQ(std::strtod(text.c_str(), nullptr), printed_value(x, 5)) << text;
+  }
 }
 
 TEST(FixedWriter, TextsBlanksGroupsAndPartialWrites) {
@@ -200,11 +232,11 @@ TEST(FixedWriter, TextsBlanksGroupsAndPartialWrites) {
             "set label   1 '        1.00000,        2.00000,        3.00000\n");
   // Output stops at the first data descriptor without a value.
   EXPECT_EQ(fixed("(i3,' x ',i3)", {5}), "  5 x \n");
-  OutFile o;
+  TextBuffer o;
   Format("(3x,i4)").write(o, {12}, false);
   Format("(3x,i4)").write(o, {345}, false);
   o.newline();
-  EXPECT_EQ(o.take_memory(), "     12    345\n");
+  EXPECT_EQ(o.take(), "     12    345\n");
   EXPECT_THROW(Format("(i5"), std::invalid_argument);
   EXPECT_THROW(Format("(q5)"), std::invalid_argument);
 }
@@ -301,17 +333,17 @@ TEST(FreeReader, LongLinesAndFilesLargerThanOneChunk) {
             "tavex: missing: cannot open for reading: No such file or directory");
 }
 
-TEST(OutFile, ReplaceKeep) {
+TEST(ResultFile, ReplaceKeep) {
   test::TempDir dir;
   dir.write("f", "old content\n");
-  { OutFile o = OutFile::open(dir / "f", OutFile::Mode::keep); }
+  { ResultFile o = ResultFile::open(dir / "f", ResultFile::Mode::keep); }
   EXPECT_EQ(dir.read("f"), "old content\n");
-  { OutFile o = OutFile::open(dir / "f"); }
+  { ResultFile o = ResultFile::open(dir / "f"); }
   EXPECT_EQ(dir.read("f"), "");
   {
-    OutFile o = OutFile::open(dir / "g");
+    ResultFile o = ResultFile::open(dir / "g");
     for (int k = 0; k < 300000; ++k) free_line(o, k);
   }
   EXPECT_EQ(test::lines_of(dir.read("g")).size(), 300000u);
-  EXPECT_THROW(OutFile::open(dir / "no-such-dir" / "x"), FileError);
+  EXPECT_THROW(ResultFile::open(dir / "no-such-dir" / "x"), FileError);
 }

@@ -10,7 +10,7 @@
 
 #include "test_support.hpp"
 #include "io/errors.hpp"
-#include "io/out_file.hpp"
+#include "io/result_file.hpp"
 #include "io/queued_writer.hpp"
 
 using namespace tavex;
@@ -29,7 +29,7 @@ TEST(QueuedWriter, WritesEveryTextInOrder) {
   test::TempDir d;
   std::string expected = "head\n";
   {
-    OutFile out = OutFile::open(d.path() / "f.txt");
+    ResultFile out = ResultFile::open(d.path() / "f.txt");
     out.put("head\n");
     QueuedWriter writer(out, 3);
     size_t reused = 0;
@@ -58,7 +58,7 @@ TEST(QueuedWriter, WriteFailureReachesTheCaller) {
   d.write("f.txt", "old\n");
   std::string failure;
   try {
-    OutFile out = OutFile::open(d.path() / "f.txt");
+    ResultFile out = ResultFile::open(d.path() / "f.txt");
     QueuedWriter writer(out, 2);
     try {
       for (int i = 0; i < 40; ++i) writer.push(std::string(1 << 17, 'x'));  // 5 MiB in all
@@ -78,7 +78,7 @@ TEST(QueuedWriter, WriteFailureReachesTheCaller) {
 TEST(QueuedWriter, StopsWhenLeftUnfinished) {
   test::TempDir d;
   try {
-    OutFile out = OutFile::open(d.path() / "f.txt");
+    ResultFile out = ResultFile::open(d.path() / "f.txt");
     QueuedWriter writer(out, 2);
     writer.push("a\n");
     writer.push("b\n");

@@ -16,7 +16,7 @@
 #include "test_support.hpp"
 #include "io/errors.hpp"
 #include "io/file_releaser.hpp"
-#include "io/out_file.hpp"
+#include "io/result_file.hpp"
 #include "io/output_dir.hpp"
 #include "io/safe_files.hpp"
 
@@ -56,14 +56,14 @@ TEST(SafeFiles, ReplacedFileAppearsWhenCompleteOrNotAtAll) {
   test::TempDir d;
   d.write("r.txt", "old\n");
   {
-    OutFile o = OutFile::open(d / "r.txt");
+    ResultFile o = ResultFile::open(d / "r.txt");
     o.put("new\n");
     o.flush();
     EXPECT_EQ(d.read("r.txt"), "old\n");
   }
   EXPECT_EQ(d.read("r.txt"), "new\n");
   try {
-    OutFile o = OutFile::open(d / "r.txt");
+    ResultFile o = ResultFile::open(d / "r.txt");
     o.put("half");
     o.flush();
     throw FileError("r.txt: stop");
@@ -89,7 +89,7 @@ std::vector<std::string> names_in(const fs::path& dir) {
 TEST(SafeFiles, NewResultHasNoNameUntilComplete) {
   test::TempDir d;
   {
-    OutFile o = OutFile::open(d / "r.txt");
+    ResultFile o = ResultFile::open(d / "r.txt");
     o.put(std::string(3u << 20, 'x'));  // flushed in part before the close
     o.put("end\n");
     EXPECT_EQ(names_in(d.path()), std::vector<std::string>{});
@@ -98,7 +98,7 @@ TEST(SafeFiles, NewResultHasNoNameUntilComplete) {
   EXPECT_EQ(names_in(d.path()), std::vector<std::string>{"r.txt"});
   EXPECT_EQ(d.read("r.txt"), std::string(3u << 20, 'x') + "end\n");
   try {
-    OutFile o = OutFile::open(d / "s.txt");
+    ResultFile o = ResultFile::open(d / "s.txt");
     o.put(std::string(2u << 20, 'y'));
     throw FileError("s.txt: stop");
   } catch (const FileError&) {
@@ -192,7 +192,7 @@ TEST(SafeFiles, OldContentsAreLetGoOfOnTheReleaser) {
     FileReleaser releaser(3);
     const OutputDir dir(d.path(), nullptr, &releaser);
     for (int i = 0; i < 12; ++i) {
-      OutFile o = dir.open(text("r", i, ".txt"));
+      ResultFile o = dir.open(text("r", i, ".txt"));
       o.put(text("new ", i, "\n"));
       o.close();
     }
@@ -209,22 +209,27 @@ TEST(SafeFiles, OldContentsAreLetGoOfOnTheReleaser) {
   ::close(reader);
 }
 
-// Pieces larger than the buffer go to the file past it: mixed with small writes, in a file and in standard
-// output's kind of stream alike, the text stays in the order it was put.
+// Pieces of kDirectPiece bytes and more go past the buffer: mixed with small writes, into a result file and into
+// memory alike, the text stays in the order it was put, and the byte written last (which a fixed-format field looks
+// at) is known after either kind of piece.
 TEST(SafeFiles, LargePiecesKeepTheirPlace) {
   test::TempDir d;
+  ResultFile file = ResultFile::open(d / "mixed.txt");
+  TextBuffer memory;
   std::string expected;
-  {
-    OutFile o = OutFile::open(d / "mixed.txt");
-    for (size_t piece : {3u, 70000u, 1u, 1u << 20, 5u, (1u << 21) + 7, 65535u, 65536u}) {
-      std::string s(piece, static_cast<char>('a' + piece % 26));
-      s.back() = '\n';
-      o.put(s);
-      o.put('|');
-      expected += s + '|';
+  for (size_t piece : {3u, 70000u, 1u, 1u << 20, 5u, (1u << 21) + 7, 65535u, 65536u}) {
+    std::string s(piece, static_cast<char>('a' + piece % 26));
+    s.back() = static_cast<char>('0' + piece % 10);
+    for (TextOut* o : {static_cast<TextOut*>(&file), static_cast<TextOut*>(&memory)}) {
+      o->put(s);
+      EXPECT_EQ(o->last_char(), s.back()) << piece;
+      o->put('|');
     }
+    expected += s + '|';
   }
+  file.close();
   EXPECT_EQ(d.read("mixed.txt"), expected);
+  EXPECT_EQ(memory.take(), expected);
 }
 
 // replace_file puts a finished temporary in place of the target. Whatever the caller saw at open, and whatever sits
@@ -307,7 +312,7 @@ TEST(SafeFiles, RewrittenResultKeepsItsBitsAndNoOtherName) {
   const fs::perms mine = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
   fs::permissions(d / "r.txt", mine);
   for (const char* text : {"new\n", "newer\n"}) {
-    OutFile o = OutFile::open(d / "r.txt");
+    ResultFile o = ResultFile::open(d / "r.txt");
     o.put(text);
     o.close();
     EXPECT_EQ(d.read("r.txt"), text);
@@ -401,7 +406,7 @@ TEST(SafeFiles, NameListedFreeButTakenMeanwhile) {
     const std::vector<std::string> before = names_in(d.path());
     bool refused = false;
     try {
-      OutFile o = dir.open("r.txt");
+      ResultFile o = dir.open("r.txt");
       o.put("result\n");
       o.close();
     } catch (const FileError& e) {

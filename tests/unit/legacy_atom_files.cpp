@@ -1,5 +1,4 @@
-// The closing steps of the filling: ordering the inside atoms by falling z, and
-// the cell file.
+// The closing steps of the filling: ordering the inside atoms by falling z, and the cell file.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -12,11 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "atomistic/atomistic_parts.hpp"
-#include "test_support.hpp"
 #include "io/errors.hpp"
 #include "io/fixed_format.hpp"
 #include "io/free_format.hpp"
+#include "legacy/legacy.hpp"
+#include "tavex/atoms.hpp"
+#include "test_support.hpp"
 
 using namespace tavex;
 using namespace tavex::test;
@@ -25,24 +25,22 @@ namespace {
 
 struct Atom {
   double x, y, z;
-  int type;
 };
 
-// Runs the closing steps on the given atoms; returns the cell file. The atoms
-// handed on must be those of the file, in its order.
+// The atom files of the given atoms, in the filling's order, with the rows ordered by falling z when `sort` (as the
+// filling orders them); returns the cell file. The console is the cell file's part of the files' lines.
 std::string cell_of(const TempDir& dir, int sort, const std::vector<Atom>& atoms, std::string* console = nullptr,
                     size_t* notes = nullptr) {
-  InsideAtoms inside;
-  for (const Atom& a : atoms) {
-    const double xyz[3] = {a.x, a.y, a.z};
-    inside.add(xyz, a.type);
-  }
+  Atoms inside;
+  inside.filled = true;
+  inside.lattice = filling_lattice(1, 1.0);
+  for (const Atom& a : atoms) inside.positions.push_back({a.x, a.y, a.z});
+  if (sort != 0) inside.order = falling_z_order(inside.positions.data()->data() + 2, 3, atoms.size());
   StageEnv env(dir.path());
-  const std::vector<std::uint32_t> order = atomistic_cell(sort, inside, env.dir, env.console);
-  const std::vector<std::uint32_t> expected =
-      sort != 0 && !atoms.empty() ? falling_z_order(inside.z_values(), 3, atoms.size()) : std::vector<std::uint32_t>{};
-  EXPECT_EQ(order, expected);
-  if (console) *console = env.console.take_memory();
+  write_atom_files(inside, sort, env.dir, env.console, 1);
+  const std::string text = env.console.take();
+  const std::string plot_line = " >>>>> out.atomistic-plot.plt  :: to plot in gnuplot the atomistic cell\n";
+  if (console) *console = text.substr(text.find(plot_line) + plot_line.size());
   if (notes) *notes = env.notes.noted().size();
   return dir.read("out.atomistic-cell.cls");
 }
@@ -57,7 +55,7 @@ const char* const kHead =
 TEST(AtomisticCell, SortsByFallingZKeepingTiesInFileOrder) {
   // z = 1, 3, 2 in file order, a tie at 3 and at 2, and one far below -1e9.
   const std::vector<Atom> atoms = {
-      {1, 0, 1, 1}, {2, 0, 3, 2}, {3, 0, 2, 3}, {4, 0, 3, 4}, {5, 0, -2e9, 5}, {6, 0, 2, 6},
+      {1, 0, 1}, {2, 0, 3}, {3, 0, 2}, {4, 0, 3}, {5, 0, -2e9}, {6, 0, 2},
   };
   struct Case {
     int sort;
@@ -75,29 +73,29 @@ TEST(AtomisticCell, SortsByFallingZKeepingTiesInFileOrder) {
     EXPECT_EQ(lines[0], "    6 1 1");
     for (size_t r = 0; r < atoms.size(); ++r) {
       const Atom& a = atoms[static_cast<size_t>(c.order[r] - 1)];
-      // Identified by x and the type, which travels with its atom (z = -2e9 does not fit its field and is
-      // written in full: the line grows by the overflow).
+      // Identified by x (z = -2e9 does not fit its field and is written in full: the line grows by the
+      // overflow); every atom of the legacy lattices is of type 1.
       char x_and_type[40];
-      std::snprintf(x_and_type, sizeof x_and_type, "%20.10f%4d", a.x, a.type);
+      std::snprintf(x_and_type, sizeof x_and_type, "%20.10f%4d", a.x, 1);
       const size_t n = lines[4 + r].size();
       EXPECT_EQ(lines[4 + r].substr(0, 20) + lines[4 + r].substr(n - 4), x_and_type) << c.sort << " row " << r;
     }
-    OutFile count;
+    TextBuffer count;
     free_line(count, " >>>>> out.atomistic-cell.cls  :: file clsman of my atomistic cell {", 6, "  atoms}");
     std::string expected = "\n";
-    expected.append(c.message).append("\n").append(count.take_memory());
+    expected.append(c.message).append("\n").append(count.take());
     EXPECT_EQ(console, expected);
   }
 }
 
 TEST(AtomisticCell, FixedColumnsAndACountWrittenInFull) {
   TempDir dir;
-  EXPECT_EQ(cell_of(dir, 0, {{1.5, -0.25, 12345.678901234, 1}, {-2.0, 1e-11, 3, 1}}),
+  EXPECT_EQ(cell_of(dir, 0, {{1.5, -0.25, 12345.678901234}, {-2.0, 1e-11, 3}}),
             "    2 1 1\n" + std::string(kHead) +
                 "        1.5000000000       -0.2500000000    12345.6789012340   1\n"
                 "       -2.0000000000        0.0000000000        3.0000000000   1\n");
 
-  std::vector<Atom> many(123456, Atom{0.5, 0.5, 0.5, 1});
+  std::vector<Atom> many(123456, Atom{0.5, 0.5, 0.5});
   size_t notes = 0;
   const auto lines = lines_of(cell_of(dir, 0, many, nullptr, &notes));
   ASSERT_EQ(lines.size(), 4u + many.size());  // every atom written all the same
@@ -108,9 +106,9 @@ TEST(AtomisticCell, FixedColumnsAndACountWrittenInFull) {
 
 TEST(AtomisticCell, AtomLinesMatchTheFixedFormat) {
   const std::vector<Atom> atoms = {
-      {-1e-12, 0.00000000005, 0.00000000015, 1},  // -0.0000000000 and the rounding of halves
-      {123456789.5, -12345678.25, -123456789.0, 12345},  // the widest that fit, and values written in full
-      {1.0 / 3.0, -2.0 / 3.0, 1e300, -7},
+      {-1e-12, 0.00000000005, 0.00000000015},  // -0.0000000000 and the rounding of halves
+      {123456789.5, -12345678.25, -123456789.0},  // the widest that fit, and values written in full
+      {1.0 / 3.0, -2.0 / 3.0, 1e300},
   };
   TempDir dir;
   const auto lines = lines_of(cell_of(dir, 0, atoms));
@@ -118,10 +116,10 @@ TEST(AtomisticCell, AtomLinesMatchTheFixedFormat) {
   static const Format atom_line("(3f20.10,i4)");
   OverflowNotes notes;
   for (size_t r = 0; r < atoms.size(); ++r) {
-    OutFile o;
+    TextBuffer o;
     o.set_notes(&notes);  // as on a result file: a value too wide is written in full
-    atom_line.write(o, {atoms[r].x, atoms[r].y, atoms[r].z, atoms[r].type}, false);
-    EXPECT_EQ(lines[4 + r], o.take_memory()) << r;
+    atom_line.write(o, {atoms[r].x, atoms[r].y, atoms[r].z, 1}, false);
+    EXPECT_EQ(lines[4 + r], o.take()) << r;
   }
 }
 

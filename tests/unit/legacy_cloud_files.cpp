@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "export/export.hpp"
-#include "test_support.hpp"
 #include "io/errors.hpp"
-#include "topology_fixture.hpp"
+#include "legacy/legacy.hpp"
+#include "test_support.hpp"
 
 using namespace tavex;
 using namespace tavex::test;
@@ -21,28 +20,40 @@ namespace {
 // back to (0,1,0), against the axis.
 const double kCube[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
                             {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
-const char* const kEdges =
-    " 1 2\n 2 3\n 3 4\n 1 4\n 5 6\n 6 7\n 7 8\n 5 8\n 1 5\n 2 6\n 3 7\n 4 8\n";
-// The face centres, one per plane, and a seventh plane touching in one point
-// (area 0): only facets above the threshold give a point.
+const int kEdges[12][2] = {{1, 2}, {2, 3}, {3, 4}, {1, 4}, {5, 6}, {6, 7}, {7, 8}, {5, 8}, {1, 5}, {2, 6}, {3, 7}, {4, 8}};
+// The face centres, one per plane, and a seventh plane touching in one point: only the planes that carry a facet
+// give a point.
 const std::array<double, 3> kBarycentres[7] = {{1, 0.5, 0.5}, {0, 0.5, 0.5}, {0.5, 1, 0.5}, {0.5, 0, 0.5},
                                                {0.5, 0.5, 1}, {0.5, 0.5, 0}, {9, 9, 9}};
 
-Solid cube() {
-  Solid s;
-  for (const auto& x : kCube) s.vertices.push_back({x[0], x[1], x[2]});
-  s.edges = edges_of(kEdges);
-  for (const auto& b : kBarycentres) s.facet_barycentres.push_back(b);
-  s.facet_areas = {1, 1, 1, 1, 1, 1, 0};
-  s.facet_counted = {1, 1, 1, 1, 1, 1, 0};
-  s.facet_count = 6;
-  return s;
+// The cube as the cloud reads it: the printed vertices, the edges in this order, which planes carry a facet
+// (a polygon) and the legacy barycentres.
+struct Cube {
+  Polyhedron solid;
+  LegacyMeasures measures;
+  void carries_facet(size_t q, bool facet) {
+    Facet& f = solid.facets[q];
+    if (facet == !f.polygon.empty()) return;
+    f.polygon = facet ? std::vector<int>{0, 1, 2, 3} : std::vector<int>{};
+    solid.facet_count += facet ? 1 : -1;
+  }
+};
+
+Cube cube() {
+  Cube c;
+  for (const auto& x : kCube) c.solid.vertices.push_back({x[0], x[1], x[2]});
+  c.solid.printed_vertices = c.solid.vertices;
+  for (const auto& e : kEdges) c.solid.edges.push_back({e[0] - 1, e[1] - 1});
+  c.solid.facets.resize(7);
+  for (const auto& b : kBarycentres) c.measures.facet_barycentres.push_back(b);
+  for (size_t q = 0; q < 6; ++q) c.carries_facet(q, true);
+  return c;
 }
 
-std::string run_cloud(const TempDir& dir, const Solid& solid, int n) {
+std::string run_cloud(const TempDir& dir, const Cube& c, int n, unsigned threads = 1) {
   StageEnv env(dir.path());
-  solid_by_points(solid, n, env.dir, env.console);
-  return env.console.take_memory();
+  write_cloud_files(c.solid, c.measures, n, env.dir, env.console, threads);
+  return env.console.take();
 }
 
 }  // namespace
@@ -93,13 +104,12 @@ TEST(Cloud, SegmentCounts) {
   }
 }
 
-// A barycentre is listed for the planes counted as facets (areas_compute decides, on the vertices as computed),
-// whatever their printed area.
-TEST(Cloud, BarycentresOfCountedFacetsOnly) {
+// A barycentre is listed for the planes that carry a facet (the polyhedron decides), whatever their legacy area.
+TEST(Cloud, BarycentresOfFacetsOnly) {
   TempDir dir;
-  Solid s = cube();
-  s.facet_counted[0] = 0;
-  s.facet_counted[6] = 1;
+  Cube s = cube();
+  s.carries_facet(0, false);
+  s.carries_facet(6, true);
   run_cloud(dir, s, 1);
   const auto lines = lines_of(dir.read("out.solid_by_points.xyz"));
   ASSERT_EQ(lines.size(), 8u + 6u);
@@ -107,14 +117,30 @@ TEST(Cloud, BarycentresOfCountedFacetsOnly) {
   EXPECT_EQ(lines[13], "        9.0000000000        9.0000000000        9.0000000000");
 }
 
-TEST(Cloud, FailedCopyIsAFileError) {
+// The cloud and its copy are written side by side and put in place together: a copy that cannot be written is a
+// file error that leaves the old cloud as it was, and no temporary file.
+TEST(Cloud, FailedCopyLeavesTheOldPair) {
   TempDir dir;
+  dir.write("out.solid_by_points.xyz", "old cloud\n");
   std::filesystem::create_directory(dir / "ordinato.txt");
   try {
     run_cloud(dir, cube(), 2);
     ADD_FAILURE() << "no error";
   } catch (const FileError& e) {
-    EXPECT_NE(std::string(e.what()).find("ordinato.txt: cannot copy out.solid_by_points.xyz"), std::string::npos)
-        << e.what();
+    EXPECT_NE(std::string(e.what()).find("ordinato.txt: cannot open for writing"), std::string::npos) << e.what();
   }
+  EXPECT_EQ(dir.read("out.solid_by_points.xyz"), "old cloud\n");
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_TRUE(e.path().filename() == "out.solid_by_points.xyz" || e.path().filename() == "ordinato.txt")
+        << "left behind: " << e.path();
+}
+
+// Edges formatted in pieces on several threads give the same bytes.
+TEST(Cloud, ThreadsKeepEveryByte) {
+  TempDir one, many;
+  run_cloud(one, cube(), 3000, 1);
+  run_cloud(many, cube(), 3000, 15);
+  EXPECT_TRUE(one.read("out.solid_by_points.xyz") == many.read("out.solid_by_points.xyz"));
+  EXPECT_TRUE(one.read("ordinato.txt") == many.read("ordinato.txt"));
+  EXPECT_EQ(lines_of(many.read("ordinato.txt")).size(), 8u + 12u * 2999u + 6u);
 }

@@ -7,8 +7,7 @@
 #include <functional>
 
 #include "tavex/crystal.hpp"
-#include "input/input.hpp"
-#include "symmetry/symmetry.hpp"
+#include "legacy/legacy.hpp"
 #include "test_support.hpp"
 #include "io/errors.hpp"
 #include "io/free_reader.hpp"
@@ -38,7 +37,7 @@ Outcome run_stage(test::StageEnv& env, const std::function<void()>& stage) {
     r.kind = Outcome::file_error;
     r.error = e.what();
   }
-  r.console = env.console.take_memory();
+  r.console = env.console.take();
   return r;
 }
 
@@ -46,7 +45,7 @@ Outcome control(const std::string& text) {
   TempDir d;
   d.write("Input_TAVEX.input", text);
   test::StageEnv env(d.path());
-  return run_stage(env, [&] { read_file_input(env.dir, env.console); });
+  return run_stage(env, [&] { read_control_file(env.dir, env.console); });
 }
 
 // The control values as a test sets them: a facet file name, a mode and a factor.
@@ -74,7 +73,7 @@ TEST(ControlFile, EchoAndFreeFormatRules) {
           "1\n"
           "4\n");
   test::StageEnv env(d.path());
-  const Control v = read_file_input(env.dir, env.console);
+  const Control v = read_control_file(env.dir, env.console);
   EXPECT_EQ(v.title, "title line, anything / 'quoted'");
   EXPECT_EQ(v.facet_file, "dir with blanks/facets.txt");
   EXPECT_EQ(v.modulus_mode, 0);
@@ -84,7 +83,7 @@ TEST(ControlFile, EchoAndFreeFormatRules) {
   EXPECT_EQ(v.lattice_constant, 0.5);
   EXPECT_EQ(v.sort_atoms, 1);
   EXPECT_EQ(v.edge_segments, 4);
-  EXPECT_EQ(env.console.take_memory(),
+  EXPECT_EQ(env.console.take(),
             " -----> Input file for facet is « " + padded("dir with blanks/facets.txt") + " »\n"
             " -----> NOTE: If the name is not completely read:\n"
             "        open module -> search name_file_facet -> change length -> recompile \n"
@@ -93,10 +92,10 @@ TEST(ControlFile, EchoAndFreeFormatRules) {
 
   d.write("Input_TAVEX.input", "t\n" + long_name + "\n1 0.5\n0\n1\n1.0\n0\n1\n");
   test::StageEnv env2(d.path());
-  const Control w = read_file_input(env2.dir, env2.console);
+  const Control w = read_control_file(env2.dir, env2.console);
   EXPECT_EQ(w.facet_file, long_name);  // the whole name, never a cut one
   EXPECT_EQ(w.title, "t");
-  const std::string out = env2.console.take_memory();
+  const std::string out = env2.console.take();
   EXPECT_NE(out.find("       ==> w = 0.50000000000000000  x  1/sqrt(h^2+k^2+l^2)  for all\n"), std::string::npos);
   EXPECT_NE(out.find("       ==> the file ' " + long_name + " ' will be OVERWRITTEN\n"), std::string::npos);
 }
@@ -105,7 +104,7 @@ TEST(ControlFile, SlashKeepsUnfilledValues) {
   TempDir d;
   d.write("Input_TAVEX.input", "t\nf\n0 /\n0\n1\n1.0\n0\n1\n");
   test::StageEnv env(d.path());
-  EXPECT_EQ(read_file_input(env.dir, env.console).modulus_factor, 0.0) << "the value a control record starts with";
+  EXPECT_EQ(read_control_file(env.dir, env.console).modulus_factor, 0.0) << "the value a control record starts with";
 }
 
 TEST(ControlFile, StopsAndReadErrors) {
@@ -139,7 +138,7 @@ TEST(ControlFile, StopsAndReadErrors) {
   }
   TempDir empty;
   test::StageEnv env(empty.path());
-  EXPECT_EQ(run_stage(env, [&] { read_file_input(env.dir, env.console); }).error,
+  EXPECT_EQ(run_stage(env, [&] { read_control_file(env.dir, env.console); }).error,
             "tavex: Input_TAVEX.input: cannot open for reading: No such file or directory");
 }
 
@@ -162,8 +161,9 @@ FacetRun facets(const std::string& text, int mode = 0, double factor = 1.0, cons
   r.inputs.crystal = crystal;
   r.inputs.control = control_with(name, mode, factor);
   r.outcome = run_stage(env, [&] {
-    read_input(env.dir, env.console, r.inputs);
-    r.planes = sistema_multiplicity(r.inputs, env.dir, env.console);
+    read_facet_file(env.dir, env.console, r.inputs);
+    r.planes = expand_families(r.inputs);
+    write_plane_file(r.planes, env.dir, env.console);
   });
   r.file_after = d.read("f.txt");
   return r;
@@ -245,6 +245,15 @@ TEST(FacetFile, ValuesConversionAndBaseCount) {
   }
 }
 
+// The base families that lead the file count their planes; an (n n l) family of code 0 or -1 prints the count.
+TEST(FacetFile, LeadingBaseFamiliesCountTheirPlanes) {
+  FacetRun r = facets("4\nB 0 0 1 w 0.5 x 1\nB 1 1 1 w 1.25 x -1\nS 1 0 0 w 3.0 x 0\nB 2 2 1 w 1 x 0\n");
+  ASSERT_EQ(r.outcome.kind, Outcome::ok) << r.outcome.error;
+  EXPECT_EQ(r.outcome.console,
+            " num_base =  9\n\n  >>>>> out.normals-multiplicity.txt :: Normals with their explicit multiplicity\n"
+            " --------------------------------------------------------------------------------\n");
+}
+
 TEST(FacetFile, UnderALatticeWAndBFollowItsNormalsAndTheGroupSetsTheCounts) {
   const double a = 2.507, c = 4.069;
   const Crystal hcp = settle_crystal("hexagonal:2.507,4.069", "6/mmm");
@@ -284,7 +293,7 @@ TEST(FacetFile, ModeOneRewritesAtomicallyAndReadsBackTheSameDoubles) {
   test::StageEnv env(d.path());
   Inputs v;
   v.control = control_with("f.txt", 1, 0.7);
-  read_input(env.dir, env.console, v);
+  read_facet_file(env.dir, env.console, v);
   const std::vector<double> first = {v.families[0].w, v.families[1].w, v.families[2].w};
   EXPECT_EQ(first[0], 0.7 / std::sqrt(3.0));
   EXPECT_EQ(first[1], std::sqrt(1.0) * (0.7 / std::sqrt(2.0)) / std::sqrt(2.0));  // recomputed, then converted
@@ -293,7 +302,7 @@ TEST(FacetFile, ModeOneRewritesAtomicallyAndReadsBackTheSameDoubles) {
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0], " 3");
   EXPECT_EQ(lines[2].substr(0, 15), " S 1 0 1  w  0.");  // a b line comes back as a w line
-  EXPECT_NE(env.console.take_memory().find("  ---> ATTENTION: file ' " + padded("f.txt") +
+  EXPECT_NE(env.console.take().find("  ---> ATTENTION: file ' " + padded("f.txt") +
                                          " ' has been overwritten with the new w's !!\n"),
             std::string::npos);
   for (const auto& e : std::filesystem::directory_iterator(d.path()))  // no temporary file left behind
@@ -302,7 +311,7 @@ TEST(FacetFile, ModeOneRewritesAtomicallyAndReadsBackTheSameDoubles) {
   // Mode 0 on the rewritten file gives the same doubles.
   Inputs w;
   w.control = control_with("f.txt");
-  read_input(env.dir, env.console, w);
+  read_facet_file(env.dir, env.console, w);
   EXPECT_EQ(w.families[0].w, first[0]);
   EXPECT_EQ(w.families[1].w, first[1]);
   EXPECT_EQ(w.families[2].w, first[2]);
@@ -330,12 +339,13 @@ TEST(FacetFile, PlaneListReadsBackAsCodeOneFamilies) {
   test::StageEnv env(d.path());
   Inputs v;
   v.control = control_with("f.txt");
-  read_input(env.dir, env.console, v);
-  const Planes pv = sistema_multiplicity(v, env.dir, env.console);
+  read_facet_file(env.dir, env.console, v);
+  const Planes pv = expand_families(v);
+  write_plane_file(pv, env.dir, env.console);
   std::filesystem::copy_file(d / "out.normals-multiplicity.txt", d / "planes.txt");
   Inputs w;
   w.control = control_with("planes.txt");
-  read_input(env.dir, env.console, w);
+  read_facet_file(env.dir, env.console, w);
   ASSERT_EQ(w.families.size(), pv.planes.size());
   for (size_t p = 0; p < pv.planes.size(); ++p) {
     EXPECT_EQ(w.families[p].hkl, pv.planes[p].hkl) << p;

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "input/input.hpp"
+#include "legacy/legacy.hpp"
 #include "test_support.hpp"
 #include "io/errors.hpp"
 
@@ -34,7 +34,7 @@ TEST(InputRegression, FailedRewriteNamesTheFacetFileAndKeepsIt) {
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &low), 0);
   std::string message = "(no error)";
   try {
-    read_input(env.dir, env.console, v);
+    read_facet_file(env.dir, env.console, v);
   } catch (const FileError& e) {
     message = e.what();
   }

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "brute_solid.hpp"
-#include "exports/exports.hpp"
+#include "tavex/measures.hpp"
 
 namespace tavex {
 namespace {
@@ -53,12 +53,12 @@ double rel(double a, double b) { return std::fabs(a - b) / std::max(std::fabs(b)
 TEST(ExactSolid, MeasuresAgreeWithExactConstructions) {
   for (const Exact& c : exact_cases()) {
     SCOPED_TRACE(c.name);
-    const auto m = test::brute_model("t", c.families);
-    const ExactSolid s = exact_solid(m.inputs, m.planes, m.solid);
-    EXPECT_TRUE(s.closed);
-    EXPECT_EQ(s.faces, c.faces);
-    EXPECT_EQ(static_cast<int>(s.edges.size()), c.edges);
-    EXPECT_EQ(static_cast<int>(s.vertices.size()), c.vertices);
+    const Model m = test::brute_model("t", c.families);
+    const ExactMeasures& s = m.exact;
+    EXPECT_TRUE(m.poly.closed);
+    EXPECT_EQ(m.poly.facet_count, c.faces);
+    EXPECT_EQ(static_cast<int>(m.poly.edges.size()), c.edges);
+    EXPECT_EQ(static_cast<int>(m.poly.vertices.size()), c.vertices);
     EXPECT_LT(rel(s.volume, c.volume), 1e-12) << s.volume;
     EXPECT_LT(rel(s.area, c.area), 1e-12) << s.area;
     ASSERT_EQ(s.families.size(), c.family_areas.size());
@@ -78,15 +78,18 @@ TEST(ExactSolid, PolygonsWindOutward) {
   for (const auto& shape : {test::cube_case(), test::octahedron_case(), test::truncated_octahedron_case(),
                             test::supported_case()}) {
     SCOPED_TRACE(shape.name);
-    const auto m = test::brute_model("t", shape.families);
-    const ExactSolid s = exact_solid(m.inputs, m.planes, m.solid);
-    ASSERT_TRUE(s.closed);
+    const Model m = test::brute_model("t", shape.families);
+    const ExactMeasures& s = m.exact;
+    const std::vector<Vec3>& vertices = m.poly.vertices;
+    ASSERT_TRUE(m.poly.closed);
     Vec3 inside{0, 0, 0};
-    for (const Vec3& v : s.vertices)
-      for (int d = 0; d < 3; ++d) inside[d] += v[d] / static_cast<double>(s.vertices.size());
+    for (const Vec3& v : vertices)
+      for (int d = 0; d < 3; ++d) inside[d] += v[d] / static_cast<double>(vertices.size());
+    ASSERT_EQ(s.facets.size(), m.poly.facets.size());
     for (size_t p = 0; p < s.facets.size(); ++p) {
       const ExactFacet& f = s.facets[p];
-      if (f.polygon.empty()) continue;
+      const std::vector<int>& polygon = m.poly.facets[p].polygon;
+      if (polygon.empty()) continue;
       const Plane& pl = m.planes.planes[p];
       const double side = pl.type == 'B' ? -1.0 : 1.0;
       for (int d = 0; d < 3; ++d) EXPECT_EQ(f.normal[d], side * pl.unit[d]);
@@ -95,10 +98,10 @@ TEST(ExactSolid, PolygonsWindOutward) {
       EXPECT_GT(out, 0.0) << "plane " << p + 1;
       EXPECT_NEAR(f.normal[0] * f.barycentre[0] + f.normal[1] * f.barycentre[1] + f.normal[2] * f.barycentre[2],
                   side * pl.w, 1e-12);
-      const Vec3& o = s.vertices[f.polygon[0]];
-      for (size_t i = 1; i + 1 < f.polygon.size(); ++i) {
-        const Vec3& a = s.vertices[f.polygon[i]];
-        const Vec3& b = s.vertices[f.polygon[i + 1]];
+      const Vec3& o = vertices[polygon[0]];
+      for (size_t i = 1; i + 1 < polygon.size(); ++i) {
+        const Vec3& a = vertices[polygon[i]];
+        const Vec3& b = vertices[polygon[i + 1]];
         const Vec3 u{a[0] - o[0], a[1] - o[1], a[2] - o[2]}, w{b[0] - o[0], b[1] - o[1], b[2] - o[2]};
         const Vec3 n{u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
         EXPECT_GT(n[0] * f.normal[0] + n[1] * f.normal[1] + n[2] * f.normal[2], 0.0) << "plane " << p + 1;
@@ -108,8 +111,8 @@ TEST(ExactSolid, PolygonsWindOutward) {
 }
 
 TEST(ExactSolid, BaseMeasuresTheFirstBasePlane) {
-  const auto m = test::brute_model("t", test::supported_case().families);
-  const ExactSolid s = exact_solid(m.inputs, m.planes, m.solid);
+  const Model m = test::brute_model("t", test::supported_case().families);
+  const ExactMeasures& s = m.exact;
   ASSERT_TRUE(s.base.has_value());
   // The top facet (0 0 1) at 1.627 is the highest; its mirror lies below the base and carries no facet.
   EXPECT_DOUBLE_EQ(s.base->height, 1.627);
@@ -119,24 +122,25 @@ TEST(ExactSolid, BaseMeasuresTheFirstBasePlane) {
   EXPECT_GT(s.base->base_area, s.facets[static_cast<size_t>(m.planes.base)].area * 0.999999);
   EXPECT_DOUBLE_EQ(s.base->aspect_ratio, s.base->height / std::sqrt(s.base->base_area));
   // The base's outward normal points down: the volume by the divergence theorem is the solid above z = 0.3.
-  const auto whole = test::brute_model("t", test::truncated_octahedron_case().families);
-  EXPECT_LT(s.volume, exact_solid(whole.inputs, whole.planes, whole.solid).volume);
+  const Model whole = test::brute_model("t", test::truncated_octahedron_case().families);
+  EXPECT_LT(s.volume, whole.exact.volume);
   EXPECT_GT(s.volume, 0.0);
-  EXPECT_FALSE(exact_solid(whole.inputs, whole.planes, whole.solid).base.has_value());
+  EXPECT_FALSE(whole.exact.base.has_value());
 }
 
-// The exports ignore the 5-decimal vertices and a repeated plane adds no area.
+// The exact measures ignore the 5-decimal vertices, and a repeated plane adds no area.
 TEST(ExactSolid, UsesExactVerticesAndSkipsCopies) {
-  auto m = test::brute_model("t", test::truncated_octahedron_case().families);
-  const ExactSolid before = exact_solid(m.inputs, m.planes, m.solid);
-  for (auto& v : m.solid.vertices) v = {0.0, 0.0, 0.0};
+  Model m = test::brute_model("t", test::truncated_octahedron_case().families);
+  const ExactMeasures before = m.exact;
   Plane copy = m.planes.planes[0];
   copy.is_copy = true;
   m.planes.planes.push_back(copy);
-  const ExactSolid after = exact_solid(m.inputs, m.planes, m.solid);
+  Polyhedron p = build_polyhedron(m.planes, test::brute_records(m.planes));
+  for (auto& v : p.printed_vertices) v = {0.0, 0.0, 0.0};
+  const ExactMeasures after = exact_measures(m.inputs, m.planes, p);
   EXPECT_EQ(after.volume, before.volume);
   EXPECT_EQ(after.area, before.area);
-  EXPECT_TRUE(after.facets.back().polygon.empty());
+  EXPECT_TRUE(p.facets.back().polygon.empty());
   EXPECT_EQ(after.families[0].planes, before.families[0].planes + 1);
   EXPECT_EQ(after.families[0].planes_on_solid, before.families[0].planes_on_solid);
 }

@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "core/linalg.hpp"
-#include "linalg_oracle.hpp"
+#include "core_linalg_oracle.hpp"
+#include "tavex/search.hpp"
 #include "tavex/tolerances.hpp"
 #include "test_support.hpp"
-#include "vertices/vertices.hpp"
-#include "vertices_fixture.hpp"
+#include "wulff_vertices_fixture.hpp"
 
 using namespace tavex;
 using namespace tavex::oracle;
@@ -41,7 +41,7 @@ TEST(Point3Planes, BitsAreThoseOfTheGeneralInverseTimesB) {
   Planes planes = make_planes({{1, 1, 1, 1.3}, {1, -2, 0, 0.7}, {0, 3, -1, 2.1}, {-2, 1, 5, 0.45}});
   planes.planes[0].rhs = 99.0;  // the intersection forms w |n| itself; rhs is the inside test's
   const PlaneSet set(planes);
-  OutFile console;
+  TextBuffer console;
   const int triples[][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
   for (const auto& t : triples) {
     Matrix A(3);
@@ -103,17 +103,18 @@ TEST(PointInside, SlackAlongTheChosenAxis) {
   };
   for (const auto& c : cases) {
     Planes planes = make_planes({c.plane});
-    planes.scale = 1e-5 / tavex::tol::kAxisSlack;  // the length scale at which the slack is the 1e-5 written above
+    planes.tol = Tolerances::for_largest_w(1e-5 / tol::kAxisSlack);  // the scale at which the slack is 1e-5
+    ASSERT_EQ(planes.tol.axis_slack, 1e-5);
     PlaneSet set(planes);
     const double p[3] = {c.x, c.y, c.z};
-    EXPECT_EQ(set.inside(p), c.inside) << c.what;
-    EXPECT_EQ(set.tests(), 1);
+    size_t hint = 0;
+    EXPECT_EQ(set.inside(p, hint), c.inside) << c.what;
   }
 }
 
-// The triple search's prepared test tries recently rejecting planes first: that
-// must not change any verdict, and every call counts, whatever the verdict.
-TEST(PointInside, VerdictIndependentOfTheRejectingPlaneShortcut) {
+// The prepared test tries the hinted plane first and hands back the plane that rejected: whatever the hint, the
+// verdict is that of every plane's own test, and a rejecting plane is one that rejects the point.
+TEST(PointInside, VerdictIndependentOfTheRejectingPlaneHint) {
   const Planes cube = cube_planes();
   const struct {
     double p[3];
@@ -126,20 +127,34 @@ TEST(PointInside, VerdictIndependentOfTheRejectingPlaneShortcut) {
       {{0, -2, 0}, false},
       {{0, 0, -1.5}, false},
       {{0.5, 0.5, 0.5}, true},
+      {{2, 2, 2}, false},  // beyond three planes
   };
-  PlaneSet prepared(cube);
-  long long calls = 0;
+  const PlaneSet prepared(cube);
+  size_t carried = 0;  // handed from point to point, as the search does
   for (const auto& s : seq) {
     bool plain = true;  // every plane's own test, in label order
-    for (const Plane& q : cube.planes) plain = plain && !planes::HalfSpace(q.hkl.data(), q.rhs, q.type).rejects(s.p);
+    for (const Plane& q : cube.planes)
+      plain = plain && !HalfSpace(q.hkl, q.rhs, q.type, cube.tol.axis_slack).rejects(s.p);
     EXPECT_EQ(plain, s.inside) << s.p[0] << " " << s.p[1] << " " << s.p[2];
-    EXPECT_EQ(prepared.inside(s.p), s.inside) << s.p[0] << " " << s.p[1] << " " << s.p[2];
-    EXPECT_EQ(prepared.tests(), ++calls);
+    EXPECT_EQ(prepared.inside(s.p, carried), s.inside) << s.p[0] << " " << s.p[1] << " " << s.p[2];
+    for (size_t first = 0; first < cube.planes.size(); ++first) {
+      size_t hint = first;
+      EXPECT_EQ(prepared.inside(s.p, hint), s.inside) << "hint " << first;
+      ASSERT_LT(hint, cube.planes.size());
+      if (!s.inside) {
+        EXPECT_TRUE(prepared.test(static_cast<int>(hint)).rejects(s.p)) << "hint " << first;
+      }
+    }
   }
 }
 
 TEST(PointInside, CubeTriplesAllInside) {
   long long tests = 0;
-  EXPECT_EQ(inside_records(cube_planes(), &tests).size(), 8u);
+  EXPECT_EQ(triple_loop_records(cube_planes(), &tests).size(), 8u);
   EXPECT_EQ(tests, 8) << "one test per intersecting triple";
+  const InsideSearch s = triple_search_records(PlaneSet(cube_planes()), 1);
+  EXPECT_EQ(s.records.size(), 8u);
+  long long calls = 0;
+  for (long long c : s.inside_calls) calls += c;
+  EXPECT_EQ(calls, 8);
 }

@@ -1,39 +1,33 @@
 #pragma once
-// Solids set up by hand for the topology tests: vertices with their planes, and edge lists.
+// Solids set up by hand for the topology tests: vertices with their planes, built by build_polyhedron.
 #include <array>
-#include <sstream>
-#include <string>
 #include <vector>
 
-#include "tavex/solid.hpp"
+#include "tavex/planes.hpp"
+#include "tavex/polyhedron.hpp"
+#include "tavex/search.hpp"
 
 namespace tavex::test {
 
-// A vertex at x on the planes with these 1-based labels (as the files print them).
+// A vertex at x on the planes with these 1-based labels (as the files print them), in this order.
 struct Corner {
-  std::array<double, 3> x;
+  Vec3 x;
   std::vector<int> planes;
 };
 
-// The solid as the vertex stage leaves it: vertices (taken as given) and their plane lists.
-inline Solid solid_of(const std::vector<Corner>& corners) {
-  Solid s;
-  for (const Corner& c : corners) {
-    s.vertices.push_back(c.x);
-    s.vertices_exact.push_back(c.x);
-    std::vector<int> planes;
-    for (int q : c.planes) planes.push_back(q - 1);
-    s.vertex_planes.push_back(planes);
-  }
-  return s;
+// Inside records that make exactly these vertices: per corner, one record per plane (the plane thrice, so that it
+// adds itself alone), all at the corner's point. The corners lie further apart than the merge distance.
+inline std::vector<VertexRecord> records_of(const std::vector<Corner>& corners) {
+  std::vector<VertexRecord> records;
+  for (const Corner& c : corners)
+    for (int q : c.planes) records.push_back({c.x, {q - 1, q - 1, q - 1}});
+  return records;
 }
 
-// Edges written as out.bound-vertices.dat lists them ("p1 p2" per line, 1-based), as 0-based pairs.
-inline std::vector<std::array<int, 2>> edges_of(const std::string& list) {
-  std::istringstream in(list);
-  std::vector<std::array<int, 2>> edges;
-  for (int a = 0, b = 0; in >> a >> b;) edges.push_back({a - 1, b - 1});
-  return edges;
+// The polyhedron of the corners: their vertices with their plane lists as given, the edges by the shared-plane
+// rule, the facets and their walks.
+inline Polyhedron solid_of(const Planes& planes, const std::vector<Corner>& corners) {
+  return build_polyhedron(planes, records_of(corners));
 }
 
 }  // namespace tavex::test

@@ -1,11 +1,11 @@
 #pragma once
-// Plane sets set up by hand for the vertex-search tests, and the triple loop
-// that finds the inside records the way the run does.
+// Plane sets set up by hand for the vertex-search tests, and the triple loop that finds the inside records the
+// way the run does.
 #include <vector>
 
 #include "tavex/planes.hpp"
+#include "tavex/search.hpp"
 #include "test_support.hpp"
-#include "vertices/vertices.hpp"
 
 namespace tavex::test {
 
@@ -21,18 +21,23 @@ inline Planes cube_planes() {
   return make_planes({{1, 0, 0, 1.0}, {-1, 0, 0, 1.0}, {0, 1, 0, 1.0}, {0, -1, 0, 1.0}, {0, 0, 1, 1.0}, {0, 0, -1, 1.0}});
 }
 
-// Every triple i < j < k; the inside points, as the run hands them on. `tests`
-// gets the number of inside tests made.
-inline std::vector<VertexRecord> inside_records(const Planes& planes, long long* tests = nullptr) {
+// Every triple i < j < k, one after the other; the inside points, as the run hands them on. `tests` gets the
+// number of inside tests made (one per triple whose planes meet in a point).
+inline std::vector<VertexRecord> triple_loop_records(const Planes& planes, long long* tests = nullptr) {
   const int M = static_cast<int>(planes.planes.size());
   PlaneSet set(planes);
   std::vector<VertexRecord> records;
+  long long made = 0;
+  size_t hint = 0;
   double p[3];
   for (int i = 0; i < M; ++i)
     for (int j = i + 1; j < M; ++j)
-      for (int k = j + 1; k < M; ++k)
-        if (set.intersect(i, j, k, p) && set.inside(p)) records.push_back({{p[0], p[1], p[2]}, {i, j, k}});
-  if (tests) *tests = set.tests();
+      for (int k = j + 1; k < M; ++k) {
+        if (!set.intersect(i, j, k, p)) continue;
+        ++made;
+        if (set.inside(p, hint)) records.push_back({{p[0], p[1], p[2]}, {i, j, k}});
+      }
+  if (tests) *tests = made;
   return records;
 }
 

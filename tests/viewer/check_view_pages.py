@@ -310,7 +310,9 @@ def real_run(tavex, example, run, case):
     """Copies the example to run/, edits its control file as the case asks, runs tavex there with
     `--export html,json`. Returns the summary, the page's embedded data, the Euler counts (F, E, V)."""
     shutil.rmtree(run, ignore_errors=True)
-    shutil.copytree(example, run)
+    # The example's inputs only: results of a run made in the folder are not part of it.
+    shutil.copytree(example, run, ignore=lambda _, names: [n for n in names if not (
+        n in ("Input_TAVEX.input", "options", "README.md") or n.endswith(".facets"))])
     control = run / "Input_TAVEX.input"
     lines = control.read_text().splitlines(keepends=True)
     if "title" in case:

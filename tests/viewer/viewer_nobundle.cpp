@@ -14,6 +14,7 @@
 #include "viewer/viewer.hpp"
 
 namespace fs = std::filesystem;
+using tavex::test::copy_example;
 using tavex::test::read_file;
 using tavex::test::TempDir;
 
@@ -43,7 +44,7 @@ struct CubeRun {
 // tavex built without the page script, on a copy of the cube example, with `args`.
 CubeRun run_cube(const std::string& args) {
   const TempDir dir;
-  fs::copy(TAVEX_SOURCE_DIR "/examples/cube", dir.path(), fs::copy_options::recursive);
+  copy_example(TAVEX_SOURCE_DIR "/examples/cube", dir.path());
   const std::string cmd = "'" TAVEX_NOBUNDLE_BINARY "' -C '" + dir.path().string() + "' " + args +
                           " > /dev/null 2> '" + (dir / "stderr.txt").string() + "'";
   const int raw = std::system(cmd.c_str());
@@ -57,7 +58,8 @@ TEST(ViewerWithoutBundle, ExportHtmlStopsTheRunBeforeAnyResult) {
   EXPECT_EQ(r.status, 2) << r.err;
   EXPECT_NE(r.err.find("out.view.html"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("node was not found"), std::string::npos) << r.err;
-  EXPECT_EQ(r.files, (std::set<std::string>{"Input_TAVEX.input", "README.md", "cube.facets", "stderr.txt"}));
+  EXPECT_EQ(r.files, (std::set<std::string>{"Input_TAVEX.input", "README.md", "cube-forms.facets", "cube.facets",
+                                            "stderr.txt"}));
 }
 
 TEST(ViewerWithoutBundle, ExportAllLeavesThePageOut) {

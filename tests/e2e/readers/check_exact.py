@@ -19,13 +19,17 @@ for p in js["planes"]:
     normals.append(n)
     offsets.append(p["w"] if p["type"] == "S" else -p["w"])
 A, b = np.array(normals), np.array(offsets)
+# The construction is scale-free: qhull works on the planes scaled to unit size, and its lengths are scaled back.
+unit = float(np.max(np.abs(b))) if np.max(np.abs(b)) > 0 else 1.0
+b = b / unit
 # A point well inside: the centre of the largest ball (linear programme), not the program's vertices.
 lp = optimize.linprog(np.r_[np.zeros(3), -1.0], A_ub=np.c_[A, np.ones(len(A))], b_ub=b,
                       bounds=[(None, None)] * 3 + [(0, None)])
 check(lp.success and lp.x[3] > 0, "an interior point")
 centre = lp.x[:3]
 hs = spatial.HalfspaceIntersection(np.c_[A, -b], centre)
-points = hs.intersections
+points = hs.intersections * unit
+b = b * unit
 hull = spatial.ConvexHull(points)
 scale = float(np.max(np.abs(points)))
 # qhull gives a vertex once per simplex of the dual hull: merge the copies.
@@ -39,10 +43,13 @@ s = js["solid"]
 err = {"volume": close(s["volume"], hull.volume, 1e-9, "volume"), "area": close(s["area"], hull.area, 1e-9, "area")}
 check(s["vertices"] == len(corners), "vertices %d vs %d" % (s["vertices"], len(corners)))
 worst = 0.0
+seen = []  # (normal, offset) of the planes so far: a plane that repeats one (the same to 1e-12) carries no facet
 for p, n, off in zip(js["planes"], A, b):
     on = corners[np.abs(corners @ n - off) <= 1e-9 * scale]
     area = 0.0
-    if len(on) >= 3:
+    repeat = any(np.linalg.norm(n - m) <= 1e-12 and abs(off - o) <= 1e-12 * scale for m, o in seen)
+    seen.append((n, off))
+    if len(on) >= 3 and not repeat:
         c = on.mean(axis=0)
         u = on[0] - c
         u /= np.linalg.norm(u)

@@ -14,9 +14,6 @@ np = need_module("numpy")
 atoms = ase_io.read(d + "/out.atoms.xyz", format="extxyz")
 cn = atoms.arrays["cn"]
 site = atoms.arrays["site"]
-# The positions moved into the box (Origin is its corner): ASE bins a non-periodic cell from 0, and atoms
-# outside it make its binning slow and large. Distances do not change.
-atoms.positions = atoms.positions - atoms.positions.min(axis=0)
 first = neighborlist.neighbor_list("i", atoms, cutoff)
 ase_cn = np.bincount(first, minlength=len(atoms))
 bad = np.nonzero(ase_cn != cn)[0]

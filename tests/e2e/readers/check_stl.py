@@ -19,7 +19,7 @@ def field(name):
 
 
 header = re.search(r"Header\s*:\s*(.*)", out)
-check(header is not None and header.group(1).startswith("tavex binary STL: ") and "\ufffd" not in header.group(1),
+check(header is not None and header.group(1).startswith("tavex binary STL (%s): " % summary(d)["length_unit"]) and "\ufffd" not in header.group(1),
       "admesh prints the header as text: %r" % (header and header.group(1)))
 triangles = sum(len(p["vertices"]) - 2 for p in summary(d)["planes"] if p["vertices"])
 check(field("Number of facets") == triangles, "facet count")

@@ -1,5 +1,5 @@
-// Filling the solid with lattice atoms: ranges, loop order, point files, the
-// console, the refused settings and a count against an independent enumeration.
+// Filling the solid with lattice atoms and writing its files: ranges, loop order, point files, the console, the
+// refused settings and a count against an independent enumeration.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "atomistic/atomistic.hpp"
-#include "atomistic_fixture.hpp"
-#include "test_support.hpp"
 #include "io/errors.hpp"
 #include "io/free_format.hpp"
+#include "legacy/legacy.hpp"
+#include "tavex/atoms.hpp"
+#include "test_support.hpp"
 
 using namespace tavex;
 using namespace tavex::test;
@@ -34,7 +34,7 @@ struct FillPlane {
 struct Fill {
   Control control;
   Planes planes;
-  Solid solid;
+  Polyhedron solid;
 };
 
 // A solid of S planes with the given vertices, and the filling switched on.
@@ -44,6 +44,7 @@ Fill solid_of(const std::vector<FillPlane>& planes, const std::vector<Vec3>& ver
   for (const FillPlane& p : planes) specs.push_back({p.n[0], p.n[1], p.n[2], p.prod});
   f.planes = planes_by_rhs(specs);
   f.solid.vertices = vertices;
+  f.solid.printed_vertices = vertices;
   f.control.do_atomistic = 1;
   return f;
 }
@@ -54,16 +55,28 @@ struct Filled {
   std::string console;
 };
 
-Filled fill(const TempDir& dir, const Fill& f, int kind, double a, const std::string& stdin_text = "",
-            unsigned threads = 1, bool scratch = true) {
+// The atom step of the legacy run: the lattice, the cells that can reach the solid, the room for the point file,
+// the filling and its files. A refused setting is answered as the run answers it (its lines, then Stop).
+Atoms fill_step(const Control& control, const Fill& f, const StageEnv& env, TextOut& console, double c = 0.0,
+                unsigned threads = 1, bool scratch = true) {
+  FillingLattice lattice;
+  try {
+    lattice = filling_lattice(control.lattice_kind, control.lattice_constant, c);
+  } catch (const InputError& e) {
+    stop_on(e, console);
+  }
+  return fill_with_files(f.planes, f.solid, lattice, control.sort_atoms, env.dir, console, threads, scratch);
+}
+
+Filled fill(const TempDir& dir, const Fill& f, int kind, double a, double c = 0.0, unsigned threads = 1,
+            bool scratch = true) {
   StageEnv env(dir.path());
   Control control = f.control;
   control.lattice_kind = kind;
   control.lattice_constant = a;
-  StandardInput in(stdin_text);
   Filled r;
-  r.atoms = atomistic(control, f.planes, f.solid, env.dir, env.console, in.get(), nullptr, 0.0, threads, scratch);
-  r.console = env.console.take_memory();
+  r.atoms = fill_step(control, f, env, env.console, c, threads, scratch);
+  r.console = env.console.take();
   return r;
 }
 
@@ -107,16 +120,16 @@ std::vector<Atom> atoms_of(const std::string& text) {
 }
 
 std::string free_text(const Atom& a) {
-  OutFile o;
+  TextBuffer o;
   free_line(o, a.x[0], a.x[1], a.x[2], a.type);
-  return o.take_memory();
+  return o.take();
 }
 
 template <class... T>
 std::string console_line(const T&... items) {
-  OutFile o;
+  TextBuffer o;
   free_line(o, items...);
-  return o.take_memory();
+  return o.take();
 }
 
 }  // namespace
@@ -145,7 +158,6 @@ TEST(Atomistic, CubeWithSimpleCubicTries125AndKeeps27) {
   EXPECT_EQ(lines_of(expected_inside).size(), 27u);
 
   const std::string expected_console =
-      "\n .... Handling atomistic cell ...\n" +
       console_line(" >>>>> out.atomistic-inside-gnuplot.xyz  :: file for gnuplot atomistic (used by "
                    "out.atomistic-plot.plt) {",
                    27, "  atoms}") +
@@ -170,8 +182,8 @@ TEST(Atomistic, CubeWithSimpleCubicTries125AndKeeps27) {
   EXPECT_EQ(r.atoms.positions[r.atoms.atom_of_row(0)], (Vec3{-1, -1, 1}));  // ... and the rows of the file
   EXPECT_EQ(r.atoms.positions[r.atoms.atom_of_row(26)], (Vec3{1, 1, -1}));
   EXPECT_TRUE(r.atoms.filled);
-  EXPECT_EQ(r.atoms.basis, (std::vector<Vec3>{{0, 0, 0}}));
-  EXPECT_EQ(r.atoms.vectors[2], (Vec3{0, 0, 1}));
+  EXPECT_EQ(r.atoms.lattice.basis, (std::vector<Vec3>{{0, 0, 0}}));
+  EXPECT_EQ(r.atoms.lattice.vectors[2], (Vec3{0, 0, 1}));
 }
 
 // Points tried and kept in the cube [-1, 1]^3. With a = 2 the lattice points are
@@ -203,16 +215,6 @@ TEST(Atomistic, TriedAndKeptPointsOfTheCube) {
   }
 }
 
-TEST(Atomistic, SwitchedOffDoesNothingElse) {
-  TempDir dir;
-  Fill f = cube();
-  f.control.do_atomistic = 0;
-  const Filled r = fill(dir, f, 5, 1.0);  // kind 5 would ask for c
-  EXPECT_EQ(r.console, "\n :::: NO Atomistic Cell REQUIRED in «Input_TAVEX.input»\n");
-  EXPECT_FALSE(r.atoms.filled);
-  for (const char* f : kAtomisticFiles) EXPECT_FALSE(dir.exists(f)) << f;
-}
-
 TEST(Atomistic, RefusedSettingsStopBeforeAnyFile) {
   const std::string lattice_msg = " ERROR: type_lattice must be 1, 2, 3, 4 or 5 in «Input_TAVEX.input»\n";
   const std::string const_msg = " ERROR: lattice_const MUST be > 0 in «Input_TAVEX.input»\n";
@@ -236,17 +238,23 @@ TEST(Atomistic, RefusedSettingsStopBeforeAnyFile) {
     Control control = f.control;
     control.lattice_kind = c.kind;
     control.lattice_constant = c.a;
-    StandardInput in("");
     try {
-      atomistic(control, f.planes, f.solid, env.dir, env.console, in.get());
+      fill_step(control, f, env, env.console);
       ADD_FAILURE() << "no stop for kind " << c.kind << " a " << c.a;
     } catch (const Stop& s) {
       EXPECT_FALSE(s.has_text());
     }
-    EXPECT_EQ(env.console.take_memory(), "\n .... Handling atomistic cell ...\n" + c.message)
-        << c.kind << " " << c.a;
+    EXPECT_EQ(env.console.take(), c.message) << c.kind << " " << c.a;
     for (const char* f : kAtomisticFiles) EXPECT_FALSE(dir.exists(f)) << f;
   }
+  // Kind 5 with c = 0.
+  TempDir dir;
+  StageEnv env(dir.path());
+  Control control = cube().control;
+  control.lattice_kind = 5;
+  control.lattice_constant = 1.0;
+  EXPECT_THROW(fill_step(control, cube(), env, env.console, 0.0), Stop);
+  EXPECT_EQ(env.console.take(), " ERROR: c MUST NOT be 0 for type_lattice 5\n");
 }
 
 TEST(Atomistic, SolidWithoutVerticesGivesAnEmptyCell) {
@@ -366,7 +374,7 @@ Fill truncated_octahedron() {
 
 // Returns the number of atoms inside.
 size_t expect_filling_matches(const Fill& solid, TempDir& dir, const Filling& f, double reach) {
-  const Filled r = fill(dir, solid, f.kind, f.a, console_line(f.c));
+  const Filled r = fill(dir, solid, f.kind, f.a, f.c);
   const auto expected = rounded(brute_force_inside(solid.planes, f, reach));
   std::vector<Vec3> got;
   for (const Atom& a : atoms_of(dir.read("out.atomistic-inside-gnuplot.xyz"))) got.push_back(a.x);
@@ -378,11 +386,8 @@ size_t expect_filling_matches(const Fill& solid, TempDir& dir, const Filling& f,
             std::string::npos)
       << f.name;
   // The count-only pass of --atoms: the same points, the same test, no file.
-  StandardInput c(console_line(f.c));
-  OutFile quiet;
-  const Lattice lat = primitive_vectors(f.kind, f.a, quiet, c.get());
-  EXPECT_EQ(count_inside(solid.planes, solid.solid, lat, f.kind, f.a), static_cast<long long>(expected.size()))
-      << f.name;
+  const FillingLattice lat = filling_lattice(f.kind, f.a, f.c);
+  EXPECT_EQ(count_inside(solid.planes, solid.solid, lat), static_cast<long long>(expected.size())) << f.name;
   return expected.size();
 }
 
@@ -427,12 +432,12 @@ TEST(Atomistic, ThreadsAndNoScratchKeepEveryByte) {
     Fill solid = truncated_octahedron();
     solid.control.sort_atoms = f.kind == 5 ? 1 : 0;
     TempDir one;
-    const Filled want = fill(one, solid, f.kind, f.a, console_line(f.c), 1);
+    const Filled want = fill(one, solid, f.kind, f.a, f.c, 1);
     ASSERT_GT(lines_of(one.read("temp.all-atoms.xyz")).size(), 50000u) << f.name;  // more than one chunk of rows
     ASSERT_GT(want.atoms.positions.size(), 17000u) << f.name;  // and of cell lines
     for (const auto& [threads, scratch] : {std::pair{2u, true}, {15u, true}, {15u, false}}) {
       TempDir dir;
-      const Filled got = fill(dir, solid, f.kind, f.a, console_line(f.c), threads, scratch);
+      const Filled got = fill(dir, solid, f.kind, f.a, f.c, threads, scratch);
       EXPECT_EQ(got.console, want.console) << f.name << threads;
       EXPECT_EQ(got.atoms.positions, want.atoms.positions) << f.name << threads;
       EXPECT_EQ(got.atoms.order, want.atoms.order) << f.name << threads;
@@ -445,4 +450,29 @@ TEST(Atomistic, ThreadsAndNoScratchKeepEveryByte) {
       }
     }
   }
+}
+
+// The room for the point file is asked for only when the file is written: without the scratch files a filling
+// whose tried points would fill no disk goes ahead. Cells that cannot be counted stop it either way.
+TEST(Atomistic, RoomForTheTriedPointsOnlyWithTheScratchFiles) {
+  TempDir dir;
+  StageEnv env(dir.path());
+  CellRanges huge;
+  for (int k = 0; k < 3; ++k) {
+    huge.lo[k] = -5000;
+    huge.hi[k] = 5000;  // 1e12 cells: 256 TB of points
+  }
+  try {
+    check_atom_room(huge, 4, env.dir, true);
+    ADD_FAILURE() << "no stop";
+  } catch (const Stop& s) {
+    EXPECT_EQ(s.text().rfind("temp.all-atoms.xyz: the run would write 4001200120004 records, about 256076807680256 bytes", 0), 0u)
+        << s.text();
+  }
+  EXPECT_NO_THROW(check_atom_room(huge, 4, env.dir, false));
+  CellRanges uncountable = huge;
+  uncountable.hi[1] = 9007199254740992LL;  // held at 2^53
+  for (bool scratch : {true, false})
+    EXPECT_THROW(check_atom_room(uncountable, 4, env.dir, scratch), Stop) << scratch;
+  EXPECT_FALSE(dir.exists("temp.all-atoms.xyz"));
 }

@@ -1,6 +1,6 @@
-// The inside records of the triple search, found without trying every triple,
-// equal the full search's byte for byte; the search split by first plane gives
-// the run's scratch files and progress lines for any thread count.
+// The inside records of the triple search, found without trying every triple, equal the full search's byte for
+// byte, on hand-made sets and on the plane sets the legacy readers make of the golden inputs; the search split by
+// first plane gives the run's scratch files and progress lines for any thread count.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -9,31 +9,34 @@
 #include <string>
 #include <vector>
 
-#include "driver/driver.hpp"
-#include "input/input.hpp"
-#include "symmetry/symmetry.hpp"
-#include "test_support.hpp"
 #include "io/free_format.hpp"
-#include "vertices/inside_search.hpp"
-#include "vertices/vertices.hpp"
+#include "legacy/legacy.hpp"
+#include "tavex/planes.hpp"
+#include "tavex/search.hpp"
+#include "test_support.hpp"
 
 namespace tavex {
 namespace {
 
 using test::PlaneSpec;
 
-// The triple search as the run made it before it was split: one counted PlaneSet, every triple in order.
+// The triple search as the run made it before it was split: one PlaneSet, every triple in order, each inside
+// test counted.
 InsideSearch brute_force(const Planes& planes) {
   const int M = static_cast<int>(planes.planes.size());
   PlaneSet set(planes);
   InsideSearch s;
+  size_t hint = 0;
   double p[3];
   for (int i = 0; i < M; ++i) {
-    const long long before = set.tests();
+    long long tests = 0;
     for (int j = i + 1; j < M; ++j)
-      for (int k = j + 1; k < M; ++k)
-        if (set.intersect(i, j, k, p) && set.inside(p)) s.records.push_back({{p[0], p[1], p[2]}, {i, j, k}});
-    s.inside_calls.push_back(set.tests() - before);
+      for (int k = j + 1; k < M; ++k) {
+        if (!set.intersect(i, j, k, p)) continue;
+        ++tests;
+        if (set.inside(p, hint)) s.records.push_back({{p[0], p[1], p[2]}, {i, j, k}});
+      }
+    s.inside_calls.push_back(tests);
   }
   return s;
 }
@@ -148,9 +151,9 @@ TEST(InsideRecords, GoldenFixtureInputs) {
     Planes planes;
     try {
       Inputs inputs;
-      inputs.control = read_file_input(env.dir, env.console);
-      read_input(env.dir, env.console, inputs);
-      planes = sistema_multiplicity(inputs, env.dir, env.console);
+      inputs.control = read_control_file(env.dir, env.console);
+      read_facet_file(env.dir, env.console, inputs);
+      planes = expand_families(inputs);
     } catch (const std::exception&) {
       continue;  // a fixture of a failing input
     }
@@ -168,9 +171,9 @@ TEST(InsideRecords, ManyPlaneBenchCase) {
   dir.write("Input_TAVEX.input", test::control_file("many.facets"));
   test::StageEnv env(dir.path());
   Inputs inputs;
-  inputs.control = read_file_input(env.dir, env.console);
-  read_input(env.dir, env.console, inputs);
-  Planes planes = sistema_multiplicity(inputs, env.dir, env.console);
+  inputs.control = read_control_file(env.dir, env.console);
+  read_facet_file(env.dir, env.console, inputs);
+  Planes planes = expand_families(inputs);
   prepare_planes(planes);
   ASSERT_EQ(planes.planes.size(), 282u);
   expect_same_search(planes, "many");
@@ -188,30 +191,40 @@ TEST(InsideRecords, RunSearchWritesTheScratchFilesOfThePlainLoop) {
   specs.push_back(specs[7]);  // a copy
   const Planes model_planes = planes_in(specs);
   const int M = static_cast<int>(model_planes.planes.size());
-  OutFile want_in, want_out, want_console;
+  TextBuffer want_in, want_out, want_console;
   {
     PlaneSet set(model_planes);
+    size_t hint = 0;
+    long long tests = 0;
     double p[3];
     for (int i = 0; i < M; ++i) {
       for (int j = i + 1; j < M; ++j)
         for (int k = j + 1; k < M; ++k) {
           if (!set.intersect(i, j, k, p)) continue;
-          const bool in = set.inside(p);
+          const bool in = set.inside(p, hint);
+          ++tests;
           free_line(in ? want_in : want_out, p[0], p[1], p[2], i + 1, j + 1, k + 1, true, in);
         }
-      free_line(want_console, "FINISHED FACET: ", i + 1, " / ", M, "  {times_inside = ", set.tests(), "}");
+      free_line(want_console, "FINISHED FACET: ", i + 1, " / ", M, "  {times_inside = ", tests, "}");
     }
   }
-  const std::string in_text = want_in.take_memory(), out_text = want_out.take_memory();
-  const std::string console_text = want_console.take_memory();
+  const std::string in_text = want_in.take(), out_text = want_out.take();
+  const std::string console_text = want_console.take();
   const InsideSearch want = brute_force(model_planes);
   for (bool scratch : {true, false}) {
     for (unsigned threads : {1u, 2u, 15u}) {
       test::TempDir dir;
       test::StageEnv env(dir.path());
-      const std::vector<VertexRecord> got = triple_search(model_planes, env.dir, env.console, threads, scratch);
+      std::vector<VertexRecord> got;
+      if (scratch) {
+        got = search_with_scratch_files(model_planes, env.dir, env.console, threads);
+      } else {
+        InsideSearch s = inside_records(PlaneSet(model_planes), threads);
+        print_search_progress(s, env.console);
+        got = std::move(s.records);
+      }
       EXPECT_EQ(got, want.records) << threads << " " << scratch;
-      EXPECT_EQ(env.console.take_memory(), console_text) << threads << " " << scratch;
+      EXPECT_EQ(env.console.take(), console_text) << threads << " " << scratch;
       if (scratch) {
         EXPECT_EQ(dir.read("temp.vertices-in.dat"), in_text) << threads;
         EXPECT_EQ(dir.read("temp.vertices-out.dat"), out_text) << threads;

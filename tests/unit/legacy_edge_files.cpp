@@ -1,18 +1,18 @@
-// Edges: the load of the vertex list, the pair rule and the three edge files.
+// Edges: the pair rule of build_polyhedron, their lengths and directions, and the three edge files.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "test_support.hpp"
 #include "io/errors.hpp"
-#include "io/fixed_format.hpp"
-#include "io/free_format.hpp"
-#include "topology/topology.hpp"
-#include "topology_fixture.hpp"
+#include "legacy/legacy.hpp"
+#include "tavex/measures.hpp"
+#include "test_support.hpp"
+#include "wulff_topology_fixture.hpp"
 
 using namespace tavex;
 using namespace tavex::test;
@@ -20,15 +20,15 @@ using namespace tavex::test;
 namespace {
 
 struct EdgeRun {
-  Solid solid;
+  Polyhedron solid;
   std::string console;
 };
 
 EdgeRun run_edges(const TempDir& dir, const Planes& planes, const std::vector<Corner>& corners) {
   StageEnv env(dir.path());
-  EdgeRun r{solid_of(corners), {}};
-  determine_edges(planes, env.dir, env.console, r.solid);
-  r.console = env.console.take_memory();
+  EdgeRun r{solid_of(planes, corners), {}};
+  write_edge_files(planes, r.solid, legacy_measures(Inputs{}, planes, r.solid), env.dir, env.console);
+  r.console = env.console.take();
   return r;
 }
 
@@ -78,6 +78,7 @@ TEST(DetermineEdges, SharedPlanesRuleAndAllThreeFiles) {
                           });
 
   EXPECT_EQ(r.solid.edges, (std::vector<std::array<int, 2>>{{0, 2}, {1, 4}}));
+  EXPECT_EQ(lists_of(r.solid.edge_planes), (std::vector<std::vector<int>>{{1, 2, 3}, {1, 4}}));
 
   EXPECT_EQ(dir.read("out.bound-vertices.dat"), " 1 3\n 2 5\n");
   EXPECT_EQ(dir.read("out.gnuplot.xyz"),
@@ -137,13 +138,29 @@ TEST(DetermineEdges, NoEdgesLeavesHeaderOnly) {
   }
 }
 
-// The plane columns of out.gnuplot.xyz are as wide as the longest plane list.
+// The plane columns of out.gnuplot.xyz are as wide as the longest plane list, and at least three.
 TEST(DetermineEdges, PlaneColumnsFollowTheLongestList) {
   TempDir dir;
   const EdgeRun r = run_edges(dir, make_s_planes({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}, {1, 1, 0}}),
-                          {{{0, 0, 0}, {1, 2, 3, 4, 5}}, {{1, 0, 0}, {2, 3}}, {{0, 1, 0}, {4}}});
-  EXPECT_EQ(plane_slots(r.solid), 5);
-  EXPECT_EQ(plane_slots(solid_of({{{0, 0, 0}, {1}}})), 3);
+                              {{{0, 0, 0}, {1, 2, 3, 4, 5}}, {{1, 0, 0}, {2, 3}}, {{0, 1, 0}, {4}}});
   EXPECT_EQ(lines_of(dir.read("out.gnuplot.xyz"))[0],
             " 0.0000000000000000 0.0000000000000000 0.0000000000000000  #  1 2 3 0 0 0");
+  TempDir two;
+  run_edges(two, make_s_planes({{1, 0, 0}, {0, 1, 0}}), {{{0, 0, 0}, {1, 2}}, {{0, 0, 1}, {2, 1}}});
+  EXPECT_EQ(lines_of(two.read("out.gnuplot.xyz"))[0],
+            " 0.0000000000000000 0.0000000000000000 0.0000000000000000  #  1 1 2 0");
+}
+
+// The direction is the cross product of the first two shared planes' indices in 32-bit integer arithmetic: it
+// wraps instead of failing.
+TEST(DetermineEdges, DirectionWrapsLikeThirtyTwoBitIntegers) {
+  TempDir dir;
+  Planes planes = make_s_planes({{0, 1, 0}, {0, 0, 1}});
+  planes.planes[0].hkl = {0, INT_MAX, 0};
+  planes.planes[1].hkl = {0, 0, INT_MAX};
+  const Polyhedron solid = solid_of(planes, {{{0, 0, 0}, {1, 2}}, {{1, 0, 0}, {1, 2}}});
+  const LegacyMeasures m = legacy_measures(Inputs{}, planes, solid);
+  ASSERT_EQ(m.edge_directions.size(), 1u);
+  EXPECT_EQ(m.edge_directions[0], (Hkl{1, 0, 0}));  // (2^31 - 1)^2 = 1 modulo 2^32
+  EXPECT_EQ(m.edge_lengths[0], 1.0);
 }

@@ -1,4 +1,4 @@
-// Merging the inside records into vertices, and the three files it writes.
+// Merging the inside records into vertices (build_polyhedron), and the three files written from them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,13 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "tavex/tolerances.hpp"
-#include "test_support.hpp"
 #include "io/errors.hpp"
 #include "io/free_format.hpp"
 #include "io/free_reader.hpp"
-#include "vertices/vertices.hpp"
-#include "vertices_fixture.hpp"
+#include "legacy/legacy.hpp"
+#include "tavex/measures.hpp"
+#include "tavex/polyhedron.hpp"
+#include "tavex/tolerances.hpp"
+#include "test_support.hpp"
+#include "wulff_vertices_fixture.hpp"
 
 using namespace tavex;
 using namespace tavex::test;
@@ -35,16 +37,27 @@ std::vector<VertexRecord> records_of(const std::vector<Record>& records) {
 struct Result {
   int V = -1;
   int P = -1;  // the longest plane list, at least 3
-  Solid solid;
+  Polyhedron solid;
+  LegacyMeasures measures;
 };
 
+// The vertices of the records, their measures and the vertex files, as the run makes them.
 Result run_list(StageEnv& env, const Planes& planes, const std::vector<VertexRecord>& records) {
   Result r;
-  crea_elenco_vertici(planes, records, env.dir, env.console, r.solid);
+  r.solid = build_polyhedron(planes, records);
+  r.measures = legacy_measures(Inputs{}, planes, r.solid);
+  write_vertex_files(planes, r.solid, r.measures, env.dir, env.console);
   r.V = static_cast<int>(r.solid.vertices.size());
   r.P = 3;
   for (const auto& q : r.solid.vertex_planes) r.P = std::max(r.P, static_cast<int>(q.size()));
   return r;
+}
+
+// The tolerances of a solid whose length scale is s (a power of ten).
+Tolerances at_scale(double s) {
+  const Tolerances t = Tolerances::for_largest_w(s);
+  EXPECT_EQ(t.scale, s);
+  return t;
 }
 
 // Plane labels of the vertex lines: the count in columns 56-57, then 7 columns per label from 66.
@@ -103,7 +116,7 @@ TEST(VertexList, CubeGivesEightCornersWithThreePlanes) {
   TempDir dir;
   StageEnv env(dir.path());
   const Planes planes = cube_planes();
-  const std::vector<VertexRecord> recs = inside_records(planes);
+  const std::vector<VertexRecord> recs = triple_loop_records(planes);
   ASSERT_EQ(recs.size(), 8u);
   const Result r = run_list(env, planes, recs);
   EXPECT_EQ(r.V, 8);
@@ -126,10 +139,10 @@ TEST(VertexList, CubeGivesEightCornersWithThreePlanes) {
   const auto dist = lines_of(dir.read("out.distance-vertices-B.dat"));
   ASSERT_EQ(dist.size(), 3u + 8u);
   for (size_t n = 3; n < dist.size(); ++n) EXPECT_EQ(dist[n], " NO BASE !!!!");
-  EXPECT_EQ(r.solid.height, 0.0);
-  EXPECT_EQ(r.solid.highest_vertex, 0);
+  EXPECT_EQ(r.measures.height, 0.0);
+  EXPECT_EQ(r.measures.highest_vertex, 0);
 
-  EXPECT_EQ(env.console.take_memory(),
+  EXPECT_EQ(env.console.take(),
             "  >>>>> out.vertices.dat :: Given vertex label ==>  coordinate and planes that crosses them { 8  "
             "vertices}\n"
             "  >>>>> out.plot-gnuplot.plt :: Use it in gnuplot to see vertices labels and the solid \n"
@@ -144,7 +157,7 @@ TEST(VertexList, SquarePyramidApexIsOneVertexWithFourPlanes) {
   StageEnv env(dir.path());
   const Planes pyramid =
       make_planes({{1, 0, 1, 1.0}, {-1, 0, 1, 1.0}, {0, 1, 1, 1.0}, {0, -1, 1, 1.0}, {0, 0, 1, 0.5, 'B'}});
-  const std::vector<VertexRecord> recs = inside_records(pyramid);
+  const std::vector<VertexRecord> recs = triple_loop_records(pyramid);
   ASSERT_EQ(recs.size(), 8u);  // four apex records, four base corners
   const Result r = run_list(env, pyramid, recs);
   EXPECT_EQ(r.V, 5);
@@ -154,9 +167,9 @@ TEST(VertexList, SquarePyramidApexIsOneVertexWithFourPlanes) {
   EXPECT_EQ(planes[0], (std::vector<int>{1, 2, 3, 4}));
   EXPECT_EQ(planes[1], (std::vector<int>{1, 3, 5}));
   EXPECT_EQ(planes[4], (std::vector<int>{2, 4, 5}));
-  EXPECT_EQ(r.solid.vertex_planes[0], (std::vector<int>{0, 1, 2, 3}));
-  EXPECT_NEAR(r.solid.height, std::sqrt(2.0), 1e-14);
-  EXPECT_EQ(r.solid.highest_vertex, 1);
+  EXPECT_EQ(lists_of(r.solid.vertex_planes)[0], (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_NEAR(r.measures.height, std::sqrt(2.0), 1e-14);
+  EXPECT_EQ(r.measures.highest_vertex, 1);
   const auto dist = lines_of(dir.read("out.distance-vertices-B.dat"));
   ASSERT_EQ(dist.size(), 8u);
   EXPECT_EQ(dist[3], "    1        0.00000        0.00000        1.41421        1.41421");
@@ -180,7 +193,7 @@ TEST(VertexList, MergeTolerance) {
       TempDir dir;
       StageEnv env(dir.path());
       Planes planes = cube_planes();
-      planes.scale = scale;
+      planes.tol = at_scale(scale);
       const double u = tavex::tol::kVertexMerge * scale / 1e-3;
       const Result r = run_list(
           env, planes,
@@ -201,7 +214,7 @@ TEST(VertexList, GroupingIsNotTransitiveAndKeepsTheFirstPoint) {
   TempDir dir;
   StageEnv env(dir.path());
   Planes planes = cube_planes();
-  planes.scale = 1e-3 / tavex::tol::kVertexMerge;  // a merge distance of 1e-3, as the points below are spaced
+  planes.tol = at_scale(1e-3 / tavex::tol::kVertexMerge);  // a merge distance of 1e-3, as the points below are spaced
   const Result r = run_list(
       env, planes,
       records_of({{0.0, 0, 0, 1, 2, 3}, {0.0006, 0, 0, 1, 2, 4}, {0.0012, 0, 0, 1, 3, 5}, {0.00121, 0, 0, 2, 3, 6}}));
@@ -226,7 +239,7 @@ TEST(VertexList, VertexWithTwentyPlanesIsListedWhole) {
   recs.push_back({5.0, 5.0, 5.0, 1, 2, 3});
   recs.push_back({1.0, 2.0, 3.0 + 5e-4, 20, 19, 18});
   Planes planes = plain_planes(20);
-  planes.scale = 1e-3 / tavex::tol::kVertexMerge;  // a merge distance of 1e-3, as the points above are spaced
+  planes.tol = at_scale(1e-3 / tavex::tol::kVertexMerge);  // a merge distance of 1e-3, as the points above are spaced
   const Result r = run_list(env, planes, records_of(recs));
   EXPECT_EQ(r.V, 2);
   EXPECT_EQ(r.P, 20);
@@ -252,7 +265,7 @@ TEST(VertexList, CopiesAreNotEntered) {
   EXPECT_EQ(r.V, 2);
   EXPECT_EQ(r.P, 5);
   EXPECT_EQ(planes_of(dir.read("out.vertices.dat")), (std::vector<std::vector<int>>{{1, 2, 3, 5, 6}, {6}}));
-  EXPECT_EQ(r.solid.vertex_planes, (std::vector<std::vector<int>>{{0, 1, 2, 4, 5}, {5}}));
+  EXPECT_EQ(lists_of(r.solid.vertex_planes), (std::vector<std::vector<int>>{{0, 1, 2, 4, 5}, {5}}));
 }
 
 TEST(VertexList, NoRecordsGivesHeadersOnly) {
@@ -277,10 +290,10 @@ TEST(VertexList, HandedOnVerticesAreTheFilesValues) {
                                         {-2000000.000004, 3.0, 12345678.987654321, 4, 5, 6},
                                         {-0.000004, 7.5, 0.1, 7, 8, 9}}));
   ASSERT_EQ(r.V, 3);
-  EXPECT_EQ(r.solid.vertices_exact[1][0], -2000000.000004);
+  EXPECT_EQ(r.solid.vertices[1][0], -2000000.000004);
   FreeReader in = FreeReader::from_string(dir.read("out.vertices.dat"), "out.vertices.dat");
   in.read({});
-  for (const auto& x : r.solid.vertices) {
+  for (const auto& x : r.solid.printed_vertices) {
     int label = 0;
     double f[3];
     in.read({FreeReader::integer(label, "label"), FreeReader::real(f[0], "x"), FreeReader::real(f[1], "y"),
@@ -316,7 +329,7 @@ TEST(VertexList, FileFormatsColumnByColumn) {
   StageEnv env(dir.path());
   Planes planes =
       make_planes({{1, 0, 0, 1.0}, {0, 1, 0, 1.0}, {0, 0, 1, 1.0}, {1, 1, 1, 1.0}, {0, 0, -1, 0.5, 'B'}});
-  planes.scale = 1e-3 / tavex::tol::kVertexMerge;  // a merge distance of 1e-3: records 1 and 3 are one vertex
+  planes.tol = at_scale(1e-3 / tavex::tol::kVertexMerge);  // a merge distance of 1e-3: records 1 and 3 are one vertex
   ASSERT_EQ(planes.base, 4);
   const Result r = run_list(env, planes, records_of({{1.5, -2.25, 0.125, 1, 2, 3},
                       {-1234.56789, 0.000004, -0.000006, 2, 4, 5},
@@ -325,8 +338,8 @@ TEST(VertexList, FileFormatsColumnByColumn) {
                       {123456.5, -99999.25, 1.0, 3, 4, 5}}));
   ASSERT_EQ(r.V, 4);
   EXPECT_EQ(r.P, 4);
-  EXPECT_EQ(r.solid.height, 6e-6);
-  EXPECT_EQ(r.solid.highest_vertex, 2) << "the first of two vertices at the greatest height";
+  EXPECT_EQ(r.measures.height, 6e-6);
+  EXPECT_EQ(r.measures.highest_vertex, 2) << "the first of two vertices at the greatest height";
 
   const std::vector<std::string> vertices = {
       kVerticesHeader,
