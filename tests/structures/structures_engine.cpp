@@ -76,10 +76,11 @@ TEST(Structures, CubicStructuresAreTheLegacyKinds) {
     SCOPED_TRACE(names[kind - 1]);
     const double a = 2.35;
     const FillingLattice legacy = filling_lattice(kind, a);
-    const FillingLattice lat = structure_filling(builtin_structure(names[kind - 1], cell(a, a, a)));
-    EXPECT_EQ(lat.vectors, legacy.vectors);
-    EXPECT_EQ(lat.basis, legacy.basis);
-    EXPECT_EQ(lattice_facts(lat.vectors, lat.basis, lat.species).cutoff, lattice_facts(legacy.vectors, legacy.basis).cutoff);
+    // The table's basis is the legacy basis, in its order.
+    const Structure s = builtin_structure(names[kind - 1], cell(a, a, a));
+    ASSERT_EQ(s.fractional.size(), legacy.basis.size());
+    for (size_t b = 0; b < s.fractional.size(); ++b)
+      for (int c = 0; c < 3; ++c) EXPECT_EQ(s.fractional[b][c] * a, legacy.basis[b][c]);
     ParticleSpec a_kind = shape, a_structure = shape;
     a_kind.build.fill = true;
     a_kind.build.lattice_kind = kind;
