@@ -60,7 +60,20 @@ ParticleSpec particle_spec(const Options& o, const Options& settled) {
     throw CommandLineError("no facets: give --facet HKL=VALUE (e.g. --facet 111=1.49) or a facet file");
   spec.lattice = o.lattice;
   spec.point_group = o.point_group;
-  if (spec.point_group.empty() && o.facet_file.empty()) spec.point_group = holohedry(parse_lattice(o.lattice));
+  if (!o.cell.empty()) {
+    spec.cell_source = o.cell.string();
+    spec.cell_text = read_cell_file(o.cell);
+    spec.cell_angstrom_per_unit = angstrom_per_unit(o.length_unit);  // the file's lengths are in ångström
+  }
+  if (spec.point_group.empty() && o.facet_file.empty()) {
+    // The holohedry of the cell the indices refer to: --lattice's, or the cell file's.
+    const CrystalLattice cell =
+        spec.cell_text.empty()
+            ? parse_lattice(o.lattice)
+            : structure_from_cell(parse_cell_text(spec.cell_text, spec.cell_source), spec.cell_source, o.elements)
+                  .lattice;
+    spec.point_group = holohedry(cell);
+  }
   spec.title = o.title;
   const int sizes = (o.diameter > 0.0) + (o.volume > 0.0) + o.atoms_target.has_value();
   if (sizes > 1) throw CommandLineError("give one size: --diameter, --volume or --atoms");
@@ -75,11 +88,6 @@ ParticleSpec particle_spec(const Options& o, const Options& settled) {
       throw CommandLineError("--structure " + o.structure + " fills the cell of --lattice: give --lattice (cubic:a; " +
                              "hexagonal:a,c for hcp, tetragonal:a,c for rutile)");
     spec.structure = o.structure;
-  }
-  if (!o.cell.empty()) {
-    spec.cell_source = o.cell.string();
-    spec.cell_text = read_cell_file(o.cell);
-    spec.cell_angstrom_per_unit = angstrom_per_unit(o.length_unit);  // the file's lengths are in ångström
   }
   spec.elements = o.elements;
   spec.interface_energy = o.interface_energy;

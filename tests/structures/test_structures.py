@@ -522,3 +522,24 @@ def test_readme_recipes_of_structures_run_as_written(tmp_path):
     assert all(nacl.arrays["cn"][nacl.arrays["site"] == "bulk"] == 6)
     base = summary(str(tmp_path / "build/sp-g"))["base"]
     assert base["height_above_base"] == pytest.approx(1.627 - 0.3, rel=1e-12)
+
+
+@pytest.mark.parametrize("how", ["cell", "structure"])
+def test_cell_files_shape_gives_the_runs_summary(tmp_path, how):
+    """`tavex shape` with --cell (or a built-in structure) writes the summary the run on the input files writes for
+    the same families, cell, group and filling."""
+    cell = str(tmp_path / "POSCAR")
+    ase.io.write(cell, rutile_atoms(), format="vasp")
+    filling = ["--cell", cell] if how == "cell" else ["--structure", "rutile", "--lattice", "tetragonal:4.594,2.959"]
+    run_dir = str(tmp_path / "run")
+    r = run(run_dir, [("S", 1, 0, 0, 8.0, 1), ("S", 0, 0, 1, 7.0, 1)],
+            filling + ["--point-group", "4/mmm", "--element", "Ti,O", "--export", "json", "--sites"])
+    assert r.returncode == 0, r.stderr
+    p = subprocess.run([TAVEX, "shape", "--facet", "100=8", "--facet", "001=7", "--title", "structures", "--element",
+                        "Ti,O", "--export", "json", "--sites", "-C", str(tmp_path / "shape")] + filling,
+                       capture_output=True, text=True)
+    assert p.returncode == 0, p.stderr
+    ours, theirs = summary(str(tmp_path / "shape")), summary(run_dir)
+    assert ours["atoms"]["count"] == theirs["atoms"]["count"] > 100
+    assert ours["atoms"]["species"] == theirs["atoms"]["species"]
+    assert ours["planes"] == theirs["planes"] and ours["solid"] == theirs["solid"]
