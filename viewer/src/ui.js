@@ -83,7 +83,7 @@ function choice(label, options, onchange) {
 // setAtomKey(rows), facetChoice, atomChoice }.
 export function buildLegend(parent, forms, facetsPerForm, data, onFacetColour, onAtomColour, sitesKnown) {
   const unit = unitName(data);
-  const facetChoice = choice('Facets by', [['form', 'form'], ['energy', 'surface energy (w)']], onFacetColour);
+  const facetChoice = choice('Facets by', [['form', 'form'], ['energy', 'energy (w)']], onFacetColour);
   const swatches = new Map();
   const rows = forms.map((form) => {
     const ws = [...new Set(form.families.map((f) => f.w))].map(num).join(', ');
