@@ -6,6 +6,7 @@
 #include "tavex/crystal.hpp"
 #include "exports/cat.hpp"
 #include "exports/exports.hpp"
+#include "exports/form_palette.hpp"
 
 namespace tavex {
 
@@ -92,14 +93,15 @@ std::string json_text(const Model& m, LengthUnit unit, LengthUnit input_unit, bo
 
   // Miller labels of the --lattice cell (four indices on a hexagonal one); cubic:1 without the option.
   const CrystalLattice lattice = inputs.crystal.lattice ? *inputs.crystal.lattice : parse_lattice("");
+  const std::vector<FamilyForm> forms = family_forms(inputs);
   o += "  \"families\": [";
   for (size_t k = 0; k < inputs.families.size(); ++k) {
     const Family& f = inputs.families[k];
     const ExactFamily& e = s.families[k];
     o += std::string(k ? "," : "") + "\n    {\"index\": " + std::to_string(k + 1) + ", \"type\": \"" + f.type +
          "\", \"name\": " + json_string(family_name(inputs, static_cast<int>(k))) + ", \"hkl\": " + ints(f.hkl) +
-         ", \"label\": " + json_string(miller_label(lattice, f.hkl)) +
-         ", \"w\": " + num(f.w) + ", \"code\": " + std::to_string(f.code) +
+         ", \"label\": " + json_string(miller_label(lattice, f.hkl)) + ", \"form\": " + json_string(forms[k].form) +
+         ", \"colour\": " + json_string(forms[k].colour) + ", \"w\": " + num(f.w) + ", \"code\": " + std::to_string(f.code) +
          ", \"planes\": " + std::to_string(e.planes) + ", \"planes_on_solid\": " + std::to_string(e.planes_on_solid) +
          ", \"area\": " + num(e.area) + ", \"area_fraction\": " + num(e.area_fraction) + ", \"beta\": " + of_volume(e.beta) +
          "}";
@@ -168,6 +170,21 @@ std::string json_text(const Model& m, LengthUnit unit, LengthUnit input_unit, bo
         o += std::string(r ? ", " : "") + (r % 4 == 0 ? "\n    " : "") + vec(atoms.positions[atoms.atom_of_row(r)]);
       }
       o += "\n  ]";
+      // The sites of the same atoms, in the same order: the page colours the atoms by them.
+      if (sites.analysed) {
+        o += ", \"site_kinds\": [";
+        for (int k = 0; k < kSiteKinds; ++k) o += cat(k ? ", " : "", "\"", site_name(static_cast<SiteKind>(k)), "\"");
+        o += "],\n  \"cn\": [";
+        for (size_t r = 0; r < atoms.positions.size(); ++r) {
+          o += cat(r ? ", " : "", r % 32 == 0 ? "\n    " : "", std::to_string(sites.cn[atoms.atom_of_row(r)]));
+        }
+        o += "\n  ], \"site\": [";
+        for (size_t r = 0; r < atoms.positions.size(); ++r) {
+          o += cat(r ? ", " : "", r % 32 == 0 ? "\n    " : "",
+                   std::to_string(static_cast<int>(sites.kind[atoms.atom_of_row(r)])));
+        }
+        o += "\n  ]";
+      }
     }
     o += "}\n";
   } else {
