@@ -40,7 +40,7 @@ std::string json_string(const std::string& text);
 // The writers, each from the model's polyhedron and exact measures. Each returns the bytes of its file;
 // write_exports writes them.
 std::string stl_bytes(const Model& m);   // out.solid.stl
-std::string obj_text(const Model& m);    // out.solid.obj
+std::string obj_text(const Model& m, const std::string& mtl_name = "out.solid.mtl");  // out.solid.obj
 std::string mtl_text(const Inputs& inputs);  // out.solid.mtl
 std::string vtk_text(const Model& m);    // out.solid.vtk
 std::string geo_text(const Model& m);    // out.solid.geo
@@ -62,11 +62,17 @@ struct AtomBox {
 };
 AtomBox atom_box(const Model& m, LengthUnit unit);
 
+// The file of a format: with no stem the command line's name (out.solid.stl, out.solid.obj, out.solid.vtk,
+// out.solid.geo, out.summary.json, out.atoms.xyz, out.atoms.lmp, out.view.html), else <stem> and that name's
+// extension (the batch mode's <id>.stl, ..., <id>.json, <id>.lmp, <id>.html).
+std::string export_file_name(ExportFormat format, const std::string& stem = {});
+// The material file beside the OBJ file: out.solid.mtl, or <stem>.mtl.
+std::string mtl_file_name(const std::string& stem = {});
+
 // Writes every format in options.exports (already resolved against the run, see resolve_exports) into
-// options.dir: out.solid.stl, out.solid.obj + out.solid.mtl, out.solid.vtk, out.solid.geo,
-// out.summary.json, out.atoms.xyz, out.atoms.lmp, out.view.html (the page embeds the summary and the atoms),
-// from the finished model (its sites and --atoms size when the run computed them).
+// options.dir under the names of export_file_name(format, stem) (the OBJ with its material file; the page embeds
+// the summary and the atoms), from the finished model (its sites and --atoms size when the run computed them).
 // Throws FileError when a file cannot be written.
-void write_exports(const Options& options, const Model& model, unsigned threads = 1);
+void write_exports(const Options& options, const Model& model, unsigned threads = 1, const std::string& stem = {});
 
 }  // namespace tavex

@@ -3,42 +3,69 @@
 
 namespace tavex {
 
-void write_exports(const Options& options, const Model& m, unsigned threads) {
+namespace {
+
+// The command line's file of each format, as "<prefix>.<extension>": a stem replaces the prefix.
+struct ExportFile {
+  ExportFormat format;
+  const char* prefix;
+  const char* extension;
+};
+constexpr ExportFile kExportFiles[] = {
+    {ExportFormat::stl, "out.solid", "stl"},   {ExportFormat::obj, "out.solid", "obj"},
+    {ExportFormat::vtk, "out.solid", "vtk"},   {ExportFormat::geo, "out.solid", "geo"},
+    {ExportFormat::json, "out.summary", "json"}, {ExportFormat::xyz, "out.atoms", "xyz"},
+    {ExportFormat::lammps, "out.atoms", "lmp"}, {ExportFormat::html, "out.view", "html"},
+};
+
+}  // namespace
+
+std::string export_file_name(ExportFormat format, const std::string& stem) {
+  for (const ExportFile& f : kExportFiles) {
+    if (f.format == format) return (stem.empty() ? std::string(f.prefix) : stem) + "." + f.extension;
+  }
+  return {};
+}
+
+std::string mtl_file_name(const std::string& stem) { return (stem.empty() ? std::string("out.solid") : stem) + ".mtl"; }
+
+void write_exports(const Options& options, const Model& m, unsigned threads, const std::string& stem) {
   const auto& dir = options.dir;
   for (const ExportFormat f : options.exports) {
+    const std::string name = export_file_name(f, stem);
     switch (f) {
       case ExportFormat::stl:
-        write_atomically(dir, "out.solid.stl", stl_bytes(m));
+        write_atomically(dir, name, stl_bytes(m));
         break;
       case ExportFormat::obj:
-        write_atomically(dir, "out.solid.mtl", mtl_text(m.inputs));
-        write_atomically(dir, "out.solid.obj", obj_text(m));
+        write_atomically(dir, mtl_file_name(stem), mtl_text(m.inputs));
+        write_atomically(dir, name, obj_text(m, mtl_file_name(stem)));
         break;
       case ExportFormat::vtk:
-        write_atomically(dir, "out.solid.vtk", vtk_text(m));
+        write_atomically(dir, name, vtk_text(m));
         break;
       case ExportFormat::geo:
-        write_atomically(dir, "out.solid.geo", geo_text(m));
+        write_atomically(dir, name, geo_text(m));
         break;
       case ExportFormat::json:
-        write_atomically(dir, "out.summary.json", json_text(m, options.length_unit));
+        write_atomically(dir, name, json_text(m, options.length_unit));
         break;
       case ExportFormat::xyz:
         if (m.atoms.filled) {
-          OutFile out = OutFile::open(dir / "out.atoms.xyz");
+          OutFile out = OutFile::open(dir / name);
           write_xyz(m, out, options.element, options.length_unit, threads);
           out.close();
         }
         break;
       case ExportFormat::lammps:
         if (m.atoms.filled) {
-          OutFile out = OutFile::open(dir / "out.atoms.lmp");
+          OutFile out = OutFile::open(dir / name);
           write_lammps(m, out, options.element, options.length_unit, threads);
           out.close();
         }
         break;
       case ExportFormat::html:
-        write_view_html(dir, m.inputs.control.title, json_text(m, options.length_unit, /*atom_positions=*/true));
+        write_view_html(dir, m.inputs.control.title, json_text(m, options.length_unit, /*atom_positions=*/true), name);
         break;
     }
   }
