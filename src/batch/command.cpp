@@ -182,6 +182,15 @@ struct InputFile {
   InputFile& operator=(const InputFile&) = delete;
 };
 
+// The output file, named as given in a message.
+OutFile open_output(const std::string& path) {
+  try {
+    return OutFile::open(path);
+  } catch (const FileError& e) {
+    throw FileError(path + ": " + e.reason());
+  }
+}
+
 }  // namespace
 
 int batch_main(int argc, char** argv) {
@@ -200,7 +209,7 @@ int batch_main(int argc, char** argv) {
   try {
     const InputFile in(c.in);
     // A failure unwinds past `out`: a file named by -o is then left as it was.
-    OutFile out = c.out.empty() ? OutFile::standard_output() : OutFile::open(c.out);
+    OutFile out = c.out.empty() ? OutFile::standard_output() : open_output(c.out);
     {
       const Progress progress(counts);
       run_batch(in.fd, in.name, out, c.options, counts);

@@ -100,7 +100,7 @@ FacetSpec facet_of(const Json& f, size_t index) {
     if (!v.is_number_integer()) throw RecordError(at + "hkl must be three integers [h, k, l], not " + shown(*hkl));
     if (v.is_number_unsigned() ? v.get<unsigned long long>() > static_cast<unsigned long long>(kMaxIndex)
                                : std::llabs(v.get<long long>()) > kMaxIndex)
-      throw RecordError("the index " + shown(v) + " of facet " + std::to_string(index) +
+      throw RecordError("the index " + shown(v) + " of family " + std::to_string(index) +
                         " is too large (at most " + std::to_string(kMaxIndex) + " in magnitude)");
     spec.hkl[c] = static_cast<int>(v.get<long long>());
   }
