@@ -10,7 +10,7 @@ packages=(cmake g++ make libgtest-dev libssl-dev qhull-bin gnuplot-nox
           admesh assimp-utils gmsh lammps
           python3 python3-numpy python3-scipy python3-pil python3-meshio python3-vtk9 python3-ase python3-pymatgen
           chromium nodejs npm
-          nlohmann-json3-dev parallel slurm-wlm munge python3-dask python3-distributed python3-pytest)
+          nlohmann-json3-dev time parallel slurm-wlm munge python3-dask python3-distributed python3-pytest)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
