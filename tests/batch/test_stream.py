@@ -7,6 +7,7 @@ import pty
 import random
 import select
 import subprocess
+import time
 
 import pytest
 
@@ -25,15 +26,15 @@ def mixed(n, seed=27):
                   {"hkl": [1, 0, 0], "energy": round(rng.uniform(1.1, 1.7), 4)},
                   {"hkl": [1, 1, 0], "energy": round(rng.uniform(1.2, 1.9), 4)}]
         rec = {"id": f"r{i}", "facets": facets, "point_group": "m-3m"}
-        if r < 0.1:
+        if i == 3:
+            rec["size"] = {"natoms": 200000, "structure": "fcc", "a": 4.08}
+        elif r < 0.1:
             rec["facets"] = [{"hkl": [1, 1, 1], "energy": -1}]
         elif r < 0.15:
             out.append("{not json")
             continue
         elif r < 0.25:
             rec["size"] = {"natoms": rng.randint(100, 3000), "structure": "fcc", "a": 4.08}
-        if i == 3:
-            rec["size"] = {"natoms": 200000, "structure": "fcc", "a": 4.08}
         out.append(rec)
     return out
 
@@ -71,7 +72,8 @@ def test_unordered_gives_the_same_lines_as_they_are_done(reference):
     out = batch(records, "--threads", "8", "--unordered").stdout.decode()
     assert sorted(out.splitlines()) == sorted(one.splitlines())
     # The slow record (line 4) does not hold back the ones after it.
-    assert out.splitlines().index(one.splitlines()[3]) > 3
+    assert json.loads(one.splitlines()[3])["summary"]["atoms"]["count"] > 100000
+    assert out.splitlines().index(one.splitlines()[3]) > 100
 
 
 @pytest.mark.parametrize("count", [1, 3, 7])
@@ -103,25 +105,26 @@ def test_input_file_and_dash(tmp_path, reference):
 
 
 def test_progress_only_on_a_terminal(tmp_path):
-    records = [{"id": i, "facets": GOLD, "point_group": "m-3m", "size": {"natoms": 20000, "structure": "fcc",
-                                                                          "a": 4.08}} for i in range(60)]
-    src = tmp_path / "in.jsonl"
-    src.write_text(jsonl(records + ["bad"]))
-    quiet = subprocess.run([TAVEX, "batch", str(src), "--threads", "2"], capture_output=True)
+    records = [{"id": i, "facets": GOLD, "point_group": "m-3m"} for i in range(60)] + ["bad"]
+    quiet = batch(records, "--threads", "2")
     assert quiet.returncode == 1 and quiet.stderr == b""
-    # On a terminal: once a second, records done, records per second and failures; the last line stays.
+    # On a terminal: once a second, records done, records per second and failures; the last line stays. The
+    # records come in over three seconds, so that the run lasts that long however fast they are.
     master, slave = pty.openpty()
-    proc = subprocess.Popen([TAVEX, "batch", str(src), "--threads", "2", "-o", str(tmp_path / "out.jsonl")],
-                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=slave)
+    proc = subprocess.Popen([TAVEX, "batch", "--threads", "2", "-o", str(tmp_path / "out.jsonl")],
+                            stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=slave)
     os.close(slave)
+    for part in range(6):
+        proc.stdin.write(jsonl(records[part * 10:part * 10 + 10]).encode())
+        proc.stdin.flush()
+        time.sleep(0.5)
+    proc.stdin.write(jsonl(records[60:]).encode())
+    proc.stdin.close()
     seen = b""
-    while True:
-        ready, _, _ = select.select([master], [], [], 60)
-        if not ready:
-            break
+    while select.select([master], [], [], 60)[0]:
         try:
             chunk = os.read(master, 4096)
-        except OSError:
+        except OSError:  # the terminal's other end closed
             break
         if not chunk:
             break
@@ -130,9 +133,10 @@ def test_progress_only_on_a_terminal(tmp_path):
     os.close(master)
     text = seen.decode()
     updates = [u.strip() for u in text.replace("\r\n", "\r").split("\r") if u.strip()]
+    assert len(updates) >= 3, text
+    assert all(u.startswith("tavex batch: ") and " per second, " in u for u in updates), text
     assert updates[-1].startswith("tavex batch: 61 records, ") and updates[-1].endswith(" 1 failed"), text
-    assert " per second, " in updates[-1]
-    assert len(updates) >= 2, text
+    assert text.endswith("\n")
     assert (tmp_path / "out.jsonl").read_text().count("\n") == 61
 
 
