@@ -2,6 +2,7 @@
 // The polyhedron: the vertices the search found, merged; its edges; the facet of every plane. One topology feeds
 // every measure, the legacy files and every export.
 #include <array>
+#include <span>
 #include <vector>
 
 #include "tavex/planes.hpp"
@@ -9,6 +10,42 @@
 #include "tavex/vec3.hpp"
 
 namespace tavex {
+
+// Lists of indices, one after the other in one array: list k is (*this)[k], a span. Read as a vector of vectors
+// is (size, [], range for), without an allocation per list.
+class IndexLists {
+ public:
+  size_t size() const { return start_.size() - 1; }
+  bool empty() const { return size() == 0; }
+  std::span<const int> operator[](size_t k) const {
+    return {values_.data() + start_[k], start_[k + 1] - start_[k]};
+  }
+  // Appends a list.
+  void push_back(std::span<const int> list) {
+    values_.insert(values_.end(), list.begin(), list.end());
+    start_.push_back(values_.size());
+  }
+  void reserve(size_t lists, size_t values) {
+    start_.reserve(lists + 1);
+    values_.reserve(values);
+  }
+  struct iterator {
+    const IndexLists* lists;
+    size_t k;
+    std::span<const int> operator*() const { return (*lists)[k]; }
+    iterator& operator++() {
+      ++k;
+      return *this;
+    }
+    bool operator==(const iterator& o) const { return k == o.k; }
+  };
+  iterator begin() const { return {this, 0}; }
+  iterator end() const { return {this, size()}; }
+
+ private:
+  std::vector<size_t> start_{0};
+  std::vector<int> values_;
+};
 
 // The facet a plane carries, as vertex orders.
 struct Facet {
@@ -33,11 +70,11 @@ struct Polyhedron {
   // The same vertices as the legacy files print them (5 decimals): the legacy measures are computed from these.
   std::vector<Vec3> printed_vertices;
   // Per vertex, the 0-based planes through it (copies left out), in the order first met.
-  std::vector<std::vector<int>> vertex_planes;
+  IndexLists vertex_planes;
   // E edges: 0-based vertex pairs (first < second) that share at least two planes, sorted.
   std::vector<std::array<int, 2>> edges;
   // Per edge, the 1-based labels of the planes its two vertices share, in the order of the first vertex's list.
-  std::vector<std::vector<int>> edge_planes;
+  IndexLists edge_planes;
   // Per plane (M), its facet.
   std::vector<Facet> facets;
   // F: the planes that carry a facet.

@@ -61,11 +61,11 @@ struct InsideSearch {
 // thread count. O(M^4).
 InsideSearch triple_search_records(const PlaneSet& planes, unsigned threads);
 
-// The same result as triple_search_records, trying only the triples of planes near a vertex of the solid: time
-// grows with the output, plus O(M^2) to count the inside tests. Falls back to the full search for normals it
-// cannot count exactly (a cell's unit normals, components above tol::kSearchLargestComponent, a zero normal, a
-// value that is not finite).
-InsideSearch inside_records(const PlaneSet& planes, unsigned threads);
+// The same records as triple_search_records, trying only the triples of planes near a vertex of the solid: time
+// grows with the output, plus O(M^2) to count the inside tests the full search makes (inside_calls; only with
+// count_tests, else left empty). Falls back to the full search for normals it cannot count exactly (a cell's unit
+// normals, components above tol::kSearchLargestComponent, a zero normal, a value that is not finite).
+InsideSearch inside_records(const PlaneSet& planes, unsigned threads, bool count_tests = true);
 
 // Calls visit(point, j, k, inside) for every triple (i, j, k) with j in [j_begin, j_end) and j < k < M whose
 // planes meet in one point, in triple order, with the inside test's verdict: the triple search of one first plane,

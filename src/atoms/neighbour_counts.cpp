@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
-#include <thread>
+#include <atomic>
+
+#include "core/threads.hpp"
 
 #include "tavex/sites.hpp"
 
@@ -112,18 +114,19 @@ std::vector<int> neighbour_counts(const std::vector<Vec3>& positions, double cut
   if (positions.empty() || cutoff <= 0.0) return counts;
   const Cells c = make_cells(positions, cutoff);
   const double c2 = cutoff * cutoff;
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  threads = resolve_thread_count(threads);
   const std::size_t cells = c.keys.size();
   const std::size_t parts = std::min<std::size_t>(threads, std::max<std::size_t>(1, cells / 1024));
   if (parts <= 1) {
     count_cells(c, c2, 0, cells, counts);
     return counts;
   }
-  // Each thread writes the counts of its own cells' atoms only.
-  std::vector<std::thread> pool;
-  for (std::size_t t = 0; t < parts; ++t)
-    pool.emplace_back(count_cells, std::cref(c), c2, cells * t / parts, cells * (t + 1) / parts, std::ref(counts));
-  for (std::thread& th : pool) th.join();
+  // Each thread writes the counts of its own cells' atoms only, taking the next part until none is left.
+  std::atomic<std::size_t> next{0};
+  run_on_threads(parts, [&] {
+    for (std::size_t t; (t = next.fetch_add(1)) < parts;)
+      count_cells(c, c2, cells * t / parts, cells * (t + 1) / parts, counts);
+  });
   return counts;
 }
 

@@ -104,7 +104,7 @@ SizeByAtoms scale_to_atom_count(const Inputs& inputs, const FillingLattice& latt
   prepare_planes(planes);
   // Every w times f moves every vertex to f times its place; the filling's ranges keep a cell to spare
   // around the box of the vertices, so the box of the scaled points tries the same inside points.
-  const InsideSearch found = inside_records(PlaneSet(planes), resolve_thread_count(threads));
+  const InsideSearch found = inside_records(PlaneSet(planes), resolve_thread_count(threads), false);
   const auto count = [&](double f) {
     Planes scaled = planes;
     for (Plane& p : scaled.planes) p.w = p.w * f;  // as the expansion copies the family's scaled w

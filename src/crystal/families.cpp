@@ -1,4 +1,5 @@
 // Facet families: their checks, their classification by multiplicity code, and their expansion into planes.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -248,6 +249,9 @@ std::string family_name(const Inputs& inputs, int family) {
 
 Planes expand_families(const Inputs& inputs) {
   Planes planes;
+  size_t count = 0;
+  for (const Family& f : inputs.families) count += static_cast<size_t>(std::max(0, f.plane_count));
+  planes.planes.reserve(count);
   Hkl normals[16];
   for (size_t i = 0; i < inputs.families.size(); ++i) {
     const Family& f = inputs.families[i];

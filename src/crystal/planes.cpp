@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <numeric>
 #include <optional>
-#include <unordered_map>
+#include <algorithm>
+#include <tuple>
 #include <vector>
 
 #include "tavex/crystal.hpp"
@@ -22,13 +23,6 @@ struct DirectionClass {
   bool operator==(const DirectionClass&) const = default;
 };
 
-struct DirectionClassHash {
-  size_t operator()(const DirectionClass& k) const {
-    uint64_t h = static_cast<unsigned char>(k.type);
-    for (int64_t c : k.unit) h = (h ^ static_cast<uint64_t>(c)) * 0x100000001B3ull;
-    return static_cast<size_t>(h ^ (h >> 29));
-  }
-};
 
 std::optional<DirectionClass> direction_class(const Plane& p) {
   int64_t g = 0;
@@ -104,19 +98,30 @@ void prepare_planes(Planes& planes, const CrystalLattice* lattice) {
     mark_cartesian_copies(planes);
     return;
   }
-  std::unordered_map<DirectionClass, std::vector<size_t>, DirectionClassHash> classes;
-  for (size_t j = 0; j < ps.size(); ++j) {
-    const std::optional<DirectionClass> key = direction_class(ps[j]);
-    if (!key) continue;  // a zero normal has no direction, so no copy
-    std::vector<size_t>& earlier = classes[*key];
-    for (size_t i : earlier) {
-      if (ps[i].is_copy) continue;
-      if (same_plane(ps[i], ps[j], planes)) {
-        ps[j].is_copy = true;
-        break;
+  // The planes of each class in index order: sorted by class, ties by index.
+  std::vector<std::pair<DirectionClass, size_t>> by_class;
+  by_class.reserve(ps.size());
+  for (size_t j = 0; j < ps.size(); ++j)
+    if (const std::optional<DirectionClass> key = direction_class(ps[j])) by_class.push_back({*key, j});  // a zero
+                                                                                                       // normal: no copy
+  std::sort(by_class.begin(), by_class.end(), [](const auto& x, const auto& y) {
+    return std::tie(x.first.type, x.first.unit, x.second) < std::tie(y.first.type, y.first.unit, y.second);
+  });
+  for (size_t g = 0; g < by_class.size();) {
+    size_t e = g + 1;
+    while (e < by_class.size() && by_class[e].first == by_class[g].first) ++e;
+    for (size_t b = g + 1; b < e; ++b) {
+      Plane& pj = ps[by_class[b].second];
+      for (size_t a = g; a < b; ++a) {
+        const Plane& pi = ps[by_class[a].second];
+        if (pi.is_copy) continue;
+        if (same_plane(pi, pj, planes)) {
+          pj.is_copy = true;
+          break;
+        }
       }
     }
-    earlier.push_back(j);
+    g = e;
   }
 }
 

@@ -13,7 +13,7 @@ namespace {
 // P: the width of the plane columns of out.gnuplot.xyz, the longest vertex plane list and at least 3.
 size_t plane_slots(const Polyhedron& p) {
   size_t P = 3;
-  for (const std::vector<int>& q : p.vertex_planes) P = std::max(P, q.size());
+  for (const std::span<const int> q : p.vertex_planes) P = std::max(P, q.size());
   return P;
 }
 
@@ -35,7 +35,7 @@ void write_edge_files(const Planes&, const Polyhedron& p, const LegacyMeasures& 
     const int p1 = p.edges[e][0] + 1, p2 = p.edges[e][1] + 1;
     const Vec3& a = p.printed_vertices[static_cast<size_t>(p1 - 1)];
     const Vec3& b = p.printed_vertices[static_cast<size_t>(p2 - 1)];
-    const std::vector<int>& shared = p.edge_planes[e];
+    const std::span<const int> shared = p.edge_planes[e];
     std::fill(common.begin(), common.end(), 0);
     std::copy(shared.begin(), shared.end(), common.begin());
 

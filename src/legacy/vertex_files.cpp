@@ -62,7 +62,7 @@ void write_vertex_files(const Planes& planes, const Polyhedron& p, const LegacyM
   for (int v = 0; v < V; ++v) {
     const int label = v + 1;
     const Vec3& x = p.vertices[static_cast<size_t>(v)];
-    const std::vector<int>& through = p.vertex_planes[static_cast<size_t>(v)];
+    const std::span<const int> through = p.vertex_planes[static_cast<size_t>(v)];
     head.write(vertices, {label, x[0], x[1], x[2], static_cast<int>(through.size())}, false);
     for (int q : through) plane_label.write(vertices, {q + 1}, false);
     vertices.newline();

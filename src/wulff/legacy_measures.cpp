@@ -74,7 +74,7 @@ void edges(const Planes& planes, const Polyhedron& p, LegacyMeasures& m) {
     const Vec3& a = p.printed_vertices[static_cast<size_t>(p.edges[e][0])];
     const Vec3& b = p.printed_vertices[static_cast<size_t>(p.edges[e][1])];
     m.edge_lengths.push_back(distance(a, b));
-    const std::vector<int>& common = p.edge_planes[e];
+    const std::span<const int> common = p.edge_planes[e];
     m.edge_directions.push_back(cross_wrapping(planes.planes[static_cast<size_t>(common[0] - 1)].hkl,
                                                planes.planes[static_cast<size_t>(common[1] - 1)].hkl));
   }

@@ -245,10 +245,10 @@ constexpr double kLeastTests = 1 << 18;
 
 }  // namespace
 
-InsideSearch inside_records(const PlaneSet& planes, unsigned threads) {
+InsideSearch inside_records(const PlaneSet& planes, unsigned threads, bool count_tests) {
   if (!output_sensitive_applies(planes)) return triple_search_records(planes, threads);
   InsideSearch s;
-  s.inside_calls = inside_test_counts(planes, threads);
+  if (count_tests) s.inside_calls = inside_test_counts(planes, threads);
   const int M = planes.size();
   const std::vector<Vec3> corners = relaxed_solid_vertices(planes);
   if (corners.empty()) return s;

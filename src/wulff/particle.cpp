@@ -39,7 +39,7 @@ Model build_model(Inputs inputs, const BuildOptions& options) {
   }
   m.planes = expand_families(m.inputs);
   prepare_planes(m.planes, cell);
-  m.poly = build_polyhedron(m.planes, inside_records(PlaneSet(m.planes), threads).records);
+  m.poly = build_polyhedron(m.planes, inside_records(PlaneSet(m.planes), threads, false).records);
   m.legacy = legacy_measures(m.inputs, m.planes, m.poly);
   m.exact = exact_measures(m.inputs, m.planes, m.poly);
   if (fill) {

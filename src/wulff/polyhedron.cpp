@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <span>
 #include <cmath>
-#include <set>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -12,6 +12,27 @@
 namespace tavex {
 
 namespace {
+
+// Lists of indices for the keys 0 .. n-1 in one array, filled in two passes over the same pairs (counted, then
+// placed in their order): one allocation for all of them.
+class Lists {
+ public:
+  // pairs(add) calls add(key, value) for every pair, the same pairs in the same order each time.
+  template <class Pairs>
+  void build(size_t n, Pairs&& pairs) {
+    start_.assign(n + 1, 0);
+    pairs([&](size_t key, int) { ++start_[key + 1]; });
+    for (size_t k = 0; k < n; ++k) start_[k + 1] += start_[k];
+    values_.resize(start_[n]);
+    std::vector<size_t> next(start_.begin(), start_.end() - 1);
+    pairs([&](size_t key, int v) { values_[next[key]++] = v; });
+  }
+  std::span<const int> operator[](size_t k) const { return {values_.data() + start_[k], start_[k + 1] - start_[k]}; }
+
+ private:
+  std::vector<size_t> start_;
+  std::vector<int> values_;
+};
 
 // The planes through the vertex being built, in the order first met; grows as needed. Membership is a stamp per
 // plane, so a vertex where hundreds of planes meet costs no more per plane than one with three.
@@ -52,6 +73,9 @@ void merge_into(const std::vector<VertexRecord>& recs, std::vector<char>& merged
 
 void merge_vertices(const Planes& planes, const std::vector<VertexRecord>& records, Polyhedron& p) {
   std::vector<char> merged(records.size(), 0);
+  p.vertices.reserve(records.size());
+  p.printed_vertices.reserve(records.size());
+  p.vertex_planes.reserve(records.size(), 3 * records.size());
   PlaneList list(planes);
   int count = 0;
   for (size_t r = 0; r < records.size(); ++r) {
@@ -73,15 +97,17 @@ void merge_vertices(const Planes& planes, const std::vector<VertexRecord>& recor
 void find_edges(Polyhedron& p) {
   const int V = static_cast<int>(p.vertices.size());
   int labels = 0;
-  for (const std::vector<int>& q : p.vertex_planes)
+  for (const std::span<const int> q : p.vertex_planes)
     for (int s : q) labels = std::max(labels, s + 1);
-  std::vector<std::vector<int>> on_plane(static_cast<size_t>(labels));
-  for (int v = 0; v < V; ++v)
-    for (int s : p.vertex_planes[static_cast<size_t>(v)]) on_plane[static_cast<size_t>(s)].push_back(v);
+  Lists on_plane;
+  on_plane.build(static_cast<size_t>(labels), [&](auto add) {
+    for (int v = 0; v < V; ++v)
+      for (int s : p.vertex_planes[static_cast<size_t>(v)]) add(static_cast<size_t>(s), v);
+  });
   std::vector<int> later;
   std::vector<int> common;
   for (int v1 = 0; v1 < V; ++v1) {
-    const std::vector<int>& row1 = p.vertex_planes[static_cast<size_t>(v1)];
+    const std::span<const int> row1 = p.vertex_planes[static_cast<size_t>(v1)];
     later.clear();
     for (int s : row1)
       for (int v2 : on_plane[static_cast<size_t>(s)])
@@ -102,7 +128,7 @@ void find_edges(Polyhedron& p) {
 
 // The first edge in edge order that leads from `from` to a vertex on the plane, other than straight back to
 // `back` (0: no back-step check); 0 when none does. Vertices are 1-based labels; `at` lists the edges at `from`.
-int next_vertex(const std::vector<std::array<int, 2>>& ends, const std::vector<int>& at,
+int next_vertex(const std::vector<std::array<int, 2>>& ends, std::span<const int> at,
                 const std::vector<char>& on_plane, int from, int back) {
   for (int edge : at) {
     const std::array<int, 2>& e = ends[static_cast<size_t>(edge)];
@@ -122,9 +148,8 @@ int next_vertex(const std::vector<std::array<int, 2>>& ends, const std::vector<i
 
 // Orders the plane's vertices (1-based labels, ascending) by walking along the edges from the lowest one into
 // slots (see Facet::walk); returns the vertices placed.
-int walk_polygon(const std::vector<int>& in_facet, const std::vector<std::array<int, 2>>& ends,
-                 const std::vector<std::vector<int>>& edges_at, const std::vector<char>& on_plane,
-                 std::vector<int>& slots) {
+int walk_polygon(std::span<const int> in_facet, const std::vector<std::array<int, 2>>& ends, const Lists& edges_at,
+                 const std::vector<char>& on_plane, std::vector<int>& slots) {
   const int nv = static_cast<int>(in_facet.size());
   slots.assign(static_cast<size_t>(nv) + 1, 0);
   slots[0] = in_facet[0];
@@ -188,26 +213,32 @@ void build_facets(const Planes& planes, Polyhedron& p) {
   const size_t M = planes.planes.size();
   const int V = static_cast<int>(p.vertices.size());
   // The vertices on each plane, ascending (1-based labels); the edges at each vertex label, in edge order.
-  std::vector<std::vector<int>> of(M);
-  for (size_t k = 0; k < p.vertex_planes.size(); ++k)
-    for (int s : p.vertex_planes[k])
-      if (s >= 0 && static_cast<size_t>(s) < M) of[static_cast<size_t>(s)].push_back(static_cast<int>(k) + 1);
-  std::vector<std::vector<int>> edges_at(static_cast<size_t>(V) + 1);
-  std::set<std::pair<int, int>> edge_set;
-  for (size_t e = 0; e < p.edges.size(); ++e) {
-    const int a = p.edges[e][0] + 1, b = p.edges[e][1] + 1;
-    edges_at[static_cast<size_t>(a)].push_back(static_cast<int>(e));
-    if (b != a) edges_at[static_cast<size_t>(b)].push_back(static_cast<int>(e));
-    edge_set.insert({a, b});
-  }
-  auto is_edge = [&](int a, int b) { return edge_set.count({std::min(a, b), std::max(a, b)}) > 0; };
+  Lists of, edges_at;
+  of.build(M, [&](auto add) {
+    for (size_t k = 0; k < p.vertex_planes.size(); ++k)
+      for (int s : p.vertex_planes[k])
+        if (s >= 0 && static_cast<size_t>(s) < M) add(static_cast<size_t>(s), static_cast<int>(k) + 1);
+  });
+  edges_at.build(static_cast<size_t>(V) + 1, [&](auto add) {
+    for (size_t e = 0; e < p.edges.size(); ++e) {
+      const int a = p.edges[e][0] + 1, b = p.edges[e][1] + 1;
+      add(static_cast<size_t>(a), static_cast<int>(e));
+      if (b != a) add(static_cast<size_t>(b), static_cast<int>(e));
+    }
+  });
+  // The edges are sorted (first < second, ascending).
+  auto is_edge = [&](int a, int b) {
+    const std::array<int, 2> key{std::min(a, b) - 1, std::max(a, b) - 1};
+    return std::binary_search(p.edges.begin(), p.edges.end(), key);
+  };
   std::vector<char> on_plane(static_cast<size_t>(V) + 1, 0);
   p.facets.assign(M, Facet{});
   p.facet_count = 0;
   for (size_t q = 0; q < M; ++q) {
-    const std::vector<int>& in_facet = of[q];
+    const std::span<const int> in_facet = of[q];
     if (in_facet.empty()) continue;
     Facet& f = p.facets[q];
+    f.vertices.reserve(in_facet.size());
     for (int k : in_facet) f.vertices.push_back(k - 1);
     for (int k : in_facet) on_plane[static_cast<size_t>(k)] = 1;
     f.walk_found = walk_polygon(in_facet, p.edges, edges_at, on_plane, f.walk);
@@ -217,15 +248,18 @@ void build_facets(const Planes& planes, Polyhedron& p) {
     if (!three_distinct(on, p.vertices, planes.tol.vertex_merge)) continue;
     const Vec3 normal = outward_normal(planes.planes[q]);
     const int nv = static_cast<int>(in_facet.size());
-    std::vector<int> cycle(f.walk.begin(), f.walk.begin() + f.walk_found);
-    std::vector<int> sorted = cycle;
-    std::sort(sorted.begin(), sorted.end());
-    const bool closes = f.walk_found == nv && std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end() &&
-                        is_edge(cycle.back(), cycle.front());
+    // The walk closes over every vertex when it placed each once and its last vertex has an edge to its first.
+    bool closes = f.walk_found == nv && is_edge(f.walk[static_cast<size_t>(nv) - 1], f.walk[0]);
+    for (int k = 0; k < f.walk_found && closes; ++k) {
+      char& seen = on_plane[static_cast<size_t>(f.walk[static_cast<size_t>(k)])];
+      closes = seen == 0;
+      seen = 1;
+    }
+    for (int k = 0; k < f.walk_found; ++k) on_plane[static_cast<size_t>(f.walk[static_cast<size_t>(k)])] = 0;
     if (closes) {
-      for (int& k : cycle) k -= 1;
-      if (signed_area2(cycle, p.vertices, normal) < 0.0) std::reverse(cycle.begin() + 1, cycle.end());
-      f.polygon = std::move(cycle);
+      f.polygon.assign(f.walk.begin(), f.walk.begin() + nv);
+      for (int& k : f.polygon) k -= 1;
+      if (signed_area2(f.polygon, p.vertices, normal) < 0.0) std::reverse(f.polygon.begin() + 1, f.polygon.end());
     } else {
       f.polygon = by_angle(on, p.vertices, normal);
     }
@@ -234,18 +268,20 @@ void build_facets(const Planes& planes, Polyhedron& p) {
 }
 
 bool is_closed(const Polyhedron& p) {
-  std::set<std::pair<int, int>> directed;
+  std::vector<std::array<int, 2>> directed;
   std::vector<char> used(p.vertices.size(), 0);
   for (const Facet& f : p.facets) {
     const size_t n = f.polygon.size();
     for (size_t i = 0; i < n; ++i) {
-      const int a = f.polygon[i], b = f.polygon[(i + 1) % n];
-      if (!directed.insert({a, b}).second) return false;  // a side run along twice the same way
-      used[static_cast<size_t>(a)] = 1;
+      directed.push_back({f.polygon[i], f.polygon[(i + 1) % n]});
+      used[static_cast<size_t>(f.polygon[i])] = 1;
     }
   }
+  std::sort(directed.begin(), directed.end());
+  // A side run along twice the same way, or once without its way back, leaves the surface open.
+  if (std::adjacent_find(directed.begin(), directed.end()) != directed.end()) return false;
   for (const auto& [a, b] : directed)
-    if (!directed.count({b, a})) return false;
+    if (!std::binary_search(directed.begin(), directed.end(), std::array<int, 2>{b, a})) return false;
   if (std::find(used.begin(), used.end(), 0) != used.end()) return false;
   const long long V = static_cast<long long>(p.vertices.size()), E = static_cast<long long>(p.edges.size());
   return directed.size() == 2 * p.edges.size() && p.facet_count - E + V == 2;
@@ -255,6 +291,19 @@ bool is_closed(const Polyhedron& p) {
 
 double printed_value(double x, int decimals) {
   if (!std::isfinite(x)) return x;
+  // The fast way, where it is exact: with x 10^d well inside the doubles' integers and not within a few ulps of a
+  // half, its rounding is that of the exact product, and N / 10^d (both exact) divides correctly rounded to the
+  // double nearest the decimal, which is what reading the text back gives.
+  static constexpr double kPowers[] = {1.0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+  if (decimals >= 0 && decimals <= 8) {
+    const double p = kPowers[decimals];
+    const double q = x * p;
+    if (std::fabs(q) < 0x1p52) {
+      const double n = std::nearbyint(q);
+      const double off = std::fabs(std::fabs(q - std::trunc(q)) - 0.5);
+      if (off > 8.0 * 0x1p-52 * std::fmax(1.0, std::fabs(q))) return n / p;
+    }
+  }
   char buf[400];
   const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, decimals);
   if (r.ec != std::errc()) throw std::invalid_argument("printed_value: too many decimals");
