@@ -312,27 +312,30 @@ void check_atom_estimate(const Request& r) {
                     std::to_string(kMaxAtomTarget) + " a particle may have");
 }
 
-// Whitespace outside strings removed: the JSON text on one line, every token as written.
-std::string one_line(const std::string& json) {
-  std::string out(json.size(), '\0');
-  char* o = out.data();
-  bool in_string = false;
-  for (size_t i = 0; i < json.size(); ++i) {
-    const char c = json[i];
-    if (in_string) {
+// Appends `json` to `out` with the whitespace outside strings removed: the JSON text on one line, every token as
+// written.
+void append_one_line(std::string& out, const std::string& json) {
+  const size_t start = out.size();
+  out.resize(start + json.size());
+  char* o = out.data() + start;
+  const char* p = json.data();
+  const char* const end = p + json.size();
+  while (p < end) {
+    const char c = *p++;
+    if (c == '"') {
       *o++ = c;
-      if (c == '\\') {
-        *o++ = json[++i];
-      } else if (c == '"') {
-        in_string = false;
+      while (p < end) {
+        const char d = *p++;
+        *o++ = d;
+        if (d == '"') break;
+        if (d == '\\' && p < end) *o++ = *p++;
       }
-    } else if (c != ' ' && c != '\n' && c != '\t' && c != '\r') {
-      in_string = c == '"';
-      *o++ = c;
+      continue;
     }
+    *o = c;
+    o += c != ' ' && c != '\n' && c != '\t' && c != '\r';
   }
   out.resize(static_cast<size_t>(o - out.data()));
-  return out;
 }
 
 std::string error_line(const std::string& id, const std::string& message, long long line_number) {
@@ -378,7 +381,7 @@ std::string run(const Json& record, Request& r) {
     o.element = r.element;
     write_exports(o, m, 1, stem);
   }
-  return one_line(json_text(m, LengthUnit::angstrom));
+  return json_text(m, LengthUnit::angstrom);
 }
 
 }  // namespace
@@ -390,8 +393,12 @@ RecordOutput run_record(std::string_view line, long long line_number) {
   try {
     const Json record = Json::parse(line);
     try {
-      std::string summary = run(record, r);
-      return {"{\"id\":" + shown(r.id) + ",\"ok\":true,\"summary\":" + summary + "}", true};
+      const std::string summary = run(record, r);
+      std::string out = "{\"id\":" + shown(r.id) + ",\"ok\":true,\"summary\":";
+      out.reserve(out.size() + summary.size() + 1);
+      append_one_line(out, summary);
+      out += '}';
+      return {std::move(out), true};
     } catch (const RecordError& e) {
       message = e.what();
     } catch (const FileError& e) {

@@ -51,16 +51,10 @@ void write_exports(const Options& options, const Model& m, unsigned threads, con
         write_atomically(dir, name, json_text(m, options.length_unit));
         break;
       case ExportFormat::xyz:
-        if (m.atoms.filled) {
-          OutFile out = OutFile::open(dir / name);
-          write_xyz(m, out, options.element, options.length_unit, threads);
-          out.close();
-        }
-        break;
       case ExportFormat::lammps:
         if (m.atoms.filled) {
           OutFile out = OutFile::open(dir / name);
-          write_lammps(m, out, options.element, options.length_unit, threads);
+          (f == ExportFormat::xyz ? write_xyz : write_lammps)(m, out, options.element, options.length_unit, threads);
           out.close();
         }
         break;
