@@ -312,32 +312,6 @@ void check_atom_estimate(const Request& r) {
                     std::to_string(kMaxAtomTarget) + " a particle may have");
 }
 
-// Appends `json` to `out` with the whitespace outside strings removed: the JSON text on one line, every token as
-// written.
-void append_one_line(std::string& out, const std::string& json) {
-  const size_t start = out.size();
-  out.resize(start + json.size());
-  char* o = out.data() + start;
-  const char* p = json.data();
-  const char* const end = p + json.size();
-  while (p < end) {
-    const char c = *p++;
-    if (c == '"') {
-      *o++ = c;
-      while (p < end) {
-        const char d = *p++;
-        *o++ = d;
-        if (d == '"') break;
-        if (d == '\\' && p < end) *o++ = *p++;
-      }
-      continue;
-    }
-    *o = c;
-    o += c != ' ' && c != '\n' && c != '\t' && c != '\r';
-  }
-  out.resize(static_cast<size_t>(o - out.data()));
-}
-
 std::string error_line(const std::string& id, const std::string& message, long long line_number) {
   return "{\"id\":" + id + ",\"ok\":false,\"error\":" + json_string(message) + ",\"line\":" +
          std::to_string(line_number) + "}";
@@ -381,7 +355,7 @@ std::string run(const Json& record, Request& r) {
     o.element = r.element;
     write_exports(o, m, 1, stem);
   }
-  return json_text(m, LengthUnit::angstrom);
+  return json_text(m, LengthUnit::angstrom, /*atom_positions=*/false, /*one_line=*/true);
 }
 
 }  // namespace
@@ -394,11 +368,7 @@ RecordOutput run_record(std::string_view line, long long line_number) {
     const Json record = Json::parse(line);
     try {
       const std::string summary = run(record, r);
-      std::string out = "{\"id\":" + shown(r.id) + ",\"ok\":true,\"summary\":";
-      out.reserve(out.size() + summary.size() + 1);
-      append_one_line(out, summary);
-      out += '}';
-      return {std::move(out), true};
+      return {"{\"id\":" + shown(r.id) + ",\"ok\":true,\"summary\":" + summary + "}", true};
     } catch (const RecordError& e) {
       message = e.what();
     } catch (const FileError& e) {

@@ -47,8 +47,8 @@ std::string geo_text(const Model& m);    // out.solid.geo
 // out.summary.json (the fields: the README). atom_positions: also the atoms' positions, in the input's length
 // unit, as the viewer page embeds them. The atoms block carries the sites when m.sites.analysed, and the --atoms
 // factor when m.size.target > 0. A solid that is not closed has no volume, shape factors or effective radius
-// (null).
-std::string json_text(const Model& m, LengthUnit unit, bool atom_positions = false);
+// (null). one_line: the same text without the blanks and newlines of its layout (the batch mode's records).
+std::string json_text(const Model& m, LengthUnit unit, bool atom_positions = false, bool one_line = false);
 // out.atoms.xyz into `out` (extended XYZ, lengths in ångström, the rows of the cell file); with m.sites.analysed
 // each atom also carries its cn and site (properties cn:I:1, site:S:1). The lines are formatted on up to `threads`
 // threads and written in order (the same bytes for any count).

@@ -12,12 +12,24 @@ namespace tavex {
 
 namespace {
 
-// The summary's text, appended piece by piece into one string (a batch run writes one per record).
+// The summary's text, appended piece by piece into one string (a batch run writes one per record). The literal
+// pieces carry the layout, and hold no blank inside a JSON string: on one line, their blanks and newlines are left
+// out. Every other piece (strings, names, numbers) is written as it is.
 class JsonOut {
  public:
-  explicit JsonOut(size_t reserve) { s_.reserve(reserve); }
-  JsonOut& operator<<(std::string_view t) {
-    s_.append(t);
+  JsonOut(size_t reserve, bool one_line) : one_line_(one_line) { s_.reserve(reserve); }
+  JsonOut& operator<<(const char* literal) {
+    if (!one_line_) {
+      s_.append(literal);
+      return *this;
+    }
+    for (const char* p = literal; *p; ++p) {
+      if (*p != ' ' && *p != '\n') s_.push_back(*p);
+    }
+    return *this;
+  }
+  JsonOut& operator<<(const std::string& text) {
+    s_.append(text);
     return *this;
   }
   JsonOut& operator<<(char c) {
@@ -40,24 +52,25 @@ class JsonOut {
   void vec(const Vec3& v) {
     s_.push_back('[');
     num(v[0]);
-    s_.append(", ");
+    *this << ", ";
     num(v[1]);
-    s_.append(", ");
+    *this << ", ";
     num(v[2]);
     s_.push_back(']');
   }
   void ints(const std::array<int, 3>& v) {
     s_.push_back('[');
     integer(v[0]);
-    s_.append(", ");
+    *this << ", ";
     integer(v[1]);
-    s_.append(", ");
+    *this << ", ";
     integer(v[2]);
     s_.push_back(']');
   }
   std::string take() { return std::move(s_); }
 
  private:
+  bool one_line_;
   std::string s_;
 };
 
@@ -85,7 +98,7 @@ void site_fields(JsonOut& o, const Sites& t, const Inputs& inputs) {
   o.num(t.dispersion());
   o << ", \"sites\": {";
   for (int k = 0; k < kSiteKinds; ++k) {
-    o << (k ? ", " : "") << "\"" << site_name(static_cast<SiteKind>(k)) << "\": ";
+    o << (k ? ", " : "") << "\"" << std::string(site_name(static_cast<SiteKind>(k))) << "\": ";
     o.integer(t.by_kind[static_cast<size_t>(k)]);
   }
   o << "},\n            \"by_family\": {";
@@ -109,7 +122,7 @@ void site_fields(JsonOut& o, const Sites& t, const Inputs& inputs) {
 
 }  // namespace
 
-std::string json_text(const Model& m, LengthUnit unit, bool atom_positions) {
+std::string json_text(const Model& m, LengthUnit unit, bool atom_positions, bool one_line) {
   const Inputs& inputs = m.inputs;
   const Planes& planes = m.planes;
   const Polyhedron& poly = m.poly;
@@ -118,7 +131,8 @@ std::string json_text(const Model& m, LengthUnit unit, bool atom_positions) {
   const Sites& sites = m.sites;
   const SizeByAtoms& size = m.size;
   JsonOut o(4096 + 400 * planes.planes.size() + 80 * poly.vertices.size() +
-            (atom_positions ? 80 * atoms.positions.size() : 0));
+            (atom_positions ? 80 * atoms.positions.size() : 0),
+            one_line);
   // Without a closed surface there is no volume, and nothing that divides by it.
   const auto of_volume = [&](double x) {
     if (poly.closed)
