@@ -66,11 +66,12 @@ def run(tmp_path_factory):
     work = tmp_path_factory.mktemp("records")
     text = "".join(json.dumps(GOOD) + "\n" + line + "\n" for _, line, _, _ in CASES) + json.dumps(GOOD) + "\n"
     proc = batch(None, "--threads", "4", text=text, cwd=work)
-    return proc, [json.loads(l) for l in lines(proc)]
+    return proc, [json.loads(l) for l in lines(proc)], work
 
 
 def test_the_stream_goes_on(run):
-    proc, out = run
+    proc, out, work = run
+    assert list(work.iterdir()) == [], "a failed record writes nothing"
     assert proc.returncode == 1
     assert len(out) == 2 * len(CASES) + 1
     assert all(o == out[0] and o["ok"] and o["id"] == "good" for o in out[0::2])
