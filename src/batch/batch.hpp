@@ -15,6 +15,7 @@ namespace tavex {
 // The longest line taken as a record (1 MiB): a longer one is a failed record, skipped without being held, so the
 // memory of a run stays bounded whatever its input.
 inline constexpr size_t kMaxRecordBytes = size_t{1} << 20;
+inline constexpr const char* kTooLong = "the record is longer than 1 MiB";
 
 // One record's output line (no newline) and whether it is an ok record.
 struct RecordOutput {

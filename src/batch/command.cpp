@@ -48,7 +48,8 @@ const char* const kUsage =
     "  --shard I/N        keep only the lines L with (L - 1) mod N = I (0 <= I < N)\n"
     "  --first-line N     the number of the input's first line (default 1), for a piece of a longer file\n"
     "  -h, --help         this text\n"
-    "Exit status: 0 every record ok, 1 some record failed, 2 the input or the output could not be read or written.\n";
+    "Exit status: 0 every record ok, 1 some record failed, 2 the input or the output could not be read or written,\n"
+    "3 an internal error.\n";
 
 long long whole_number(std::string_view option, std::string_view text, long long least) {
   long long v = 0;

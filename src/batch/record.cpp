@@ -361,7 +361,7 @@ std::string run(const Json& record, Request& r) {
 }  // namespace
 
 RecordOutput run_record(std::string_view line, long long line_number) {
-  if (line.size() > kMaxRecordBytes) return {failed_record(line_number, "the record is longer than 1 MiB"), false};
+  if (line.size() > kMaxRecordBytes) return {failed_record(line_number, kTooLong), false};
   Request r;
   std::string message;
   try {

@@ -100,23 +100,29 @@ class Stream {
         next_line_(options.first_line) {}
 
   void work() {
-    std::vector<Item> chunk;
-    std::string text;
-    for (;;) {
-      long long seq = 0;
-      if (!take(chunk, seq)) return;
-      text.clear();
-      long long failed = 0;
-      for (const Item& item : chunk) {
-        RecordOutput r = item.too_long ? RecordOutput{failed_record(item.line, "the record is longer than 1 MiB"), false}
-                                       : run_record(item.text, item.line);
-        text += r.line;
-        text += '\n';
-        failed += r.ok ? 0 : 1;
+    try {
+      std::vector<Item> chunk;
+      std::string text;
+      for (;;) {
+        long long seq = 0;
+        if (!take(chunk, seq)) return;
+        text.clear();
+        long long failed = 0;
+        for (const Item& item : chunk) {
+          RecordOutput r = item.too_long ? RecordOutput{failed_record(item.line, kTooLong), false}
+                                         : run_record(item.text, item.line);
+          text += r.line;
+          text += '\n';
+          failed += r.ok ? 0 : 1;
+        }
+        counts_.failed += failed;
+        counts_.done += static_cast<long long>(chunk.size());
+        give(seq, text);
       }
-      counts_.failed += failed;
-      counts_.done += static_cast<long long>(chunk.size());
-      give(seq, text);
+    } catch (...) {
+      // The memory ran out between records: the run ends, as the command line's does.
+      std::lock_guard lock(in_mutex_);
+      fail(std::current_exception());
     }
   }
 
