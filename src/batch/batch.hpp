@@ -63,7 +63,7 @@ class BatchInputError : public std::runtime_error {
 void run_batch(int in, const std::string& in_name, OutFile& out, const BatchOptions& options, BatchCounts& counts);
 
 // `tavex batch ...`: argv[0] the program, argv[1] "batch". Returns the exit status: 0 every record ok, 1 some
-// failed, 2 the input or output could not be read or written (or a bad command line).
+// failed, 2 the input or output could not be read or written (or a bad command line), 3 an internal error.
 int batch_main(int argc, char** argv);
 
 }  // namespace tavex
