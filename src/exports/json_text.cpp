@@ -1,5 +1,6 @@
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,13 @@ namespace {
 // out. Every other piece (strings, names, numbers) is written as it is.
 class JsonOut {
  public:
+  struct Real {
+    double x;  // written in its shortest round-trip form; a value that is not finite as null
+  };
+  struct Int {
+    long long v;
+  };
+
   JsonOut(size_t reserve, bool one_line) : one_line_(one_line) { s_.reserve(reserve); }
   JsonOut& operator<<(const char* literal) {
     if (!one_line_) {
@@ -36,36 +44,20 @@ class JsonOut {
     s_.push_back(c);
     return *this;
   }
-  // A real in its shortest round-trip form; a value that is not finite is null.
-  void num(double x) {
-    if (!std::isfinite(x)) {
-      s_.append("null");
-      return;
-    }
+  JsonOut& operator<<(Real r) {
+    if (!std::isfinite(r.x)) return *this << "null";
     char b[32];
-    s_.append(b, static_cast<size_t>(shortest_real(b, x) - b));
+    s_.append(b, static_cast<size_t>(shortest_real(b, r.x) - b));
+    return *this;
   }
-  void integer(long long v) {
+  JsonOut& operator<<(Int i) {
     char b[24];
-    s_.append(b, static_cast<size_t>(std::to_chars(b, b + sizeof b, v).ptr - b));
+    s_.append(b, static_cast<size_t>(std::to_chars(b, b + sizeof b, i.v).ptr - b));
+    return *this;
   }
-  void vec(const Vec3& v) {
-    s_.push_back('[');
-    num(v[0]);
-    *this << ", ";
-    num(v[1]);
-    *this << ", ";
-    num(v[2]);
-    s_.push_back(']');
-  }
-  void ints(const std::array<int, 3>& v) {
-    s_.push_back('[');
-    integer(v[0]);
-    *this << ", ";
-    integer(v[1]);
-    *this << ", ";
-    integer(v[2]);
-    s_.push_back(']');
+  JsonOut& operator<<(const Vec3& v) { return *this << "[" << Real{v[0]} << ", " << Real{v[1]} << ", " << Real{v[2]} << "]"; }
+  JsonOut& operator<<(const std::array<int, 3>& v) {
+    return *this << "[" << Int{v[0]} << ", " << Int{v[1]} << ", " << Int{v[2]} << "]";
   }
   std::string take() { return std::move(s_); }
 
@@ -92,32 +84,20 @@ const char* lattice_name(int kind) {
 }
 
 void site_fields(JsonOut& o, const Sites& t, const Inputs& inputs) {
-  o << ",\n            \"surface\": ";
-  o.integer(t.surface);
-  o << ", \"dispersion\": ";
-  o.num(t.dispersion());
-  o << ", \"sites\": {";
+  using I = JsonOut::Int;
+  o << ",\n            \"surface\": " << I{t.surface} << ", \"dispersion\": " << JsonOut::Real{t.dispersion()}
+    << ", \"sites\": {";
   for (int k = 0; k < kSiteKinds; ++k) {
-    o << (k ? ", " : "") << "\"" << std::string(site_name(static_cast<SiteKind>(k))) << "\": ";
-    o.integer(t.by_kind[static_cast<size_t>(k)]);
+    o << (k ? ", " : "") << "\"" << std::string(site_name(static_cast<SiteKind>(k))) << "\": "
+      << I{t.by_kind[static_cast<size_t>(k)]};
   }
   o << "},\n            \"by_family\": {";
-  for (size_t f = 0; f < t.by_family.size(); ++f) {
-    o << (f ? ", " : "") << json_string(family_name(inputs, static_cast<int>(f))) << ": ";
-    o.integer(t.by_family[f]);
-  }
+  for (size_t f = 0; f < t.by_family.size(); ++f)
+    o << (f ? ", " : "") << json_string(family_name(inputs, static_cast<int>(f))) << ": " << I{t.by_family[f]};
   o << "},\n            \"cn_histogram\": [";
-  for (size_t k = 0; k < t.cn_histogram.size(); ++k) {
-    o << (k ? ", " : "");
-    o.integer(t.cn_histogram[k]);
-  }
+  for (size_t k = 0; k < t.cn_histogram.size(); ++k) o << (k ? ", " : "") << I{t.cn_histogram[k]};
   o << "]";
-  if (t.supported) {
-    o << ", \"interface\": ";
-    o.integer(t.interface);
-    o << ", \"perimeter\": ";
-    o.integer(t.perimeter);
-  }
+  if (t.supported) o << ", \"interface\": " << I{t.interface} << ", \"perimeter\": " << I{t.perimeter};
 }
 
 }  // namespace
@@ -133,13 +113,11 @@ std::string json_text(const Model& m, LengthUnit unit, bool atom_positions, bool
   JsonOut o(4096 + 400 * planes.planes.size() + 80 * poly.vertices.size() +
             (atom_positions ? 80 * atoms.positions.size() : 0),
             one_line);
-  // Without a closed surface there is no volume, and nothing that divides by it.
-  const auto of_volume = [&](double x) {
-    if (poly.closed)
-      o.num(x);
-    else
-      o << "null";
-  };
+  using R = JsonOut::Real;
+  using I = JsonOut::Int;
+  const auto count = [](size_t n) { return I{static_cast<long long>(n)}; };
+  // Without a closed surface there is no volume, and nothing that divides by it (null).
+  const auto of_volume = [&](double x) { return R{poly.closed ? x : std::numeric_limits<double>::quiet_NaN()}; };
   o << "{\n";
   o << "  \"tavex_version\": " << json_string(kVersion) << ",\n";
   o << "  \"length_unit\": " << json_string(length_unit_name(unit)) << ",\n";
@@ -149,19 +127,9 @@ std::string json_text(const Model& m, LengthUnit unit, bool atom_positions, bool
   if (crystal.lattice || crystal.group) {
     o << "  \"crystal\": {\"lattice\": ";
     if (const auto& l = crystal.lattice) {
-      o << "{\"a\": ";
-      o.num(l->a);
-      o << ", \"b\": ";
-      o.num(l->b);
-      o << ", \"c\": ";
-      o.num(l->c);
-      o << ", \"alpha\": ";
-      o.num(l->alpha);
-      o << ", \"beta\": ";
-      o.num(l->beta);
-      o << ", \"gamma\": ";
-      o.num(l->gamma);
-      o << ", \"hexagonal\": " << (is_hexagonal(*l) ? "true" : "false") << "}";
+      o << "{\"a\": " << R{l->a} << ", \"b\": " << R{l->b} << ", \"c\": " << R{l->c} << ", \"alpha\": " << R{l->alpha}
+        << ", \"beta\": " << R{l->beta} << ", \"gamma\": " << R{l->gamma}
+        << ", \"hexagonal\": " << (is_hexagonal(*l) ? "true" : "false") << "}";
     } else {
       o << "null";
     }
@@ -176,26 +144,12 @@ std::string json_text(const Model& m, LengthUnit unit, bool atom_positions, bool
   for (size_t k = 0; k < inputs.families.size(); ++k) {
     const Family& f = inputs.families[k];
     const ExactFamily& e = s.families[k];
-    o << (k ? "," : "") << "\n    {\"index\": ";
-    o.integer(static_cast<long long>(k) + 1);
-    o << ", \"type\": \"" << f.type << "\", \"name\": " << json_string(family_name(inputs, static_cast<int>(k)))
-      << ", \"hkl\": ";
-    o.ints(f.hkl);
-    o << ", \"label\": " << json_string(miller_label(lattice, f.hkl)) << ", \"w\": ";
-    o.num(f.w);
-    o << ", \"code\": ";
-    o.integer(f.code);
-    o << ", \"planes\": ";
-    o.integer(e.planes);
-    o << ", \"planes_on_solid\": ";
-    o.integer(e.planes_on_solid);
-    o << ", \"area\": ";
-    o.num(e.area);
-    o << ", \"area_fraction\": ";
-    o.num(e.area_fraction);
-    o << ", \"beta\": ";
-    of_volume(e.beta);
-    o << "}";
+    o << (k ? "," : "") << "\n    {\"index\": " << count(k + 1) << ", \"type\": \"" << f.type
+      << "\", \"name\": " << json_string(family_name(inputs, static_cast<int>(k))) << ", \"hkl\": " << f.hkl
+      << ", \"label\": " << json_string(miller_label(lattice, f.hkl)) << ", \"w\": " << R{f.w}
+      << ", \"code\": " << I{f.code} << ", \"planes\": " << I{e.planes} << ", \"planes_on_solid\": "
+      << I{e.planes_on_solid} << ", \"area\": " << R{e.area} << ", \"area_fraction\": " << R{e.area_fraction}
+      << ", \"beta\": " << of_volume(e.beta) << "}";
   }
   o << "\n  ],\n";
 
@@ -204,115 +158,61 @@ std::string json_text(const Model& m, LengthUnit unit, bool atom_positions, bool
     const Plane& pl = planes.planes[p];
     const ExactFacet& f = s.facets[p];
     const std::vector<int>& polygon = poly.facets[p].polygon;
-    o << (p ? "," : "") << "\n    {\"index\": ";
-    o.integer(static_cast<long long>(p) + 1);
-    o << ", \"family\": ";
-    o.integer(pl.family + 1);
-    o << ", \"type\": \"" << pl.type << "\", \"hkl\": ";
-    o.ints(pl.hkl);
-    o << ", \"label\": " << json_string(miller_label(lattice, pl.hkl)) << ", \"normal\": ";
-    o.vec(f.normal);
-    o << ", \"w\": ";
-    o.num(pl.w);
-    o << ", \"area\": ";
-    o.num(f.area);
-    o << ", \"beta\": ";
-    of_volume(f.beta);
-    o << ", \"barycenter\": ";
+    o << (p ? "," : "") << "\n    {\"index\": " << count(p + 1) << ", \"family\": " << I{pl.family + 1}
+      << ", \"type\": \"" << pl.type << "\", \"hkl\": " << pl.hkl << ", \"label\": "
+      << json_string(miller_label(lattice, pl.hkl)) << ", \"normal\": " << f.normal << ", \"w\": " << R{pl.w}
+      << ", \"area\": " << R{f.area} << ", \"beta\": " << of_volume(f.beta) << ", \"barycenter\": ";
     if (polygon.empty())
       o << "null";
     else
-      o.vec(f.barycentre);
+      o << f.barycentre;
     o << ", \"vertices\": [";
-    for (size_t i = 0; i < polygon.size(); ++i) {
-      o << (i ? ", " : "");
-      o.integer(polygon[i]);
-    }
+    for (size_t i = 0; i < polygon.size(); ++i) o << (i ? ", " : "") << I{polygon[i]};
     o << "]}";
   }
   o << "\n  ],\n";
 
   o << "  \"vertices\": [";
-  for (size_t v = 0; v < poly.vertices.size(); ++v) {
-    o << (v ? "," : "") << "\n    ";
-    o.vec(poly.vertices[v]);
-  }
+  for (size_t v = 0; v < poly.vertices.size(); ++v) o << (v ? "," : "") << "\n    " << poly.vertices[v];
   o << "\n  ],\n";
 
   o << "  \"edges\": [";
   for (size_t e = 0; e < poly.edges.size(); ++e) {
-    o << (e ? ", " : "") << (e % 8 == 0 ? "\n    " : "") << "[";
-    o.integer(poly.edges[e][0]);
-    o << ", ";
-    o.integer(poly.edges[e][1]);
-    o << "]";
+    o << (e ? ", " : "") << (e % 8 == 0 ? "\n    " : "") << "[" << I{poly.edges[e][0]} << ", "
+      << I{poly.edges[e][1]} << "]";
   }
   o << "\n  ],\n";
 
-  o << "  \"solid\": {\"closed\": " << (poly.closed ? "true" : "false") << ", \"faces\": ";
-  o.integer(poly.facet_count);
-  o << ", \"edges\": ";
-  o.integer(static_cast<long long>(poly.edges.size()));
-  o << ", \"vertices\": ";
-  o.integer(static_cast<long long>(poly.vertices.size()));
-  o << ",\n            \"area\": ";
-  o.num(s.area);
-  o << ", \"volume\": ";
-  of_volume(s.volume);
-  o << ", \"surface_energy\": ";
-  o.num(s.surface_energy);
-  o << ", \"weighted_surface_energy\": ";
-  o.num(s.weighted_surface_energy);
-  o << ",\n            \"anisotropy\": ";
-  o.num(s.anisotropy);
-  o << ", \"shape_factor\": ";
-  of_volume(s.shape_factor);
-  o << ", \"effective_radius\": ";
-  of_volume(s.effective_radius);
-  o << ", \"edge_length\": ";
-  o.num(s.edge_length);
-  o << "},\n";
+  o << "  \"solid\": {\"closed\": " << (poly.closed ? "true" : "false") << ", \"faces\": " << I{poly.facet_count}
+    << ", \"edges\": " << count(poly.edges.size()) << ", \"vertices\": " << count(poly.vertices.size())
+    << ",\n            \"area\": " << R{s.area} << ", \"volume\": " << of_volume(s.volume)
+    << ", \"surface_energy\": " << R{s.surface_energy} << ", \"weighted_surface_energy\": "
+    << R{s.weighted_surface_energy} << ",\n            \"anisotropy\": " << R{s.anisotropy}
+    << ", \"shape_factor\": " << of_volume(s.shape_factor) << ", \"effective_radius\": "
+    << of_volume(s.effective_radius) << ", \"edge_length\": " << R{s.edge_length} << "},\n";
 
   if (s.base) {
-    o << "  \"base\": {\"plane\": ";
-    o.integer(planes.base + 1);
-    o << ", \"height\": ";
-    o.num(s.base->height);
-    o << ", \"height_above_base\": ";
-    o.num(s.base->height_above_base);
-    o << ", \"base_area\": ";
-    o.num(s.base->base_area);
-    o << ", \"aspect_ratio\": ";
-    o.num(s.base->aspect_ratio);
-    o << "},\n";
+    o << "  \"base\": {\"plane\": " << I{planes.base + 1} << ", \"height\": " << R{s.base->height}
+      << ", \"height_above_base\": " << R{s.base->height_above_base} << ", \"base_area\": " << R{s.base->base_area}
+      << ", \"aspect_ratio\": " << R{s.base->aspect_ratio} << "},\n";
   } else {
     o << "  \"base\": null,\n";
   }
 
   if (atoms.filled) {
-    o << "  \"atoms\": {\"lattice\": " << json_string(lattice_name(atoms.lattice.kind)) << ", \"lattice_constant\": ";
-    o.num(atoms.lattice.a);
-    if (atoms.lattice.kind == 5) {
-      o << ", \"c\": ";
-      o.num(atoms.lattice.c);
-    }
-    o << ", \"count\": ";
-    o.integer(static_cast<long long>(atoms.positions.size()));
+    o << "  \"atoms\": {\"lattice\": " << json_string(lattice_name(atoms.lattice.kind)) << ", \"lattice_constant\": "
+      << R{atoms.lattice.a};
+    if (atoms.lattice.kind == 5) o << ", \"c\": " << R{atoms.lattice.c};
+    o << ", \"count\": " << count(atoms.positions.size());
     if (size.target > 0) {
-      o << ", \"size\": {\"target\": ";
-      o.integer(size.target);
-      o << ", \"factor\": ";
-      o.num(size.factor);
-      o << ", \"count\": ";
-      o.integer(size.count);
-      o << "}";
+      o << ", \"size\": {\"target\": " << I{size.target} << ", \"factor\": " << R{size.factor} << ", \"count\": "
+        << I{size.count} << "}";
     }
     if (sites.analysed) site_fields(o, sites, inputs);
     if (atom_positions) {
       o << ", \"positions\": [";
       for (size_t r = 0; r < atoms.positions.size(); ++r) {
-        o << (r ? ", " : "") << (r % 4 == 0 ? "\n    " : "");
-        o.vec(atoms.positions[atoms.atom_of_row(r)]);
+        o << (r ? ", " : "") << (r % 4 == 0 ? "\n    " : "") << atoms.positions[atoms.atom_of_row(r)];
       }
       o << "\n  ]";
     }
