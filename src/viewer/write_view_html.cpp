@@ -19,7 +19,8 @@ constexpr std::string_view head =
 
 }  // namespace
 
-void write_view_html(const std::filesystem::path& dir, const std::string& title, const std::string& data_json) {
+void write_view_html(const std::filesystem::path& dir, const std::string& title, const std::string& data_json,
+                     const std::string& name) {
   require_viewer();
   const ViewBundle bundle = view_bundle();
   const std::string shown = escape_html(title);
@@ -41,7 +42,7 @@ void write_view_html(const std::filesystem::path& dir, const std::string& title,
   for (std::string_view chunk : bundle.chunks) page += chunk;
   page += "</script>\n</body>\n</html>\n";
   // Replaced atomically, as every result file is.
-  ResultFile out = ResultFile::open(dir / "out.view.html");
+  ResultFile out = ResultFile::open(dir / name);
   out.put(page);
   out.close();
 }
