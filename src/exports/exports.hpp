@@ -40,7 +40,8 @@ std::string json_string(const std::string& text);
 // The writers, each from the model's polyhedron and exact measures. Each returns the bytes of its file;
 // write_exports writes them.
 std::string stl_bytes(const Model& m);   // out.solid.stl
-std::string obj_text(const Model& m);    // out.solid.obj
+// out.solid.obj; its materials are those of the file mtl_name, beside it.
+std::string obj_text(const Model& m, const std::string& mtl_name = "out.solid.mtl");
 std::string mtl_text(const Inputs& inputs);  // out.solid.mtl
 std::string vtk_text(const Model& m);    // out.solid.vtk
 std::string geo_text(const Model& m);    // out.solid.geo
