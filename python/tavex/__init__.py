@@ -70,6 +70,8 @@ def _real(value, what):
 def _count(natoms):
     if isinstance(natoms, bool) or not isinstance(natoms, numbers.Integral):
         raise _error(f"natoms: {natoms!r} is not a whole number", natoms)
+    if natoms < 1:
+        raise _error(f"natoms {natoms}: the atom count must be at least 1", natoms, UsageError)
     return int(natoms)
 
 
