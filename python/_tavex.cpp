@@ -151,36 +151,37 @@ Handle build(const std::vector<FacetTuple>& facets, const std::string& lattice, 
   return {std::move(m)};
 }
 
-// The families of the legacy input files, read as the command line reads them: the control file (when given) and
-// the facet file in `dir`, where the caller put copies (mode 1 rewrites the facet file it reads).
-py::dict read_legacy(const std::string& dir, const std::string& facet_name, bool has_control,
+// The families of the legacy input files, read and checked as the command line reads them, with the engine's
+// messages: the facet file at `facet_path` (named `display`), and the control file Input_TAVEX.input in
+// `control_dir` when that is not empty (its title, mode 1 and filling; its facet file name is not used).
+py::dict read_legacy(const std::string& facet_path, const std::string& display, const std::string& control_dir,
                      const std::string& lattice, const std::string& point_group) {
   Inputs inputs;
   std::optional<Fill> fill;
-  std::string console_text;
   {
     py::gil_scoped_release free;
-    OutFile console;  // the dialogue goes to memory: a stop's lines become the error's message
-    const OutputDir out(dir);
+    OutFile console;  // the control file's echo goes to memory
     try {
-      inputs.crystal = settle_crystal(lattice, point_group);
-      if (has_control) inputs.control = read_control_file(out, console);
-      inputs.control.facet_file = facet_name;
-      double c = 0.0;
-      if (inputs.crystal.lattice) c = fill_from_cell(*inputs.crystal.lattice, inputs.control, console);
-      read_facet_file(out, console, inputs);
-      const Control& k = inputs.control;
-      if (k.do_atomistic != 0) {
-        if (k.lattice_kind == 5 && c == 0.0)
+      const Crystal crystal = settle_crystal(lattice, point_group);
+      Control control;
+      if (!control_dir.empty()) control = read_control_file(OutputDir(control_dir), console);
+      control.facet_file = display;
+      const double c = crystal.lattice ? fill_from_cell(*crystal.lattice, control, console) : 0.0;
+      inputs = make_inputs(read_family_lines(facet_path, display), crystal, control);
+      if (control.do_atomistic != 0) {
+        if (control.lattice_kind == 5 && c == 0.0)
           throw UsageError("type_lattice 5 in the control file needs c: give lattice='hexagonal:a,c'");
-        check_lattice_constant(k.lattice_constant);
-        fill = Fill{k.lattice_kind, k.lattice_constant, c, k.sort_atoms != 0};
+        check_lattice_constant(control.lattice_constant);
+        fill = Fill{control.lattice_kind, control.lattice_constant, c, control.sort_atoms != 0};
       }
     } catch (const Stop& s) {
+      // A bad control value: the last line the legacy dialogue printed names it.
       console.flush();
       std::string text = s.has_text() ? s.text() : console.memory();
       while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-      throw InputError(text);
+      const size_t line = text.rfind('\n');
+      if (line != std::string::npos) text = text.substr(line + 1);
+      throw InputError(text.substr(text.find_first_not_of(' ') == std::string::npos ? 0 : text.find_first_not_of(' ')));
     } catch (const FileError& e) {
       // A read error names the file and the line: the command line's words without its "tavex: ".
       std::string text = e.what();
@@ -436,7 +437,7 @@ PYBIND11_MODULE(_tavex, mod) {
   mod.def("build", &build, py::arg("facets"), py::arg("lattice"), py::arg("point_group"), py::arg("title") = "",
           py::arg("diameter") = 0.0, py::arg("volume") = 0.0, py::arg("natoms") = 0,
           py::arg("rounding") = "closest", py::arg("fill") = py::none(), py::arg("threads") = 1);
-  mod.def("read_legacy", &read_legacy, py::arg("dir"), py::arg("facet_name"), py::arg("has_control"),
+  mod.def("read_legacy", &read_legacy, py::arg("facet_path"), py::arg("display"), py::arg("control_dir"),
           py::arg("lattice"), py::arg("point_group"));
   mod.def("holohedry", &holohedry_of, py::arg("lattice"));
   mod.def("lattice_info", &lattice_info, py::arg("lattice"));

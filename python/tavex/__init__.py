@@ -477,7 +477,7 @@ def from_facet_file(path, control=None, lattice=None, point_group=None):
 
     control: a control file (Input_TAVEX.input) whose title, mode 1 (w = factor_modulus * d_hkl) and atomistic
         filling apply (its line 2, the facet file's name, is replaced by `path`); without one each w is read as
-        written and there is no filling. The files are read, never rewritten (mode 1 works on a copy).
+        written and there is no filling. The files are read, never rewritten (in mode 1 neither).
     lattice, point_group: as --lattice and --point-group (without them, the integer normals and each family's
         multiplicity code).
     With the filling on in the control file, summary() carries the atoms and their sites as the command line's
@@ -492,12 +492,13 @@ def from_facet_file(path, control=None, lattice=None, point_group=None):
             raise FileNotFoundError(f"{control}: no such control file")
     lattice = lattice or ""
     point_group = point_group or ""
-    with tempfile.TemporaryDirectory(prefix="tavex-") as d:
-        name = os.path.basename(path)
-        shutil.copyfile(path, os.path.join(d, name))
-        if control is not None:
+    if control is None:
+        r = _tavex.read_legacy(path, path, "", lattice, point_group)
+    else:
+        # The control file is read under its fixed name: a copy in a folder of its own.
+        with tempfile.TemporaryDirectory(prefix="tavex-") as d:
             shutil.copyfile(control, os.path.join(d, "Input_TAVEX.input"))
-        r = _tavex.read_legacy(d, name, control is not None, lattice, point_group)
+            r = _tavex.read_legacy(path, path, d, lattice, point_group)
     p = Particle.__new__(Particle)
     facets = [tuple(f) for f in r["families"]]
     forms = [(h, k, l) for (_, h, k, l, _, _) in facets]

@@ -70,6 +70,15 @@ void rewrite_facet_file(const Inputs& inputs, OutFile& console, const std::files
 
 }  // namespace
 
+std::vector<FamilyInput> read_family_lines(const std::filesystem::path& path, const std::string& display) {
+  FreeReader r(path, display);
+  int num_letti = 0;
+  r.read({FreeReader::integer(num_letti, "num_letti (the number of families)")});
+  std::vector<FamilyInput> families;
+  for (int i = 1; i <= num_letti; ++i) families.push_back(read_family_line(r, i));
+  return families;
+}
+
 void read_facet_file(const OutputDir& dir, OutFile& console, Inputs& inputs) {
   const std::string& display = inputs.control.facet_file;
   if (display.empty()) throw FileError("Input_TAVEX.input, line 2: the facet file name is blank");

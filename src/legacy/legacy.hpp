@@ -3,6 +3,7 @@
 // of its console dialogue, all from the engine's results. None of these computes geometry.
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <thread>
 #include <string>
 #include <vector>
@@ -33,6 +34,11 @@ Control read_control_file(const OutputDir& dir, OutFile& console);
 // Errors: FileError (exit 2) on a blank name, a missing file or a bad field; Stop (exit 1) on bad content (the
 // engine's InputError, answered with the legacy lines).
 void read_facet_file(const OutputDir& dir, OutFile& console, Inputs& inputs);
+
+// The families of the facet file at `path` (named `display` in messages) as written, unchecked: the count on line 1,
+// then one family a line, read as read_facet_file reads them. For callers that settle them themselves.
+// Errors: FileError on a missing file or a bad field.
+std::vector<FamilyInput> read_family_lines(const std::filesystem::path& path, const std::string& display);
 
 // The legacy answer to an engine InputError: its lines on `console`, then the Stop it ends the run with (a text
 // for standard error, or none).

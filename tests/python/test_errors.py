@@ -35,6 +35,31 @@ BAD = [
 ]
 
 
+def facet_file(tmp_path, text):
+    path = tmp_path / "f.facets"
+    path.write_text(text)
+    return path
+
+
+# Legacy facet files: where the family is, and what.
+BAD_FILES = [
+    ("a negative value", "2\nS 1 1 1 w 1.0 x 1\nS 1 0 0 w -1.5 x 1\n", "line 3: family 2: the value -1.5"),
+    ("a field that is not a number", "1\nS 1 1 1 w one x 1\n", "line 2: expected a finite real"),
+    ("an unknown code", "1\nS 1 1 1 w 1.0 x 7\n", "line 2: family 1: the multiplicity code 7"),
+    ("a zero index", "1\nS 0 0 0 w 1.0 x 1\n", "line 2: family 1: the indices (0 0 0)"),
+    ("too few families", "3\nS 1 1 1 w 1.0 x 1\n", "f.facets"),
+]
+
+
+@pytest.mark.parametrize("what, text, named", BAD_FILES, ids=[b[0] for b in BAD_FILES])
+def test_bad_facet_files(capfd, tmp_path, what, text, named):
+    path = facet_file(tmp_path, text)
+    with pytest.raises(tavex.InputError) as e:
+        tavex.from_facet_file(path)
+    assert str(e.value).startswith(str(path)) and named in str(e.value)
+    assert capfd.readouterr() == ("", "")
+
+
 @pytest.mark.parametrize("what, call, named", BAD, ids=[b[0] for b in BAD])
 def test_bad_input_raises_naming_the_value(capfd, what, call, named):
     with pytest.raises(ValueError) as e:
@@ -63,6 +88,11 @@ def test_the_messages_are_the_command_lines(cli):
             call()
         return str(e.value)
 
+    bad_field = cli.root / "field.facets"
+    bad_field.write_text("2\nS 1 1 1 w 1.0 x 1\nS 1 0 0 w one x 1\n")
+    ours = message(lambda: tavex.from_facet_file(bad_field))
+    assert "tavex: " + ours == cli_message(["S 1 1 1 w 1.0 x 1", "S 1 0 0 w one x 1"]).replace("p.facets",
+                                                                                             str(bad_field))
     ours = message(lambda: tavex.Particle({(1, 1, 1): 1.0}, point_group="m-4m"))
     assert "tavex: " + ours == cli_message([family_line("S", (1, 1, 1), 1.0)], ["--point-group", "m-4m"])
     ours = message(lambda: tavex.Particle({(1, 1, 1): 1.0}, lattice="cubic:0"))
