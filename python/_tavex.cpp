@@ -4,6 +4,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -292,12 +293,13 @@ py::dict atoms(const Handle& h) {
   py::dict d;
   d["positions"] = vec3_array(at.positions, &at);
   py::array_t<int> cn(static_cast<py::ssize_t>(n));
-  py::list site;
+  py::array_t<std::uint8_t> site(static_cast<py::ssize_t>(n));  // SiteKind values: the package names them
   auto c = cn.mutable_unchecked<1>();
+  auto k = site.mutable_unchecked<1>();
   for (size_t r = 0; r < n; ++r) {
     const size_t i = at.atom_of_row(r);
     c(static_cast<py::ssize_t>(r)) = s.analysed ? s.cn[i] : 0;
-    site.append(s.analysed ? std::string(site_name(s.kind[i])) : std::string());
+    k(static_cast<py::ssize_t>(r)) = s.analysed ? static_cast<std::uint8_t>(s.kind[i]) : std::uint8_t{0};
   }
   d["cn"] = cn;
   d["site"] = site;
@@ -443,4 +445,7 @@ PYBIND11_MODULE(_tavex, mod) {
   mod.def("lattice_info", &lattice_info, py::arg("lattice"));
   mod.def("viewer_available", &viewer_available);
   mod.attr("__version__") = kVersion;
+  py::list sites;
+  for (int k = 0; k < kSiteKinds; ++k) sites.append(std::string(site_name(static_cast<SiteKind>(k))));
+  mod.attr("site_names") = sites;
 }

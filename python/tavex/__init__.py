@@ -37,6 +37,7 @@ _KIND_NAMES = {1: "sc", 2: "bcc", 3: "fcc", 4: "diamond", 5: "hexagonal"}
 _FORMATS = {".stl": "stl", ".obj": "obj", ".vtk": "vtk", ".geo": "geo", ".json": "json", ".html": "html",
             ".xyz": "xyz", ".lmp": "lammps"}
 _ROUNDINGS = ("closest", "above", "below")
+_SITE_NAMES = np.array(_tavex.site_names)
 
 
 def _error(message, value=None, kind=InputError):
@@ -390,7 +391,7 @@ class Particle:
         n = data["count"]
         out = Atoms(numbers=np.full(n, atomic_numbers[element]), positions=data["positions"], pbc=False)
         out.arrays["cn"] = data["cn"]
-        out.arrays["site"] = np.array(data["site"], dtype="<U6")
+        out.arrays["site"] = _SITE_NAMES[data["site"]]
         out.info.update(structure=_KIND_NAMES[fill[0]], lattice_constant=fill[1], factor=data["factor"], count=n,
                         surface=data["surface"], dispersion=data["dispersion"])
         if target:
