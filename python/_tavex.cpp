@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,8 +75,6 @@ void raise_with(PyObject* type, const std::string& message, const char* reason, 
   error.attr("value") = value.empty() ? py::object(py::none()) : py::object(py::str(value));
   PyErr_SetObject(type, error.ptr());
 }
-
-struct Handle;
 
 // The fill of a construction: the legacy lattice kind (1 sc, 2 bcc, 3 fcc, 4 diamond, 5 simple hexagonal), its
 // constant, c for kind 5, the rows by falling z.

@@ -457,6 +457,11 @@ class Particle:
         mtl = stem + ".mtl" if fmt == "obj" else ""
         model.write(fmt, path, mtl, os.path.basename(mtl), element, int(threads))
 
+    def __reduce__(self):
+        # Pickled by its inputs (for process pools): the construction is repeated, with the same result.
+        return (_rebuilt, (self._forms, self._facets, self._lattice, self._point_group, self._title, self._fill,
+                           self.factor))
+
     def _repr_html_(self):
         """The viewer page inline in a notebook: an iframe whose srcdoc is the page (no network)."""
         if not _tavex.viewer_available():
@@ -471,6 +476,12 @@ class Particle:
         forms = sum(1 for t, *_ in self._facets if t == "S")
         return (f"<tavex.Particle: {forms} form{'s' if forms != 1 else ''}, {m['faces']} facets, {m['edges']} "
                 f"edges, {m['vertices']} vertices, {shape}>")
+
+
+def _rebuilt(forms, facets, lattice, point_group, title, fill, factor):
+    p = Particle.__new__(Particle)
+    p._set(forms, facets, lattice, point_group, title, fill, None, factor)
+    return p
 
 
 def from_facet_file(path, control=None, lattice=None, point_group=None):

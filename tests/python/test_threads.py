@@ -1,7 +1,8 @@
 """Eight Python threads over 2,000 particles give the results one thread gives (the engine runs without the GIL;
 how much faster is a benchmark row, bench/python_bench.py)."""
 import random
-from concurrent.futures import ThreadPoolExecutor
+import pickle
+from concurrent.futures import ProcessPoolExecutor, ThreadPoolExecutor
 
 import numpy as np
 
@@ -50,3 +51,19 @@ def test_atoms_and_files_from_threads(tmp_path):
         threaded = list(pool.map(fill, sizes))
     for (a1, f1), (a2, f2) in zip(serial, threaded):
         assert np.array_equal(a1, a2) and f1 == f2
+
+
+def particle(energies):
+    return tavex.Particle(energies, lattice="cubic:4.08").scaled(diameter=30.0)
+
+
+def test_particles_cross_processes():
+    """A Particle pickles by its inputs: one made in a worker process is the one made here."""
+    sets = particles(40, seed=7)
+    with ProcessPoolExecutor(max_workers=4) as pool:
+        made = list(pool.map(particle, sets))
+    for e, p in zip(sets, made):
+        here = particle(e)
+        assert p.summary() == here.summary() and p.factor == here.factor
+    q = pickle.loads(pickle.dumps(made[0]))
+    assert q.summary() == made[0].summary() and np.array_equal(q.vertices, made[0].vertices)
