@@ -142,12 +142,14 @@ def threads(tavex, rounds, rows):
     pool = ThreadPoolExecutor(max_workers=8)
     assert list(pool.map(one, sets)) == [one(e) for e in sets]
     times = contest({"serial": lambda: [one(e) for e in sets], "threads": lambda: list(pool.map(one, sets))},
-                    max(3, rounds // 3), budget=0.0)
+                    rounds, budget=0.0)
     pool.shutdown()
     med = {k: statistics.median(v) for k, v in times.items()}
     share = 1 / ratio(times, "serial", "threads")
+    shares = sorted(t / s for s, t in zip(times["serial"], times["threads"]))
     rows.append(("2000 particles, one thread", fmt(med["serial"]), f"{fmt(med['serial'] / 2000)} a particle", ""))
-    rows.append(("  8 threads (ThreadPoolExecutor)", fmt(med["threads"]), f"{share:.2f} of one thread",
+    rows.append(("  8 threads (ThreadPoolExecutor)", fmt(med["threads"]),
+                 f"{share:.2f} of one thread ({shares[0]:.2f} to {shares[-1]:.2f} over the rounds)",
                  "<= 1/3 on 15 cores"))
     return {"threads": share <= 1 / 3}
 

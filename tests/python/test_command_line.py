@@ -10,7 +10,7 @@ from pathlib import Path
 import numpy as np
 import pytest
 
-from conftest import COBALT, GOLD, RUTILE, SOURCE_DIR, family_line, gold_lines, tavex
+from conftest import BINARY, COBALT, GOLD, RUTILE, SOURCE_DIR, family_line, gold_lines, tavex
 
 TITLE = "gold, {111} and {100}"
 
@@ -103,13 +103,8 @@ def test_from_facet_file_is_the_legacy_run(tmp_path, example):
     words, kw = gallery_args(example)
     facet = next(d.glob("*.facets"))
     p = tavex.from_facet_file(facet, control=d / "Input_TAVEX.input", **kw)
-    subprocess.run([tavex_binary(), "-C", str(d), "--export", "json", *words], check=True, capture_output=True)
+    subprocess.run([BINARY, "-C", str(d), "--export", "json", *words], check=True, capture_output=True)
     assert p.summary() == json.loads((d / "out.summary.json").read_text())
-
-
-def tavex_binary():
-    from conftest import BINARY
-    return BINARY
 
 
 def test_mode_1_and_b_values_as_the_legacy_run_without_rewriting_the_file(cli):

@@ -1,10 +1,11 @@
 """Bad input raises tavex.InputError, a ValueError, naming the value, with the command line's words; nothing is
 printed."""
 import math
+import subprocess
 
 import pytest
 
-from conftest import GOLD, family_line, tavex
+from conftest import BINARY, GOLD, family_line, tavex
 
 # (what, the call, a text the message holds)
 BAD = [
@@ -73,8 +74,6 @@ def test_the_messages_are_the_command_lines(cli):
     """The same cell and group on the command line: its words after "tavex: ". (A bad family is answered there by
     the legacy run's own lines instead.)"""
     def cli_message(lines, args=()):
-        import subprocess
-        from conftest import BINARY
         d = cli.root / f"bad{len(list(cli.root.iterdir()))}"
         d.mkdir()
         (d / "p.facets").write_text(f"{len(lines)}\n" + "\n".join(lines) + "\n")
