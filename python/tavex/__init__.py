@@ -49,6 +49,8 @@ def _error(message, value=None, kind=InputError):
 
 def _miller(key):
     """(h, k, l) of a form as given: three integers, or four (h, k, i, l) with i = -(h + k)."""
+    if type(key) is tuple and len(key) == 3 and all(type(i) is int for i in key):
+        return key
     try:
         t = tuple(key)
     except TypeError:
@@ -63,6 +65,8 @@ def _miller(key):
 
 
 def _real(value, what):
+    if type(value) is float:
+        return value
     if isinstance(value, bool) or not isinstance(value, numbers.Real):
         raise _error(f"{what}: {value!r} is not a number", value)
     return float(value)
