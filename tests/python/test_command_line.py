@@ -103,8 +103,11 @@ def test_from_facet_file_is_the_legacy_run(tmp_path, example):
     words, kw = gallery_args(example)
     facet = next(d.glob("*.facets"))
     p = tavex.from_facet_file(facet, control=d / "Input_TAVEX.input", **kw)
-    subprocess.run([BINARY, "-C", str(d), "--export", "json", *words], check=True, capture_output=True)
+    subprocess.run([BINARY, "-C", str(d), "--export", "json,html", *words], check=True, capture_output=True)
     assert p.summary() == json.loads((d / "out.summary.json").read_text())
+    # The page carries the atoms, in the cell file's rows, when the control file fills the solid.
+    p.write(tmp_path / "view.html")
+    assert (tmp_path / "view.html").read_bytes() == (d / "out.view.html").read_bytes()
 
 
 def test_mode_1_and_b_values_as_the_legacy_run_without_rewriting_the_file(cli):
