@@ -21,6 +21,10 @@ void require_viewer();
 void write_view_html(const std::filesystem::path& dir, const std::string& title, const std::string& data_json,
                      const std::string& name = "out.view.html");
 
+// The page write_view_html writes, as text (a notebook shows it inline). Throws FileError when the build has no
+// page script (naming what was missing).
+std::string view_html_text(const std::string& title, const std::string& data_json);
+
 // Text for HTML element content and attribute values: & < > " ' as character references.
 std::string escape_html(std::string_view text);
 

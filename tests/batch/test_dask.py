@@ -11,11 +11,9 @@ import pytest
 from batchtest import batch, jsonl, lines
 from test_stream import mixed
 
-tavex = pytest.importorskip("tavex", reason="the tavex Python module is not on PYTHONPATH (TAVEX_PYTHON_MODULE_DIR)")
-if not hasattr(tavex, "batch"):
-    pytest.skip("this tavex Python module has no batch()", allow_module_level=True)
-db = pytest.importorskip("dask.bag")
-distributed = pytest.importorskip("distributed")
+import dask.bag as db
+import distributed
+import tavex
 
 
 def records_and_expected(path, seed):
