@@ -3,16 +3,17 @@
 # coloured by crystal form ({111}, {100}, ..., the base facet) and shaded by their tilt to the light,
 # the edges that face the viewer in black, the atoms on top where the example fills the solid. It also
 # keeps each run's 3D page as <example>.view.html and photographs it with headless chromium into
-# <example>-view.png (900 x 600), when tavex carries the page script and chromium is installed.
+# <example>-view.png (1200 x 800: the toolbar on one line), when tavex carries the page script and chromium is installed.
 #
 #   bash scripts/render-examples.sh [output-dir]          default output dir: build/gallery
 #   TAVEX=path/to/tavex bash scripts/render-examples.sh   default binary: build/tavex
 #   EXAMPLES="cube" bash scripts/render-examples.sh       only these examples (default: all)
 #   CHROMIUM=path/to/chromium bash scripts/render-examples.sh  default: chromium on PATH
 #
-# An example that needs command-line options keeps them in a file `options` (one line of words, e.g.
-# "--lattice hexagonal:2.507,4.069 --point-group 6/mmm"); it then also writes out.summary.json, whose
-# Cartesian normals and Miller labels name and shade the facets (its indices are not Cartesian).
+# Every run also writes out.summary.json: its families' forms and colours (the palette of the viewer page and
+# the OBJ materials) name and colour the facets, its Cartesian outward normals shade them. An example that
+# needs command-line options keeps them in a file `options` (one line of words, e.g.
+# "--lattice hexagonal:2.507,4.069 --point-group 6/mmm").
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 tavex=$(realpath -m "${TAVEX:-$root/build/tavex}")
@@ -25,81 +26,51 @@ rot_x=62
 rot_z=28
 
 # Writes gallery-facets.xyz, gallery-edges.xyz and the gnuplot script (on standard output) that draws
-# the run in the current directory into $2, titled $1. Reads the facet file and TAVEX's outputs.
+# the run in the current directory into $2, titled $1, from TAVEX's outputs.
 gallery_script() {
-  local title=$1 png=$2 facets atoms=0
-  facets=$(awk 'NR == 2 { gsub(/^[ \t]*["\047]?|["\047]?[ \t].*$/, ""); print; exit }' Input_TAVEX.input)
+  local title=$1 png=$2 atoms=0
   [ -s out.atomistic-inside-gnuplot.xyz ] && atoms=1
-  local json=""
-  [ -s out.summary.json ] && json=out.summary.json
-  awk -v title="$title" -v png="$png" -v rx="$rot_x" -v rz="$rot_z" -v atoms="$atoms" -v json="$json" '
-    function gcd(a, b,   t) { while (b) { t = b; b = a % b; a = t } return a }
-    function abs(a) { return a < 0 ? -a : a }
-    # The crystal form of a family: its indices without signs, largest first, divided by their gcd.
-    function form(h, k, l,   a, b, c, t, g) {
-      a = abs(h); b = abs(k); c = abs(l)
-      if (a < b) { t = a; a = b; b = t }
-      if (b < c) { t = b; b = c; c = t }
-      if (a < b) { t = a; a = b; b = t }
-      g = gcd(gcd(a, b), c); a /= g; b /= g; c /= g
-      return a < 10 ? "{" a b c "}" : "{" a " " b " " c "}"
-    }
+  awk -v title="$title" -v png="$png" -v rx="$rot_x" -v rz="$rot_z" -v atoms="$atoms" -v json=out.summary.json '
     function hex(s,   i, v) { v = 0; for (i = 1; i <= length(s); i++) v = v * 16 + index("0123456789abcdef", substr(s, i, 1)) - 1; return v }
-    # Colour of form c shaded by f in [0, 1], as a 24-bit integer.
-    function shade(c, f,   rgb) {
-      rgb = palette[(c - 1) % 8 + 1]
+    # Colour "#rrggbb" shaded by f in [0, 1], as a 24-bit integer.
+    function shade(rgb, f) {
       return int(hex(substr(rgb, 2, 2)) * f) * 65536 + int(hex(substr(rgb, 4, 2)) * f) * 256 + int(hex(substr(rgb, 6, 2)) * f)
     }
     # Cosine between the outward normal of plane p and (x, y, z).
-    function facing(p, x, y, z,   s, m) {
-      s = type[p] == "B" ? -1 : 1
+    function facing(p, x, y, z,   m) {
       m = sqrt(n[p, 1] ^ 2 + n[p, 2] ^ 2 + n[p, 3] ^ 2) * sqrt(x * x + y * y + z * z)
-      return s * (n[p, 1] * x + n[p, 2] * y + n[p, 3] * z) / m
+      return (n[p, 1] * x + n[p, 2] * y + n[p, 3] * z) / m
     }
     BEGIN {
-      split("#e0a526 #3b6fc4 #44a35a #c44e4e #8a5cc4 #d07a2a #3aa6a6 #8c8c8c", palette, " ")
       pi = atan2(0, -1); a = rx * pi / 180; b = rz * pi / 180
       # Towards the viewer, and towards a light above the viewer.
       vx = sin(a) * sin(b); vy = -sin(a) * cos(b); vz = cos(a)
       lx = vx; ly = vy; lz = vz + 0.8
-      # A run with options: each family is one form, named by its label; the normals are Cartesian.
-      while (json != "" && (getline line < json) > 0) {
+      # The summary: the form and colour of each family, the outward normal of each plane.
+      while ((getline line < json) > 0) {
         if (line ~ /"(families|planes)": \[/) section = line ~ /families/ ? "f" : "p"
         if (!match(line, /"index": [0-9]+/)) continue
         i = substr(line, RSTART + 9, RLENGTH - 9)
-        if (section == "f" && match(line, /"label": "[^"]*"/)) {
-          lab = substr(line, RSTART + 10, RLENGTH - 11); gsub(/^\(|\)$/, "", lab)
-          if (lab ~ /^[-0-9]( -?[0-9])*$/) gsub(/ /, "", lab)
-          famlabel[i] = "{" lab "}"
+        if (section == "f" && match(line, /"form": "[^"]*", "colour": "#[0-9a-f]+"/)) {
+          split(substr(line, RSTART, RLENGTH), fc, "\"")
+          name = line ~ /"type": "B"/ ? "base " fc[4] : fc[4]
+          if (!(name in formcolour)) { formcolour[name] = fc[8]; formname[++nforms] = name }
+          famcolour[i] = fc[8]
         }
         if (section == "p" && match(line, /"normal": \[[^]]*\]/)) {
           split(substr(line, RSTART + 11, RLENGTH - 12), jc, ", ")
-          jn[i, 1] = jc[1]; jn[i, 2] = jc[2]; jn[i, 3] = jc[3]; jsonnormal[i] = 1
+          n[i, 1] = jc[1]; n[i, 2] = jc[2]; n[i, 3] = jc[3]
         }
       }
     }
-    FILENAME == ARGV[1] && FNR == 1 { nfam = $1; next }
-    FILENAME == ARGV[1] && FNR <= nfam + 1 {
-      name = $1 == "B" ? "base (" $2 " " $3 " " $4 ")" : (FNR - 1) in famlabel ? famlabel[FNR - 1] : form($2, $3, $4)
-      if (!(name in colour)) { colour[name] = ++nforms; formname[nforms] = name }
-      famcolour[FNR - 1] = colour[name]
-      next
-    }
-    FILENAME == ARGV[2] { for (i = 0; i < $1; i++) planecolour[++np] = famcolour[FNR]; next }
-    FILENAME == ARGV[3] && FNR > 1 {
-      p = FNR - 1; type[p] = $1
-      # The summary gives outward normals: that of a base plane is turned back, as facing() turns it again.
-      if (p in jsonnormal) { sg = $1 == "B" ? -1 : 1; for (i = 1; i <= 3; i++) n[p, i] = sg * jn[p, i] }
-      else { n[p, 1] = $2; n[p, 2] = $3; n[p, 3] = $4 }
-      next
-    }
+    FILENAME == ARGV[1] { for (i = 0; i < $1; i++) planecolour[++np] = famcolour[FNR]; next }
     # An edge is seen when one of its planes faces the viewer.
-    FILENAME == ARGV[4] && FNR > 4 && $0 !~ /Direction/ {
+    FILENAME == ARGV[2] && FNR > 4 && $0 !~ /Direction/ {
       ne++
       for (i = 7; i <= NF; i++) if (facing($i, vx, vy, vz) > 1e-9) seen[ne] = 1
       next
     }
-    FILENAME == ARGV[5] {
+    FILENAME == ARGV[3] {
       if (NF >= 3) {
         for (i = 1; i <= 3; i++) {
           if (!boxed || $i < lo[i]) lo[i] = $i
@@ -110,7 +81,7 @@ gallery_script() {
       if (seen[int((FNR - 1) / 4) + 1]) print (NF >= 3 ? $1 " " $2 " " $3 : "") > "gallery-edges.xyz"
       next
     }
-    FILENAME == ARGV[6] {
+    FILENAME == ARGV[4] {
       if ($0 ~ /^#/ || NF < 4) { print > "gallery-facets.xyz"; next }
       f = facing($4, lx, ly, lz); f = 0.5 + 0.5 * (f > 0 ? f : 0)
       print $1, $2, $3, shade(planecolour[$4], f) > "gallery-facets.xyz"
@@ -134,7 +105,7 @@ gallery_script() {
       print "set key top right"
       print "set pm3d depthorder"
       printf "splot \"gallery-facets.xyz\" u 1:2:3:4 w pm3d lc rgb variable %s notitle", (atoms ? "fs transparent solid 0.3" : "")
-      for (c = 1; c <= nforms; c++) printf ", keyentry w boxes fs solid lc rgb \"%s\" t \"%s\"", palette[(c - 1) % 8 + 1], formname[c]
+      for (c = 1; c <= nforms; c++) printf ", keyentry w boxes fs solid lc rgb \"%s\" t \"%s\"", formcolour[formname[c]], formname[c]
       print ""
       print "set title \" \"; unset key"
       printf "splot \"gallery-edges.xyz\" w l lc rgb \"black\" lw 1.5 notitle"
@@ -144,7 +115,7 @@ gallery_script() {
       print "unset multiplot"
       print "unset output"
     }
-  ' "$facets" out.groups.dat out.normals-multiplicity.txt out.edges_length.dat out.gnuplot.xyz out.colored-surfaces.xyz
+  ' out.groups.dat out.edges_length.dat out.gnuplot.xyz out.colored-surfaces.xyz
 }
 
 # Options of an example's run: the atomistic one is gold with lengths in nm.
@@ -158,7 +129,7 @@ screenshot() {
                "--host-resolver-rules=MAP * ~NOTFOUND" --no-first-run --no-default-browser-check
                --disable-background-networking --disable-component-update --disable-sync --disable-extensions)
   [ "$(id -u)" != 0 ] || flags+=(--no-sandbox)  # chromium refuses to start as root otherwise
-  timeout 300 "$chromium" "${flags[@]}" --virtual-time-budget=5000 --window-size=900,600 --screenshot="$2" \
+  timeout 300 "$chromium" "${flags[@]}" --virtual-time-budget=5000 --window-size=1200,800 --screenshot="$2" \
     "$1" > "$3/chromium.log" 2>&1 < /dev/null && [ -s "$2" ]
 }
 
@@ -167,13 +138,13 @@ run_tavex() {
   local opts=$2
   if [ "$pages" = 1 ]; then
     # shellcheck disable=SC2086
-    "$tavex" -C "$1" --export html $opts > "$1/tavex.log" 2>&1 && return 0
+    "$tavex" -C "$1" --export html,json $opts > "$1/tavex.log" 2>&1 && return 0
     grep -q "built without the viewer page" "$1/tavex.log" || return 1
     echo "render-examples: $(tail -n 1 "$1/tavex.log"); the pages are left out" >&2
     pages=0
   fi
   # shellcheck disable=SC2086
-  "$tavex" -C "$1" $opts > "$1/tavex.log" 2>&1
+  "$tavex" -C "$1" --export json $opts > "$1/tavex.log" 2>&1
 }
 
 status=0
@@ -188,7 +159,7 @@ for dir in "$root"/examples/*/; do
     if [ -f "$input" ]; then cp "$input" "$scratch/"; fi
   done
   opts="${run_options[$name]:-}"
-  [ -f "$dir/options" ] && opts="$opts $(cat "$dir/options") --export json"
+  [ -f "$dir/options" ] && opts="$opts $(cat "$dir/options")"
   if ! run_tavex "$scratch" "$opts"; then
     echo "render-examples: $name: tavex failed, see $scratch/tavex.log" >&2
     status=1

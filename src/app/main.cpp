@@ -8,6 +8,7 @@
 
 #include "app/cli.hpp"
 #include "app/run.hpp"
+#include "batch/batch.hpp"
 
 // A standard stream closed by the caller would hand its descriptor to the first
 // file the run opens, and console text would end up in a result file.
@@ -31,9 +32,11 @@ static void tune_allocator() {
 int main(int argc, char** argv) {
   // A file-size limit then makes the write fail ("File too large", naming the file) instead of killing the run.
   std::signal(SIGXFSZ, SIG_IGN);
-  tune_allocator();
   reserve_standard_streams();
   if (argc >= 2 && std::string_view(argv[1]) == "shape") return tavex::shape_main(argc, argv);
+  // The batch mode's records allocate on every thread at once: it keeps the allocator's own settings.
+  if (argc >= 2 && std::string_view(argv[1]) == "batch") return tavex::batch_main(argc, argv);
+  tune_allocator();
   tavex::Options options;
   try {
     options = tavex::parse_options(argc, argv);

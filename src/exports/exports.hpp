@@ -47,15 +47,19 @@ double length_in_unit(double x, LengthUnit from, LengthUnit to);
 // The writers, each from the model's polyhedron and exact measures, its lengths in `unit` (the export unit, which
 // each header states where the format has one). Each returns the bytes of its file; write_exports writes them.
 std::string stl_bytes(const Model& m, LengthUnit unit);   // out.solid.stl
-std::string obj_text(const Model& m, LengthUnit unit);    // out.solid.obj
+// out.solid.obj; its material library is named mtl_name (the batch mode names the files of a record by its id).
+std::string obj_text(const Model& m, LengthUnit unit, const std::string& mtl_name = "out.solid.mtl");
 std::string mtl_text(const Inputs& inputs);               // out.solid.mtl
 std::string vtk_text(const Model& m, LengthUnit unit);    // out.solid.vtk
 std::string geo_text(const Model& m, LengthUnit unit);    // out.solid.geo
 // out.summary.json (the fields: the README), its lengths in `unit`; input_unit: the unit of the run's input and
 // legacy files. atom_positions: also the atoms' positions, as the viewer page embeds them. The atoms block carries
 // the sites when m.sites.analysed, and the --atoms factor when m.size.target > 0. A solid that is not closed has no
-// volume, shape factors or effective radius (null).
-std::string json_text(const Model& m, LengthUnit unit, LengthUnit input_unit, bool atom_positions = false);
+// volume, shape factors or effective radius (null). one_line: the same text without the blanks and newlines of its
+// layout (the batch mode's records).
+std::string json_text(const Model& m, LengthUnit unit, LengthUnit input_unit, bool atom_positions = false,
+                      bool one_line = false);
+
 // out.atoms.xyz into `xyz` (extended XYZ, the rows of the cell file, in the frame of atom_box: its size the Lattice,
 // pbc="F F F", its offset stated; with m.sites.analysed each atom also carries its cn and site, properties
 // cn:I:1, site:S:1) and out.atoms.lmp into `lammps` (LAMMPS data, atom_style atomic, one atom type: its mass with the
@@ -75,12 +79,17 @@ struct AtomBox {
 };
 AtomBox atom_box(const Model& m, LengthUnit unit);
 
+// The file of a format: with no stem the command line's name (out.solid.stl, out.solid.obj, out.solid.vtk,
+// out.solid.geo, out.summary.json, out.atoms.xyz, out.atoms.lmp, out.view.html), else <stem> and that name's
+// extension (the batch mode's <id>.stl, ..., <id>.json, <id>.lmp, <id>.html).
+std::string export_file_name(ExportFormat format, const std::string& stem = {});
+// The material file beside the OBJ file: out.solid.mtl, or <stem>.mtl.
+std::string mtl_file_name(const std::string& stem = {});
+
 // Writes every format in options.exports (already resolved against the run, see resolve_exports) into
-// options.dir: out.solid.stl, out.solid.obj + out.solid.mtl, out.solid.vtk, out.solid.geo,
-// out.summary.json, out.atoms.xyz, out.atoms.lmp, out.view.html (the page embeds the summary and the atoms),
-// from the finished model (its sites and --atoms size when the run computed them), every length in
-// options.export_unit (the model's are in options.length_unit).
-// Throws FileError when a file cannot be written.
-void write_exports(const Options& options, const Model& model, unsigned threads = 1);
+// options.dir under the names of export_file_name(format, stem) (the OBJ with its material file; the page embeds
+// the summary and the atoms), from the finished model (its sites and --atoms size when the run computed them), every
+// length in options.export_unit (the model's are in options.length_unit).// Throws FileError when a file cannot be written.
+void write_exports(const Options& options, const Model& model, unsigned threads = 1, const std::string& stem = {});
 
 }  // namespace tavex

@@ -1,23 +1,72 @@
+#include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/cli.hpp"
 #include "app/version.hpp"
 #include "tavex/crystal.hpp"
-#include "exports/cat.hpp"
 #include "exports/exports.hpp"
+#include "exports/form_palette.hpp"
 
 namespace tavex {
 
 namespace {
 
-std::string num(double x) { return std::isfinite(x) ? format_real(x) : "null"; }
+// The summary's text, appended piece by piece into one string (a batch run writes one per record). The literal
+// pieces carry the layout, and hold no blank inside a JSON string: on one line, their blanks and newlines are left
+// out. Every other piece (strings, names, numbers) is written as it is.
+class JsonOut {
+ public:
+  struct Real {
+    double x;  // written in its shortest round-trip form; a value that is not finite as null
+  };
+  struct Int {
+    long long v;
+  };
 
-std::string vec(const Vec3& v) { return cat("[", num(v[0]), ", ", num(v[1]), ", ", num(v[2]), "]"); }
+  JsonOut(size_t reserve, bool one_line) : one_line_(one_line) { s_.reserve(reserve); }
+  JsonOut& operator<<(const char* literal) {
+    if (!one_line_) {
+      s_.append(literal);
+      return *this;
+    }
+    for (const char* p = literal; *p; ++p) {
+      if (*p != ' ' && *p != '\n') s_.push_back(*p);
+    }
+    return *this;
+  }
+  JsonOut& operator<<(const std::string& text) {
+    s_.append(text);
+    return *this;
+  }
+  JsonOut& operator<<(char c) {
+    s_.push_back(c);
+    return *this;
+  }
+  JsonOut& operator<<(Real r) {
+    if (!std::isfinite(r.x)) return *this << "null";
+    char b[32];
+    s_.append(b, static_cast<size_t>(shortest_real(b, r.x) - b));
+    return *this;
+  }
+  JsonOut& operator<<(Int i) {
+    char b[24];
+    s_.append(b, static_cast<size_t>(std::to_chars(b, b + sizeof b, i.v).ptr - b));
+    return *this;
+  }
+  JsonOut& operator<<(const Vec3& v) { return *this << "[" << Real{v[0]} << ", " << Real{v[1]} << ", " << Real{v[2]} << "]"; }
+  JsonOut& operator<<(const std::array<int, 3>& v) {
+    return *this << "[" << Int{v[0]} << ", " << Int{v[1]} << ", " << Int{v[2]} << "]";
+  }
+  std::string take() { return std::move(s_); }
 
-std::string ints(const std::array<int, 3>& v) {
-  return cat("[", std::to_string(v[0]), ", ", std::to_string(v[1]), ", ", std::to_string(v[2]), "]");
-}
+ private:
+  bool one_line_;
+  std::string s_;
+};
 
 const char* lattice_name(int kind) {
   switch (kind) {
@@ -36,74 +85,82 @@ const char* lattice_name(int kind) {
   }
 }
 
-std::string lls(const std::array<long long, 3>& v) {
-  return cat("[", std::to_string(v[0]), ", ", std::to_string(v[1]), ", ", std::to_string(v[2]), "]");
-}
-
-// The symbols of the species as the atom exports write them (--element for a lattice that names none).
-std::vector<std::string> json_symbols(const Atoms& atoms) {
-  if (!atoms.lattice.symbols.empty()) return atoms.lattice.symbols;
-  return {};
-}
-
-std::string species_fields(const Model& m) {
+// A structure's species: symbols (null when the run names none), counts, and with the sites their surface atoms
+// and bulk counts.
+void species_fields(JsonOut& o, const Model& m) {
+  using I = JsonOut::Int;
   const Atoms& atoms = m.atoms;
   const int n = atoms.lattice.species_count();
   std::vector<long long> count(static_cast<size_t>(n), 0);
   for (size_t i = 0; i < atoms.positions.size(); ++i) ++count[static_cast<size_t>(atoms.species_of(i))];
-  const std::vector<std::string> symbols = json_symbols(atoms);
-  std::string o = ", \"species\": [";
-  for (int k = 0; k < n; ++k) {
-    o += cat(k ? ", " : "", "{\"index\": ", std::to_string(k + 1), ", \"symbol\": ",
-             symbols.empty() ? std::string("null") : json_string(symbols[static_cast<size_t>(k)]), ", \"count\": ",
-             std::to_string(count[static_cast<size_t>(k)]));
-    if (m.sites.analysed && static_cast<size_t>(k) < m.sites.species_bulk.size())
-      o += cat(", \"surface\": ", std::to_string(m.sites.species_surface[static_cast<size_t>(k)]),
-               ", \"bulk_count\": ", std::to_string(m.sites.species_bulk[static_cast<size_t>(k)]));
-    o += "}";
+  const std::vector<std::string>& symbols = atoms.lattice.symbols;
+  o << ", \"species\": [";
+  for (size_t k = 0; k < static_cast<size_t>(n); ++k) {
+    o << (k ? ", " : "") << "{\"index\": " << I{static_cast<long long>(k) + 1} << ", \"symbol\": "
+      << (k < symbols.size() ? json_string(symbols[k]) : std::string("null")) << ", \"count\": " << I{count[k]};
+    if (m.sites.analysed && k < m.sites.species_bulk.size())
+      o << ", \"surface\": " << I{m.sites.species_surface[k]} << ", \"bulk_count\": " << I{m.sites.species_bulk[k]};
+    o << "}";
   }
-  return o + "]";
+  o << "]";
 }
 
-std::string size_field(const Model& m) {
+// The size asked for (an atom count, a diameter or a volume), the factor and what it reached.
+void size_field(JsonOut& o, const Model& m) {
+  using R = JsonOut::Real;
+  using I = JsonOut::Int;
   const SizeByAtoms& z = m.size;
-  if (z.target <= 0 && z.diameter <= 0.0 && z.volume <= 0.0) return "  \"size\": null,\n";
-  const char* measure = z.target > 0 ? "atoms" : z.volume > 0.0 ? "volume" : "diameter";
-  std::string o = cat("  \"size\": {\"measure\": \"", measure, "\", \"target\": ");
-  if (z.target > 0) {
-    o += cat(std::to_string(z.target), ", \"rounding\": \"", rounding_name(z.rounding), "\"");
-  } else {
-    o += num(z.volume > 0.0 ? z.volume : z.diameter) + ", \"reached\": " + num(z.reached);
+  if (z.target <= 0 && z.diameter <= 0.0 && z.volume <= 0.0) {
+    o << "  \"size\": null,\n";
+    return;
   }
-  o += ", \"factor\": " + num(z.factor) + ", \"count\": " +
-       (m.atoms.filled ? std::to_string(m.atoms.positions.size()) : std::string("null")) + "},\n";
-  return o;
+  o << "  \"size\": {\"measure\": \"" << std::string(z.target > 0 ? "atoms" : z.volume > 0.0 ? "volume" : "diameter")
+    << "\", \"target\": ";
+  if (z.target > 0) {
+    o << I{z.target} << ", \"rounding\": \"" << std::string(rounding_name(z.rounding)) << "\"";
+  } else {
+    o << R{z.volume > 0.0 ? z.volume : z.diameter} << ", \"reached\": " << R{z.reached};
+  }
+  o << ", \"factor\": " << R{z.factor} << ", \"count\": ";
+  if (m.atoms.filled)
+    o << I{static_cast<long long>(m.atoms.positions.size())};
+  else
+    o << "null";
+  o << "},\n";
 }
 
-std::string site_fields(const Sites& t, const Inputs& inputs) {
-  std::string o = cat(",\n            \"surface\": ", std::to_string(t.surface), ", \"dispersion\": ",
-                      num(t.dispersion()), ", \"bulk_count\": ", std::to_string(t.bulk_count), ", \"sites\": {");
+// The direction an open plane set leaves open, null for a closed solid.
+void open_field(JsonOut& o, const OpenDirection& d) {
+  using I = JsonOut::Int;
+  if (!d.open) {
+    o << "null";
+    return;
+  }
+  o << "{\"uvw\": [" << I{d.uvw[0]} << ", " << I{d.uvw[1]} << ", " << I{d.uvw[2]} << "], \"both_ways\": "
+    << (d.both_ways ? "true" : "false") << ", \"form\": " << d.form << ", \"text\": "
+    << json_string(open_direction_text(d)) << "}";
+}
+
+void site_fields(JsonOut& o, const Sites& t, const Inputs& inputs) {
+  using I = JsonOut::Int;
+  o << ",\n            \"surface\": " << I{t.surface} << ", \"dispersion\": " << JsonOut::Real{t.dispersion()}
+    << ", \"bulk_count\": " << I{t.bulk_count} << ", \"sites\": {";
   for (int k = 0; k < kSiteKinds; ++k) {
-    o += cat(k ? ", " : "", "\"", site_name(static_cast<SiteKind>(k)), "\": ",
-             std::to_string(t.by_kind[static_cast<size_t>(k)]));
+    o << (k ? ", " : "") << "\"" << std::string(site_name(static_cast<SiteKind>(k))) << "\": "
+      << I{t.by_kind[static_cast<size_t>(k)]};
   }
-  o += "},\n            \"by_family\": {";
-  for (size_t f = 0; f < t.by_family.size(); ++f) {
-    o += cat(f ? ", " : "", json_string(family_name(inputs, static_cast<int>(f))), ": ",
-             std::to_string(t.by_family[f]));
-  }
-  o += "},\n            \"cn_histogram\": [";
-  for (size_t k = 0; k < t.cn_histogram.size(); ++k) o += cat(k ? ", " : "", std::to_string(t.cn_histogram[k]));
-  o += "]";
-  if (t.supported) {
-    o += cat(", \"interface\": ", std::to_string(t.interface), ", \"perimeter\": ", std::to_string(t.perimeter));
-  }
-  return o;
+  o << "},\n            \"by_family\": {";
+  for (size_t f = 0; f < t.by_family.size(); ++f)
+    o << (f ? ", " : "") << json_string(family_name(inputs, static_cast<int>(f))) << ": " << I{t.by_family[f]};
+  o << "},\n            \"cn_histogram\": [";
+  for (size_t k = 0; k < t.cn_histogram.size(); ++k) o << (k ? ", " : "") << I{t.cn_histogram[k]};
+  o << "]";
+  if (t.supported) o << ", \"interface\": " << I{t.interface} << ", \"perimeter\": " << I{t.perimeter};
 }
 
 }  // namespace
 
-std::string json_text(const Model& m, LengthUnit unit, LengthUnit input_unit, bool atom_positions) {
+std::string json_text(const Model& m, LengthUnit unit, LengthUnit input_unit, bool atom_positions, bool one_line) {
   const Inputs& inputs = m.inputs;
   const Planes& planes = m.planes;
   const Polyhedron& poly = m.poly;
@@ -111,136 +168,161 @@ std::string json_text(const Model& m, LengthUnit unit, LengthUnit input_unit, bo
   const Atoms& atoms = m.atoms;
   const Sites& sites = m.sites;
   const SizeByAtoms& size = m.size;
+  JsonOut o(4096 + 400 * planes.planes.size() + 80 * poly.vertices.size() +
+            (atom_positions ? 80 * atoms.positions.size() : 0),
+            one_line);
+  using R = JsonOut::Real;
+  using I = JsonOut::Int;
+  const auto count = [](size_t n) { return I{static_cast<long long>(n)}; };
   // The facet values read as surface energies: the energy fields are in their unit, the total in eV.
   const bool energies = m.energies.unit != EnergyUnit::none;
-  // Without a closed surface there is no volume, and nothing that divides by it.
-  const auto of_volume = [&](double x) { return poly.closed ? num(x) : std::string("null"); };
-  std::string o = "{\n";
-  o += "  \"tavex_version\": " + json_string(kVersion) + ",\n";
-  o += "  \"length_unit\": " + json_string(length_unit_name(unit)) + ",\n";
-  o += "  \"input_length_unit\": " + json_string(length_unit_name(input_unit)) + ",\n";
-  o += "  \"title\": " + json_string(inputs.control.title) + ",\n";
+  // Without a closed surface there is no volume, and nothing that divides by it (null).
+  const auto of_volume = [&](double x) { return R{poly.closed ? x : std::numeric_limits<double>::quiet_NaN()}; };
+  o << "{\n";
+  o << "  \"tavex_version\": " << json_string(kVersion) << ",\n";
+  o << "  \"length_unit\": " << json_string(length_unit_name(unit)) << ",\n";
+  o << "  \"input_length_unit\": " << json_string(length_unit_name(input_unit)) << ",\n";
+  o << "  \"title\": " << json_string(inputs.control.title) << ",\n";
 
   const Crystal& crystal = inputs.crystal;
   if (crystal.lattice || crystal.group) {
-    o += "  \"crystal\": {\"lattice\": ";
+    o << "  \"crystal\": {\"lattice\": ";
     if (const auto& l = crystal.lattice) {
-      o += cat("{\"a\": ", num(l->a), ", \"b\": ", num(l->b), ", \"c\": ", num(l->c), ", \"alpha\": ", num(l->alpha),
-               ", \"beta\": ", num(l->beta), ", \"gamma\": ", num(l->gamma), ", \"hexagonal\": ",
-               is_hexagonal(*l) ? "true" : "false", "}");
+      o << "{\"a\": " << R{l->a} << ", \"b\": " << R{l->b} << ", \"c\": " << R{l->c} << ", \"alpha\": " << R{l->alpha}
+        << ", \"beta\": " << R{l->beta} << ", \"gamma\": " << R{l->gamma}
+        << ", \"hexagonal\": " << (is_hexagonal(*l) ? "true" : "false") << "}";
     } else {
-      o += "null";
+      o << "null";
     }
-    o += ", \"point_group\": " + (crystal.group ? json_string(crystal.group->symbol) : std::string("null")) + "},\n";
+    o << ", \"point_group\": " << (crystal.group ? json_string(crystal.group->symbol) : std::string("null")) << "},\n";
   } else {
-    o += "  \"crystal\": null,\n";
+    o << "  \"crystal\": null,\n";
   }
 
   // Miller labels of the --lattice cell (four indices on a hexagonal one); cubic:1 without the option.
   const CrystalLattice lattice = inputs.crystal.lattice ? *inputs.crystal.lattice : parse_lattice("");
-  o += "  \"families\": [";
+  const std::vector<FamilyForm> forms = family_forms(inputs);
+  o << "  \"families\": [";
   for (size_t k = 0; k < inputs.families.size(); ++k) {
     const Family& f = inputs.families[k];
     const ExactFamily& e = s.families[k];
-    o += std::string(k ? "," : "") + "\n    {\"index\": " + std::to_string(k + 1) + ", \"type\": \"" + f.type +
-         "\", \"name\": " + json_string(family_name(inputs, static_cast<int>(k))) + ", \"hkl\": " + ints(f.hkl) +
-         ", \"label\": " + json_string(miller_label(lattice, f.hkl)) +
-         ", \"w\": " + num(f.w) + ", \"code\": " + std::to_string(f.code) +
-         ", \"planes\": " + std::to_string(e.planes) + ", \"planes_on_solid\": " + std::to_string(e.planes_on_solid) +
-         ", \"area\": " + num(e.area) + ", \"area_fraction\": " + num(e.area_fraction) + ", \"beta\": " + of_volume(e.beta) +
-         (energies ? ", \"energy\": " + num(m.energies.families[k]) : std::string()) + "}";
+    o << (k ? "," : "") << "\n    {\"index\": " << count(k + 1) << ", \"type\": \"" << f.type
+      << "\", \"name\": " << json_string(family_name(inputs, static_cast<int>(k))) << ", \"hkl\": " << f.hkl
+      << ", \"label\": " << json_string(miller_label(lattice, f.hkl)) << ", \"form\": " << json_string(forms[k].form)
+      << ", \"colour\": " << json_string(forms[k].colour) << ", \"w\": " << R{f.w}
+      << ", \"code\": " << I{f.code} << ", \"planes\": " << I{e.planes} << ", \"planes_on_solid\": "
+      << I{e.planes_on_solid} << ", \"area\": " << R{e.area} << ", \"area_fraction\": " << R{e.area_fraction}
+      << ", \"beta\": " << of_volume(e.beta);
+    if (energies) o << ", \"energy\": " << R{m.energies.families[k]};
+    o << "}";
   }
-  o += "\n  ],\n";
+  o << "\n  ],\n";
 
-  o += "  \"planes\": [";
+  o << "  \"planes\": [";
   for (size_t p = 0; p < planes.planes.size(); ++p) {
     const Plane& pl = planes.planes[p];
     const ExactFacet& f = s.facets[p];
     const std::vector<int>& polygon = poly.facets[p].polygon;
-    std::string verts;
-    for (size_t i = 0; i < polygon.size(); ++i) verts += (i ? ", " : "") + std::to_string(polygon[i]);
-    o += std::string(p ? "," : "") + "\n    {\"index\": " + std::to_string(p + 1) +
-         ", \"family\": " + std::to_string(pl.family + 1) + ", \"type\": \"" + pl.type + "\", \"hkl\": " + ints(pl.hkl) +
-         ", \"label\": " + json_string(miller_label(lattice, pl.hkl)) +
-         ", \"normal\": " + vec(f.normal) + ", \"w\": " + num(pl.w) + ", \"area\": " + num(f.area) +
-         ", \"beta\": " + of_volume(f.beta) + ", \"barycenter\": " + (polygon.empty() ? "null" : vec(f.barycentre)) +
-         ", \"vertices\": [" + verts + "]" + (energies ? ", \"energy\": " + num(m.energies.planes[p]) : std::string()) +
-         "}";
+    o << (p ? "," : "") << "\n    {\"index\": " << count(p + 1) << ", \"family\": " << I{pl.family + 1}
+      << ", \"type\": \"" << pl.type << "\", \"hkl\": " << pl.hkl << ", \"label\": "
+      << json_string(miller_label(lattice, pl.hkl)) << ", \"normal\": " << f.normal << ", \"w\": " << R{pl.w}
+      << ", \"area\": " << R{f.area} << ", \"beta\": " << of_volume(f.beta) << ", \"barycenter\": ";
+    if (polygon.empty())
+      o << "null";
+    else
+      o << f.barycentre;
+    o << ", \"vertices\": [";
+    for (size_t i = 0; i < polygon.size(); ++i) o << (i ? ", " : "") << I{polygon[i]};
+    o << "]";
+    if (energies) o << ", \"energy\": " << R{m.energies.planes[p]};
+    o << "}";
   }
-  o += "\n  ],\n";
+  o << "\n  ],\n";
 
-  o += "  \"vertices\": [";
-  for (size_t v = 0; v < poly.vertices.size(); ++v) o += std::string(v ? "," : "") + "\n    " + vec(poly.vertices[v]);
-  o += "\n  ],\n";
+  o << "  \"vertices\": [";
+  for (size_t v = 0; v < poly.vertices.size(); ++v) o << (v ? "," : "") << "\n    " << poly.vertices[v];
+  o << "\n  ],\n";
 
-  o += "  \"edges\": [";
+  o << "  \"edges\": [";
   for (size_t e = 0; e < poly.edges.size(); ++e) {
-    o += std::string(e ? ", " : "") + (e % 8 == 0 ? "\n    " : "") + "[" + std::to_string(poly.edges[e][0]) + ", " +
-         std::to_string(poly.edges[e][1]) + "]";
+    o << (e ? ", " : "") << (e % 8 == 0 ? "\n    " : "") << "[" << I{poly.edges[e][0]} << ", "
+      << I{poly.edges[e][1]} << "]";
   }
-  o += "\n  ],\n";
+  o << "\n  ],\n";
 
-  o += "  \"solid\": {\"closed\": " + std::string(poly.closed ? "true" : "false") +
-       ", \"faces\": " + std::to_string(poly.facet_count) + ", \"edges\": " + std::to_string(poly.edges.size()) +
-       ", \"vertices\": " + std::to_string(poly.vertices.size()) + ",\n            \"area\": " + num(s.area) +
-       ", \"volume\": " + of_volume(s.volume) + ", \"surface_energy\": " +
-       num(energies ? m.energies.total_ev : s.surface_energy) +
-       ", \"weighted_surface_energy\": " + num(energies ? m.energies.weighted : s.weighted_surface_energy) +
-       (energies ? cat(", \"energy_unit\": \"", energy_unit_name(m.energies.unit), "\", \"surface_energy_unit\": \"eV\"")
-                 : std::string()) +
-       ",\n            \"anisotropy\": " +
-       num(s.anisotropy) + ", \"shape_factor\": " + of_volume(s.shape_factor) +
-       ", \"effective_radius\": " + of_volume(s.effective_radius) + ", \"edge_length\": " + num(s.edge_length) +
-       ",\n            \"open_direction\": " +
-       (m.open.open ? cat("{\"uvw\": ", lls(m.open.uvw), ", \"both_ways\": ", m.open.both_ways ? "true" : "false",
-                          ", \"form\": ", ints(m.open.form), ", \"text\": ", json_string(open_direction_text(m.open)), "}")
-                    : std::string("null")) +
-       "},\n";
-  o += size_field(m);
+  o << "  \"solid\": {\"closed\": " << (poly.closed ? "true" : "false") << ", \"faces\": " << I{poly.facet_count}
+    << ", \"edges\": " << count(poly.edges.size()) << ", \"vertices\": " << count(poly.vertices.size())
+    << ",\n            \"area\": " << R{s.area} << ", \"volume\": " << of_volume(s.volume)
+    << ", \"surface_energy\": " << R{energies ? m.energies.total_ev : s.surface_energy}
+    << ", \"weighted_surface_energy\": " << R{energies ? m.energies.weighted : s.weighted_surface_energy};
+  if (energies)
+    o << ", \"energy_unit\": \"" << std::string(energy_unit_name(m.energies.unit))
+      << "\", \"surface_energy_unit\": \"eV\"";
+  o << ",\n            \"anisotropy\": " << R{s.anisotropy}
+    << ", \"shape_factor\": " << of_volume(s.shape_factor) << ", \"effective_radius\": "
+    << of_volume(s.effective_radius) << ", \"edge_length\": " << R{s.edge_length}
+    << ",\n            \"open_direction\": ";
+  open_field(o, m.open);
+  o << "},\n";
+  size_field(o, m);
 
   if (s.base) {
-    o += "  \"base\": {\"plane\": " + std::to_string(planes.base + 1) + ", \"height\": " + num(s.base->height) +
-         ", \"height_above_base\": " + num(s.base->height_above_base) + ", \"base_area\": " + num(s.base->base_area) +
-         ", \"aspect_ratio\": " + num(s.base->aspect_ratio) +
-         ", \"distance\": " +
-         num(m.interface.placed ? m.interface.distance : -planes.planes[static_cast<size_t>(planes.base)].w) +
-         ", \"base_width\": " + num(s.base->base_width) +
-         (m.interface.placed ? cat(", \"interface_energy\": ", num(m.interface.energy), ", \"free\": ",
-                                   m.interface.free ? "true" : "false")
-                             : std::string()) +
-         "},\n";
+    o << "  \"base\": {\"plane\": " << I{planes.base + 1} << ", \"height\": " << R{s.base->height}
+      << ", \"height_above_base\": " << R{s.base->height_above_base} << ", \"base_area\": " << R{s.base->base_area}
+      << ", \"aspect_ratio\": " << R{s.base->aspect_ratio} << ", \"distance\": "
+      << R{m.interface.placed ? m.interface.distance : -planes.planes[static_cast<size_t>(planes.base)].w}
+      << ", \"base_width\": " << R{s.base->base_width};
+    if (m.interface.placed)
+      o << ", \"interface_energy\": " << R{m.interface.energy} << ", \"free\": " << (m.interface.free ? "true" : "false");
+    o << "},\n";
   } else {
-    o += "  \"base\": null,\n";
+    o << "  \"base\": null,\n";
   }
 
   if (atoms.filled) {
     const bool structure = atoms.lattice.kind == 0;
-    o += "  \"atoms\": {\"lattice\": " +
-         json_string(structure ? atoms.lattice.structure : std::string(lattice_name(atoms.lattice.kind))) +
-         ", \"lattice_constant\": " + num(atoms.lattice.a);
-    if (atoms.lattice.kind == 5 || structure) o += ", \"c\": " + num(atoms.lattice.c);
-    o += ", \"count\": " + std::to_string(atoms.positions.size());
+    o << "  \"atoms\": {\"lattice\": "
+      << json_string(structure ? atoms.lattice.structure : std::string(lattice_name(atoms.lattice.kind)))
+      << ", \"lattice_constant\": " << R{atoms.lattice.a};
+    if (atoms.lattice.kind == 5 || structure) o << ", \"c\": " << R{atoms.lattice.c};
+    o << ", \"count\": " << count(atoms.positions.size());
     // Where the atom files put the Wulff point: their positions are these plus the offset.
-    o += ", \"file_offset\": " + vec(atom_box(m, unit).offset);
-    if (structure) o += cat(", \"basis_atoms\": ", std::to_string(atoms.lattice.basis.size())) + species_fields(m);
+    o << ", \"file_offset\": " << atom_box(m, unit).offset;
+    if (structure) {
+      o << ", \"basis_atoms\": " << count(atoms.lattice.basis.size());
+      species_fields(o, m);
+    }
     if (size.target > 0) {
-      o += cat(", \"size\": {\"target\": ", std::to_string(size.target), ", \"factor\": ", num(size.factor),
-               ", \"count\": ", std::to_string(size.count), "}");
+      o << ", \"size\": {\"target\": " << I{size.target} << ", \"factor\": " << R{size.factor} << ", \"count\": "
+        << I{size.count} << "}";
     }
-    if (sites.analysed) o += site_fields(sites, inputs);
+    if (sites.analysed) site_fields(o, sites, inputs);
     if (atom_positions) {
-      o += ", \"positions\": [";
+      o << ", \"positions\": [";
       for (size_t r = 0; r < atoms.positions.size(); ++r) {
-        o += std::string(r ? ", " : "") + (r % 4 == 0 ? "\n    " : "") + vec(atoms.positions[atoms.atom_of_row(r)]);
+        o << (r ? ", " : "") << (r % 4 == 0 ? "\n    " : "") << atoms.positions[atoms.atom_of_row(r)];
       }
-      o += "\n  ]";
+      o << "\n  ]";
+      // The sites of the same atoms, in the same order: the page colours the atoms by them.
+      if (sites.analysed) {
+        o << ", \"site_kinds\": [";
+        for (int k = 0; k < kSiteKinds; ++k)
+          o << (k ? ", " : "") << "\"" << std::string(site_name(static_cast<SiteKind>(k))) << "\"";
+        o << "],\n  \"cn\": [";
+        for (size_t r = 0; r < atoms.positions.size(); ++r)
+          o << (r ? ", " : "") << (r % 32 == 0 ? "\n    " : "") << I{sites.cn[atoms.atom_of_row(r)]};
+        o << "\n  ], \"site\": [";
+        for (size_t r = 0; r < atoms.positions.size(); ++r)
+          o << (r ? ", " : "") << (r % 32 == 0 ? "\n    " : "") << I{static_cast<int>(sites.kind[atoms.atom_of_row(r)])};
+        o << "\n  ]";
+      }
     }
-    o += "}\n";
+    o << "}\n";
   } else {
-    o += "  \"atoms\": null\n";
+    o << "  \"atoms\": null\n";
   }
-  o += "}\n";
-  return o;
+  o << "}\n";
+  return o.take();
 }
 
 }  // namespace tavex

@@ -6,12 +6,12 @@
 
 namespace tavex {
 
-std::string obj_text(const Model& m, LengthUnit unit) {
+std::string obj_text(const Model& m, LengthUnit unit, const std::string& mtl_name) {
   const Inputs& inputs = m.inputs;
   const Planes& planes = m.planes;
   const Polyhedron& s = m.poly;
   std::string out = "# tavex: " + ascii_title(inputs.control.title) + "\n# lengths in " + length_unit_name(unit) + "\n";
-  out += "mtllib out.solid.mtl\n";
+  out += "mtllib " + mtl_name + "\n";
   for (const Vec3& v : s.vertices) {
     out += "v " + format_real(v[0]) + " " + format_real(v[1]) + " " + format_real(v[2]) + "\n";
   }

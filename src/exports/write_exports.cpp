@@ -6,7 +6,33 @@
 
 namespace tavex {
 
-void write_exports(const Options& options, const Model& model, unsigned threads) {
+namespace {
+
+// The command line's file of each format, as "<prefix>.<extension>": a stem replaces the prefix.
+struct ExportFile {
+  ExportFormat format;
+  const char* prefix;
+  const char* extension;
+};
+constexpr ExportFile kExportFiles[] = {
+    {ExportFormat::stl, "out.solid", "stl"},   {ExportFormat::obj, "out.solid", "obj"},
+    {ExportFormat::vtk, "out.solid", "vtk"},   {ExportFormat::geo, "out.solid", "geo"},
+    {ExportFormat::json, "out.summary", "json"}, {ExportFormat::xyz, "out.atoms", "xyz"},
+    {ExportFormat::lammps, "out.atoms", "lmp"}, {ExportFormat::html, "out.view", "html"},
+};
+
+}  // namespace
+
+std::string export_file_name(ExportFormat format, const std::string& stem) {
+  for (const ExportFile& f : kExportFiles) {
+    if (f.format == format) return (stem.empty() ? std::string(f.prefix) : stem) + "." + f.extension;
+  }
+  return {};
+}
+
+std::string mtl_file_name(const std::string& stem) { return (stem.empty() ? std::string("out.solid") : stem) + ".mtl"; }
+
+void write_exports(const Options& options, const Model& model, unsigned threads, const std::string& stem) {
   const auto& dir = options.dir;
   const LengthUnit unit = options.export_unit;
   std::optional<Model> converted;
@@ -14,22 +40,23 @@ void write_exports(const Options& options, const Model& model, unsigned threads)
   const Model& m = converted ? *converted : model;
   bool atoms_written = false;
   for (const ExportFormat f : options.exports) {
+    const std::string name = export_file_name(f, stem);
     switch (f) {
       case ExportFormat::stl:
-        write_atomically(dir, "out.solid.stl", stl_bytes(m, unit));
+        write_atomically(dir, name, stl_bytes(m, unit));
         break;
       case ExportFormat::obj:
-        write_atomically(dir, "out.solid.mtl", mtl_text(m.inputs));
-        write_atomically(dir, "out.solid.obj", obj_text(m, unit));
+        write_atomically(dir, mtl_file_name(stem), mtl_text(m.inputs));
+        write_atomically(dir, name, obj_text(m, unit, mtl_file_name(stem)));
         break;
       case ExportFormat::vtk:
-        write_atomically(dir, "out.solid.vtk", vtk_text(m, unit));
+        write_atomically(dir, name, vtk_text(m, unit));
         break;
       case ExportFormat::geo:
-        write_atomically(dir, "out.solid.geo", geo_text(m, unit));
+        write_atomically(dir, name, geo_text(m, unit));
         break;
       case ExportFormat::json:
-        write_atomically(dir, "out.summary.json", json_text(m, unit, options.length_unit));
+        write_atomically(dir, name, json_text(m, unit, options.length_unit));
         break;
       case ExportFormat::xyz:
       case ExportFormat::lammps:
@@ -37,8 +64,8 @@ void write_exports(const Options& options, const Model& model, unsigned threads)
         if (m.atoms.filled && !atoms_written) {
           atoms_written = true;
           std::optional<ResultFile> xyz, lammps;
-          if (options.exports.count(ExportFormat::xyz)) xyz.emplace(ResultFile::open(dir / "out.atoms.xyz"));
-          if (options.exports.count(ExportFormat::lammps)) lammps.emplace(ResultFile::open(dir / "out.atoms.lmp"));
+          if (options.exports.count(ExportFormat::xyz)) xyz.emplace(ResultFile::open(dir / export_file_name(ExportFormat::xyz, stem)));
+          if (options.exports.count(ExportFormat::lammps)) lammps.emplace(ResultFile::open(dir / export_file_name(ExportFormat::lammps, stem)));
           write_atom_exports(m, xyz ? &*xyz : nullptr, lammps ? &*lammps : nullptr, options.element, unit, threads);
           if (xyz) xyz->close();
           if (lammps) lammps->close();
@@ -47,7 +74,7 @@ void write_exports(const Options& options, const Model& model, unsigned threads)
       case ExportFormat::html:
         // The page's text is UTF-8 without control characters; its data keep the title exactly.
         write_view_html(dir, utf8_title(m.inputs.control.title),
-                        json_text(m, unit, options.length_unit, /*atom_positions=*/true));
+                        json_text(m, unit, options.length_unit, /*atom_positions=*/true), name);
         break;
     }
   }

@@ -3,6 +3,7 @@
 // of its console dialogue, all from the engine's results. None of these computes geometry.
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <thread>
 #include <string>
 #include <vector>

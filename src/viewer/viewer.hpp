@@ -12,13 +12,18 @@ bool viewer_available();
 // Throws FileError naming what was missing when this tavex was built without the viewer page.
 void require_viewer();
 
-// Writes dir/out.view.html: the page titled `title` (HTML-escaped in <title> and the heading), the run's
+// Writes dir/<name> (out.view.html unless named): the page titled `title` (HTML-escaped in <title> and the heading), the run's
 // data `data_json` (the summary object plus atoms.positions, see the JSON summary) embedded in a
 // <script type="application/json"> with every '<' written as \u003c, and the page script inline.
-// The file is written to a temporary file in dir and renamed over out.view.html.
+// The file is written to a temporary file in dir and renamed over its name.
 // Throws FileError when the build has no page script (naming what was missing) or the file cannot be
 // written.
-void write_view_html(const std::filesystem::path& dir, const std::string& title, const std::string& data_json);
+void write_view_html(const std::filesystem::path& dir, const std::string& title, const std::string& data_json,
+                     const std::string& name = "out.view.html");
+
+// The page write_view_html writes, as text (a notebook shows it inline). Throws FileError when the build has no
+// page script (naming what was missing).
+std::string view_html_text(const std::string& title, const std::string& data_json);
 
 // Text for HTML element content and attribute values: & < > " ' as character references.
 std::string escape_html(std::string_view text);

@@ -19,7 +19,7 @@ constexpr std::string_view head =
 
 }  // namespace
 
-void write_view_html(const std::filesystem::path& dir, const std::string& title, const std::string& data_json) {
+std::string view_html_text(const std::string& title, const std::string& data_json) {
   require_viewer();
   const ViewBundle bundle = view_bundle();
   const std::string shown = escape_html(title);
@@ -40,8 +40,14 @@ void write_view_html(const std::filesystem::path& dir, const std::string& title,
   page += "</script>\n<script>";
   for (std::string_view chunk : bundle.chunks) page += chunk;
   page += "</script>\n</body>\n</html>\n";
+  return page;
+}
+
+void write_view_html(const std::filesystem::path& dir, const std::string& title, const std::string& data_json,
+                     const std::string& name) {
+  const std::string page = view_html_text(title, data_json);
   // Replaced atomically, as every result file is.
-  ResultFile out = ResultFile::open(dir / "out.view.html");
+  ResultFile out = ResultFile::open(dir / name);
   out.put(page);
   out.close();
 }

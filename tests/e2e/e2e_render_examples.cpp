@@ -51,7 +51,7 @@ TEST(RenderExamples, CubeBecomesAPngOfTheGallerySize) {
   if (!TAVEX_HAS_VIEWER) return;
   EXPECT_NE(read_file(out / "cube.view.html").find("<title>TAVEX example: cube"), std::string::npos);
   const std::string shot = read_file(out / "cube-view.png");
-  EXPECT_EQ(png_size(shot), std::make_pair(900u, 600u));
+  EXPECT_EQ(png_size(shot), std::make_pair(1200u, 800u));
   EXPECT_GT(shot.size(), 15000u) << "the page drawn, not a blank window";
 }
 
@@ -67,4 +67,19 @@ TEST(RenderExamples, AnExampleRunsWithTheWordsOfItsOptionsFile) {
     // The page carries the summary: 20 planes of the three forms, labelled with four indices.
     EXPECT_NE(read_file(out / "cobalt-particle.view.html").find("(1 0 -1 1)"), std::string::npos);
   }
+}
+
+TEST(RenderExamples, ThePictureKeysEachFormInTheRunsColour) {
+  // The supported particle: a base, {111} and {100} split over two families; its summary names the colours.
+  TempDir out, run;
+  render("supported-particle", out);
+  ASSERT_FALSE(HasFailure());
+  copy_files(TAVEX_SOURCE_DIR "/examples/supported-particle", run.path());
+  ASSERT_EQ(run_tavex(run.path(), "", {"--export", "json"}).status, 0);
+  const RunResult check = run_command(std::string(TAVEX_SYSTEM_PYTHON) + " '" TAVEX_SOURCE_DIR
+                                      "/tests/e2e/readers/check_gallery_colours.py' '" +
+                                      (out / "supported-particle.png").string() + "' '" +
+                                      (run / "out.summary.json").string() + "'");
+  if (check.status == 77) GTEST_SKIP() << check.out;
+  EXPECT_EQ(check.status, 0) << check.out;
 }

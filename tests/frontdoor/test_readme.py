@@ -173,3 +173,18 @@ def test_the_variants_count_a_form_once(checkout):
         if s["atoms"] is not None:
             assert s["atoms"]["by_family"] == {"S 1 1 1": 696, "S 1 0 0": 54}
             assert s["atoms"]["count"] == 3101
+
+
+def test_the_batch_recipe_gives_each_record_its_summary_and_the_same_bytes_under_parallel(checkout):
+    if not shutil.which("parallel"):
+        pytest.skip("GNU parallel not installed")
+    for line in commands("batch"):
+        sh(line, checkout)
+    out = (checkout / "build/shapes.out.jsonl").read_bytes()
+    assert out == (checkout / "build/shapes.parallel.jsonl").read_bytes()
+    cube, au = [json.loads(line) for line in out.decode().splitlines()]
+    assert (cube["id"], cube["ok"], au["id"], au["ok"]) == ("cube", True, "au", True)
+    solid = cube["summary"]["solid"]
+    assert (solid["faces"], solid["edges"], solid["vertices"]) == (6, 12, 8)
+    assert abs(solid["volume"] - 8.0) < 1e-12
+    assert abs(2 * au["summary"]["solid"]["effective_radius"] - 50.0) < 1e-9 * 50

@@ -1,15 +1,19 @@
-// The run's data as the page reads it: the JSON summary plus atoms.positions. A field the page needs that
+// The run's data as the page reads it: the JSON summary plus atoms.positions (and, when the run analysed the
+// sites, atoms.cn and atoms.site). A field the page needs that
 // is missing or of the wrong kind stops the page with its path, rather than drawing something wrong.
 
 const isNum = (x) => typeof x === 'number';
 const isVec = (v) => Array.isArray(v) && v.length === 3 && v.every(isNum);
 const isIndexList = (v) => Array.isArray(v) && v.every(Number.isInteger);
+const isText = (t) => typeof t === 'string';
 
-// Fields every entry must carry; a base or atoms block is checked only when present. `label` (families,
-// planes) is optional: a name to show instead of the three indices, e.g. four-index hexagonal ones.
+// Fields every entry must carry; a base or atoms block is checked only when present. A family's `form` names
+// its crystal form and `colour` is its colour ("#rrggbb"); `label` (families, planes) is optional: the
+// indices to show instead of the three, e.g. four-index hexagonal ones.
 const NEEDS = {
   families: { index: Number.isInteger, type: (t) => t === 'S' || t === 'B', hkl: isVec, w: isNum,
-              area_fraction: isNum, planes_on_solid: Number.isInteger },
+              area_fraction: isNum, planes_on_solid: Number.isInteger, form: isText,
+              colour: (c) => isText(c) && /^#[0-9a-f]{6}$/i.test(c) },
   planes: { index: Number.isInteger, family: Number.isInteger, hkl: isVec, normal: isVec, w: isNum,
             area: isNum, beta: (b) => b === null || isNum(b), vertices: isIndexList },
   solid: { faces: Number.isInteger, edges: Number.isInteger, vertices: Number.isInteger, area: isNum, volume: isNum },
@@ -40,8 +44,16 @@ export function readData(text) {
   if (data.base != null) need(data.base, NEEDS.base, 'base');
   if (data.atoms != null) {
     need(data.atoms, NEEDS.atoms, 'atoms');
-    if (data.atoms.positions !== undefined && !Array.isArray(data.atoms.positions)) {
-      throw new Error('atoms.positions is not a list');
+    const { positions, cn, site, site_kinds: kinds } = data.atoms;
+    if (positions !== undefined && !Array.isArray(positions)) throw new Error('atoms.positions is not a list');
+    // The sites: one entry per position, or none at all.
+    if (cn !== undefined || site !== undefined) {
+      const n = Array.isArray(positions) ? positions.length : -1;
+      if (!isIndexList(cn) || cn.length !== n) throw new Error('atoms.cn is not one integer per position');
+      if (!Array.isArray(kinds) || !kinds.every(isText)) throw new Error('atoms.site_kinds is not a list of names');
+      if (!isIndexList(site) || site.length !== n || !site.every((k) => k >= 0 && k < kinds.length)) {
+        throw new Error('atoms.site is not one site_kinds index per position');
+      }
     }
   }
   return data;

@@ -14,7 +14,7 @@ function facetTriangles(poly, pts, normal) {
 }
 
 // data: the page's data object; centre: subtracted from every coordinate; formOfFamily: Map(family index -> form).
-// Returns { group, mesh, material, facets, triangleFacet, outline, setOutline }.
+// Returns { group, mesh, material, facets, triangleFacet, pts, edgeCount, setOutline, recolour }.
 export function buildSolid(data, centre, formOfFamily) {
   const pts = data.vertices.map(([x, y, z]) => new THREE.Vector3(x, y, z).sub(centre));
   const positions = [];
@@ -64,9 +64,19 @@ export function buildSolid(data, centre, formOfFamily) {
     if (facet) outline.geometry.setFromPoints(facet.points);
   };
 
+  // Paints every facet in colourOf(facet) ("#rrggbb").
+  const recolour = (colourOf) => {
+    const attr = geometry.getAttribute('color');
+    triangleFacet.forEach((f, t) => {
+      colour.set(colourOf(facets[f]));
+      for (let k = 0; k < 3; k++) attr.setXYZ(3 * t + k, colour.r, colour.g, colour.b);
+    });
+    attr.needsUpdate = true;
+  };
+
   const group = new THREE.Group();
   group.add(mesh, edges, outline);
-  return { group, mesh, material, facets, triangleFacet, pts, edgeCount: data.edges.length, setOutline };
+  return { group, mesh, material, facets, triangleFacet, pts, edgeCount: data.edges.length, setOutline, recolour };
 }
 
 // The solid see-through (atoms shown) or opaque.

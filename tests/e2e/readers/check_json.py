@@ -50,6 +50,21 @@ for f in js["families"]:
     for p in mine:
         if not p["vertices"]:
             check(p["area"] == 0 and p["beta"] == 0 and p["barycenter"] is None, "plane %d without facet" % p["index"])
+# Each family's crystal form, read independently: without a cell, its indices up to sign, order and a common
+# factor; a base is a plane of its own. One colour per form, a different one for each form.
+colour_of = {}
+for f in js["families"]:
+    if f["type"] == "B":
+        key = ("B", f["index"])
+        check(f["form"] == "(%d %d %d)" % tuple(f["hkl"]), "base family %d form %s" % (f["index"], f["form"]))
+    else:
+        key = f["form"]
+        if js["crystal"] is None:
+            a = sorted((abs(x) for x in f["hkl"]), reverse=True)
+            g = math.gcd(*a)
+            check(f["form"] == "{%d %d %d}" % tuple(x // g for x in a), "family %d form %s" % (f["index"], f["form"]))
+    check(colour_of.setdefault(key, f["colour"]) == f["colour"], "family %d: one colour for %s" % (f["index"], key))
+check(len(set(colour_of.values())) == len(colour_of), "a colour per form %s" % colour_of)
 print("json: %d faces, %d edges, %d vertices, volume %r, area %r" % (s["faces"], s["edges"], s["vertices"],
                                                                       s["volume"], s["area"]))
 done()

@@ -1,4 +1,5 @@
-"""out.solid.obj through meshio and assimp: vertex and face counts, a distinct colour per family."""
+"""out.solid.obj through meshio and assimp: vertex and face counts; each family's material in the colour the
+summary gives its form, one colour per form."""
 import os
 import re
 import subprocess
@@ -37,8 +38,18 @@ for f in on:
     check("'family_%d'" % f["index"] in out, "assimp material family_%d" % f["index"])
 
 mtl = open(os.path.join(d, "out.solid.mtl")).read()
-colours = re.findall(r"^Kd (.*)$", mtl, re.M)
-check(len(colours) == len(js["families"]) and len(set(colours)) == len(colours), "distinct Kd per family")
+kd = dict(re.findall(r"^newmtl family_(\d+)\n(?:#.*\n)?(?:.*\n)*?Kd (.*)$", mtl, re.M))
+check(sorted(map(int, kd)) == [f["index"] for f in js["families"]], "a Kd per family")
+for f in js["families"]:
+    want = [int(f["colour"][i:i + 2], 16) / 255 for i in (1, 3, 5)]
+    got = [float(x) for x in kd.get(str(f["index"]), "-1 -1 -1").split()]
+    check(all(abs(a - b) < 6e-5 for a, b in zip(got, want)), "family %d: Kd %s is the summary's %s"
+          % (f["index"], got, f["colour"]))
+forms = {}
+for f in js["families"]:
+    forms.setdefault((f["type"], f["form"]) if f["type"] == "S" else ("B", f["index"]), set()).add(kd.get(str(f["index"])))
+check(all(len(c) == 1 for c in forms.values()) and len(set.union(*forms.values())) == len(forms),
+      "one Kd per form, a different one for each form: %s" % forms)
 print("meshio: %d points, %d faces; assimp: %d vertices (face corners), %d faces, %d meshes" % (
     len(m.points), faces, count("Vertices"), count("Faces"), count("Meshes")))
 done()
