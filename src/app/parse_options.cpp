@@ -9,6 +9,7 @@
 
 #include "app/cli.hpp"
 #include "app/names.hpp"
+#include "tavex/inputs.hpp"
 
 namespace tavex {
 
@@ -106,9 +107,9 @@ Hkl parse_indices(std::string_view option, std::string_view text, std::string_vi
     v.erase(v.begin() + 2);
   }
   if (v.size() != 3) throw bad("give three indices (h k l) or four (h k i l)");
-  constexpr int kMaxIndex = 32767;  // as a facet file's
   for (const int x : v) {
-    if (x > kMaxIndex || x < -kMaxIndex) throw bad("an index is at most 32767 in magnitude");
+    if (x > kLargestIndex || x < -kLargestIndex)
+      throw bad("an index is at most " + std::to_string(kLargestIndex) + " in magnitude");
   }
   if (v[0] == 0 && v[1] == 0 && v[2] == 0) throw bad("the indices are all zero");
   return {v[0], v[1], v[2]};

@@ -17,8 +17,10 @@ Inputs make_inputs(const std::vector<FamilyInput>& families, const Crystal& crys
   in.control = control;
   for (size_t i = 0; i < families.size(); ++i) {
     const int number = static_cast<int>(i) + 1;
-    Family f = settle_family(families[i], control, crystal, number, number + 1);
-    classify_family(f, crystal, number, number + 1, control.facet_file);
+    // family k stands on line k + 1 of a facet file; without one there is no line to name
+    const int line = control.facet_file.empty() ? 0 : number + 1;
+    Family f = settle_family(families[i], control, crystal, number, line);
+    classify_family(f, crystal, number, line, control.facet_file);
     in.families.push_back(f);
   }
   check_families_finite(in);
