@@ -25,6 +25,10 @@ struct Options {
   std::optional<long long> atoms_target;  // --atoms N
   std::string lattice;                // --lattice SPEC, as given ("" none)
   std::string point_group;            // --point-group SYMBOL, as given ("" none)
+  std::string twinned;                // --twinned KIND: decahedron or icosahedron ("" a single crystal)
+  double twin_energy = 0.0;           // --twin-energy G (with --twinned)
+  std::optional<double> strain_energy;  // --strain-energy W (with --twinned)
+  bool legacy = false;                // --legacy: with --twinned, also the legacy run of the single crystal
 };
 
 }  // namespace tavex

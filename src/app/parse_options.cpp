@@ -1,5 +1,6 @@
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <string>
@@ -22,6 +23,18 @@ T positive_integer(std::string_view name, std::string_view text) {
       value <= 0) {
     throw CommandLineError("option '" + std::string(name) + "' needs a positive integer, found '" + std::string(text) +
                      "'");
+  }
+  return value;
+}
+
+// A finite real of at least 0, written as a number and nothing else.
+double nonnegative_real(std::string_view name, std::string_view text) {
+  double value = 0.0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value) || value < 0.0) {
+    throw CommandLineError("option '" + std::string(name) + "' needs a finite number of at least 0, found '" +
+                           std::string(text) + "'");
   }
   return value;
 }
@@ -59,8 +72,8 @@ struct OptionSpec {
   std::function<void(Options&, std::string_view)> apply;
 };
 
-const std::array<OptionSpec, 12>& option_table() {
-  static const std::array<OptionSpec, 12> table{{
+const std::array<OptionSpec, 16>& option_table() {
+  static const std::array<OptionSpec, 16> table{{
       {'h', "help", false, [](Options& o, std::string_view) { o.help = true; }},
       {0, "version", false, [](Options& o, std::string_view) { o.version = true; }},
       {'C', "dir", true,
@@ -100,6 +113,17 @@ const std::array<OptionSpec, 12>& option_table() {
          if (v.empty()) throw CommandLineError("option '--point-group' needs a value, found ''");
          o.point_group = std::string(v);
        }},
+      {0, "twinned", true,
+       [](Options& o, std::string_view v) {
+         if (v != "decahedron" && v != "icosahedron")
+           throw CommandLineError("unknown twinned particle '" + std::string(v) + "' (known: decahedron, icosahedron)");
+         o.twinned = std::string(v);
+       }},
+      {0, "twin-energy", true,
+       [](Options& o, std::string_view v) { o.twin_energy = nonnegative_real("--twin-energy", v); }},
+      {0, "strain-energy", true,
+       [](Options& o, std::string_view v) { o.strain_energy = nonnegative_real("--strain-energy", v); }},
+      {0, "legacy", false, [](Options& o, std::string_view) { o.legacy = true; }},
   }};
   return table;
 }
@@ -123,6 +147,7 @@ const OptionSpec* find_short(char name) {
 Options parse_options(int argc, char** argv) {
   Options o;
   bool options_ended = false;
+  std::string twin_only;  // an option that only a twinned run takes
   for (int i = 1; i < argc; ++i) {
     const std::string_view word = argv[i];
     if (options_ended || word.size() < 2 || word[0] != '-') {
@@ -160,7 +185,10 @@ Options parse_options(int argc, char** argv) {
       value = argv[++i];
     }
     spec->apply(o, value.value_or(std::string_view{}));
+    if (spec->long_name == "twin-energy" || spec->long_name == "strain-energy" || spec->long_name == "legacy")
+      twin_only = "--" + std::string(spec->long_name);
   }
+  if (!twin_only.empty() && o.twinned.empty()) throw CommandLineError(twin_only + " needs --twinned");
   return o;
 }
 

@@ -15,6 +15,7 @@
 #include "io/free_format.hpp"
 #include "tavex/sites.hpp"
 #include "tavex/planes.hpp"
+#include "tavex/twinned.hpp"
 
 namespace tavex {
 
@@ -44,11 +45,38 @@ std::string obj_text(const Model& m);    // out.solid.obj
 std::string mtl_text(const Inputs& inputs);  // out.solid.mtl
 std::string vtk_text(const Model& m);    // out.solid.vtk
 std::string geo_text(const Model& m);    // out.solid.geo
+
+// A gmsh geometry of planar surfaces: the points, the lines (vertex pairs, first < second, sorted), the surfaces
+// (polygons of point indices) and their physical groups, the volumes (each the 1-based numbers of its surfaces,
+// negative where it sees a surface from the side its polygon winds clockwise) and theirs. Mesh size: a fifth of the
+// shortest line.
+struct GeoGroup {
+  std::string name;
+  int id = 0;
+  std::vector<int> members;  // 1-based surface or volume numbers
+};
+struct GeoShape {
+  std::string title;
+  std::vector<Vec3> points;
+  std::vector<std::array<int, 2>> lines;
+  std::vector<std::vector<int>> surfaces;
+  std::vector<GeoGroup> surface_groups;
+  std::vector<std::vector<int>> volumes;  // none: the surfaces close no solid (a comment says so)
+  std::vector<GeoGroup> volume_groups;
+};
+std::string geo_text(const GeoShape& shape);
+// The twinned particle's gmsh geometry: one volume per segment (its outer faces and its twin boundaries, which its
+// neighbour shares), a physical surface per family and "twin boundaries", a physical volume per segment.
+std::string twinned_geo_text(const TwinnedParticle& particle);
+// The "twinned" member of the JSON summary (a line "  \"twinned\": {...},"; fields: the README).
+std::string twinned_json(const TwinnedParticle& particle);
 // out.summary.json (the fields: the README). atom_positions: also the atoms' positions, in the input's length
 // unit, as the viewer page embeds them. The atoms block carries the sites when m.sites.analysed, and the --atoms
 // factor when m.size.target > 0. A solid that is not closed has no volume, shape factors or effective radius
 // (null).
-std::string json_text(const Model& m, LengthUnit unit, bool atom_positions = false);
+// With `twinned` (whose surface m is), its "twinned" member too.
+std::string json_text(const Model& m, LengthUnit unit, bool atom_positions = false,
+                      const TwinnedParticle* twinned = nullptr);
 // out.atoms.xyz into `out` (extended XYZ, lengths in ångström, the rows of the cell file); with m.sites.analysed
 // each atom also carries its cn and site (properties cn:I:1, site:S:1). The lines are formatted on up to `threads`
 // threads and written in order (the same bytes for any count).
@@ -67,6 +95,9 @@ AtomBox atom_box(const Model& m, LengthUnit unit);
 // out.summary.json, out.atoms.xyz, out.atoms.lmp, out.view.html (the page embeds the summary and the atoms),
 // from the finished model (its sites and --atoms size when the run computed them).
 // Throws FileError when a file cannot be written.
-void write_exports(const Options& options, const Model& model, unsigned threads = 1);
+// With `twinned` (whose surface `model` is), the gmsh geometry has a volume per segment and the summary (and the page)
+// the twinned member.
+void write_exports(const Options& options, const Model& model, unsigned threads = 1,
+                   const TwinnedParticle* twinned = nullptr);
 
 }  // namespace tavex

@@ -59,7 +59,7 @@ std::string site_fields(const Sites& t, const Inputs& inputs) {
 
 }  // namespace
 
-std::string json_text(const Model& m, LengthUnit unit, bool atom_positions) {
+std::string json_text(const Model& m, LengthUnit unit, bool atom_positions, const TwinnedParticle* twinned) {
   const Inputs& inputs = m.inputs;
   const Planes& planes = m.planes;
   const Polyhedron& poly = m.poly;
@@ -148,6 +148,8 @@ std::string json_text(const Model& m, LengthUnit unit, bool atom_positions) {
   } else {
     o += "  \"base\": null,\n";
   }
+
+  if (twinned) o += twinned_json(*twinned);
 
   if (atoms.filled) {
     o += "  \"atoms\": {\"lattice\": " + json_string(lattice_name(atoms.lattice.kind)) +

@@ -3,7 +3,7 @@
 
 namespace tavex {
 
-void write_exports(const Options& options, const Model& m, unsigned threads) {
+void write_exports(const Options& options, const Model& m, unsigned threads, const TwinnedParticle* twinned) {
   const auto& dir = options.dir;
   for (const ExportFormat f : options.exports) {
     switch (f) {
@@ -18,10 +18,10 @@ void write_exports(const Options& options, const Model& m, unsigned threads) {
         write_atomically(dir, "out.solid.vtk", vtk_text(m));
         break;
       case ExportFormat::geo:
-        write_atomically(dir, "out.solid.geo", geo_text(m));
+        write_atomically(dir, "out.solid.geo", twinned ? twinned_geo_text(*twinned) : geo_text(m));
         break;
       case ExportFormat::json:
-        write_atomically(dir, "out.summary.json", json_text(m, options.length_unit));
+        write_atomically(dir, "out.summary.json", json_text(m, options.length_unit, false, twinned));
         break;
       case ExportFormat::xyz:
         if (m.atoms.filled) {
@@ -38,7 +38,7 @@ void write_exports(const Options& options, const Model& m, unsigned threads) {
         }
         break;
       case ExportFormat::html:
-        write_view_html(dir, m.inputs.control.title, json_text(m, options.length_unit, /*atom_positions=*/true));
+        write_view_html(dir, m.inputs.control.title, json_text(m, options.length_unit, /*atom_positions=*/true, twinned));
         break;
     }
   }

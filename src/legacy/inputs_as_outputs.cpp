@@ -25,6 +25,15 @@ std::vector<std::string> written_files(const Options& options, const Control& co
   if (control.do_atomistic != 0)
     names.insert(names.end(), {"temp.all-atoms.xyz", "out.atomistic-inside-gnuplot.xyz", "out.atomistic-plot.plt",
                                "out.atomistic-cell.cls"});
+  const std::vector<std::string> exports = export_files(options);
+  names.insert(names.end(), exports.begin(), exports.end());
+  return names;
+}
+
+}  // namespace
+
+std::vector<std::string> export_files(const Options& options) {
+  std::vector<std::string> names;
   for (ExportFormat f : options.exports) {
     switch (f) {
       case ExportFormat::stl: names.push_back("out.solid.stl"); break;
@@ -39,8 +48,6 @@ std::vector<std::string> written_files(const Options& options, const Control& co
   }
   return names;
 }
-
-}  // namespace
 
 void refuse_inputs_as_outputs(const OutputDir& dir, const Options& options, const Control& control) {
   // The inputs are asked, then every result file the directory held when the run started.

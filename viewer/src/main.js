@@ -7,6 +7,7 @@ import { readData } from './data.js';
 import { groupForms } from './forms.js';
 import { buildSolid, setSeeThrough } from './solid.js';
 import { buildAtoms } from './atoms.js';
+import { buildTwins } from './twins.js';
 import { createLabels } from './labels.js';
 import { buildToolbar, buildLegend, buildMeasures, showFacet, setPressed, parseDirection } from './ui.js';
 
@@ -33,9 +34,11 @@ function start() {
   const { forms, formOfFamily } = groupForms(data.families, Boolean(data.crystal));
   const solid = buildSolid(data, centre, formOfFamily);
   const atoms = buildAtoms(data.atoms, centre, data.solid ? data.solid.volume : 0);
+  const twins = buildTwins(data.twinned, data.vertices, centre);
   const scene = new THREE.Scene();
   scene.add(solid.group);
   if (atoms) scene.add(atoms.object);
+  if (twins) scene.add(twins.object);
 
   const camera = new THREE.PerspectiveCamera(30, 1, radius / 100, radius * 100);
   const headlight = new THREE.DirectionalLight(0xffffff, 1.9);
@@ -109,10 +112,30 @@ function start() {
     },
   }, Boolean(atoms));
 
+  // A twinned particle's twin planes, inside the see-through solid.
+  let twinsShown = false;
+  let twinsButton = null;
+  function setTwins(on) {
+    twinsShown = on && Boolean(twins);
+    if (!twins) return;
+    twins.object.visible = twinsShown;
+    setSeeThrough(solid, atomsShown || twinsShown);
+    setPressed(twinsButton, twinsShown);
+    document.body.dataset.twins = String(twinsShown ? twins.count : 0);
+    requestDraw();
+  }
+  if (twins) {
+    twinsButton = document.createElement('button');
+    twinsButton.textContent = 'Twin planes';
+    twinsButton.title = `The ${twins.count} twin boundaries inside the particle`;
+    twinsButton.onclick = () => setTwins(!twinsShown);
+    document.querySelector('#controls .toolbar').append(twinsButton);
+  }
+
   function setAtoms(on) {
     atomsShown = on && Boolean(atoms);
     if (atoms) atoms.object.visible = atomsShown;
-    setSeeThrough(solid, atomsShown);
+    setSeeThrough(solid, atomsShown || twinsShown);
     setPressed(ui.atomsButton, atomsShown);
     document.body.dataset.atoms = String(atomsShown ? atoms.count : 0);
     requestDraw();
@@ -161,6 +184,7 @@ function start() {
   resize();
   view(firstView);
   setAtoms(atomsShown);
+  setTwins(/(^#|&)twins=1(&|$)/.test(location.hash));
 
   // The first frame now, then the state tests read.
   draw();
