@@ -26,9 +26,6 @@ struct BuildOptions {
   // (ties: the smaller); implies the filling.
   std::optional<long long> atoms_target;
   Rounding rounding = Rounding::closest;  // how atoms_target is reached
-  // A filling lattice of the caller's own (FillingLattice::kind 0: any vectors and basis, e.g. a rotated or strained
-  // cell) used instead of lattice_kind, lattice_constant and hexagonal_c.
-  std::optional<FillingLattice> lattice;
 };
 
 // Settles and classifies every family (settle_family, classify_family; families numbered from 1, on lines 2, 3,

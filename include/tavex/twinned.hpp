@@ -60,7 +60,8 @@ struct TwinStrain {
 struct TwinSegment {
   // The engine's model of the segment in the particle frame (build_model_on_planes on prepared Cartesian planes): its
   // planes are the families' planes in expansion order, then its twin planes, whose family is the extra last family
-  // of model.inputs; with the filling, its atoms (its own lattice, twin-plane atoms included).
+  // of model.inputs; with the filling, its atoms (its own strained lattice, FillingLattice kind 0, inside the planes
+  // that carry a facet; the atoms on its twin planes included).
   Model model;
   Mat3 map{};             // rows of L: a crystal vector x appears in the particle frame as L x (det L > 0)
   Vec3 wulff_point{};     // where the segment's Wulff point lies in the particle frame (the origin when gamma_twin = 0)
@@ -128,7 +129,8 @@ struct TwinnedParticle {
 };
 
 // Refuses (CrystalError) a crystal a twinned particle cannot be: a lattice that is not exactly cubic, a point group
-// other than m-3m (the families must carry the fcc crystal's symmetry for the segments to be each other's twins).
+// other than m-3m (the families must carry the fcc crystal's symmetry for the segments to be each other's twins; no
+// group is not refused here, build_twinned needs m-3m).
 void check_twinned_crystal(const Crystal& crystal);
 
 // The twinned particle of `inputs`' families (settled and classified as make_inputs does).

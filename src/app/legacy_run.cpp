@@ -165,10 +165,10 @@ void run(const RunContext& ctx, Model& model) {
   // its families take the crystal's point group unless another is named (and refused).
   const bool twinned = !ctx.options.twinned.empty();
   const bool legacy = !twinned || ctx.options.legacy;
+  if (twinned) check_twinned_crystal(settle_crystal(ctx.options.lattice, ctx.options.point_group));
   model.inputs.crystal = settle_crystal(ctx.options.lattice, twinned && ctx.options.point_group.empty()
                                                                  ? std::string("m-3m")
                                                                  : ctx.options.point_group);
-  if (twinned) check_twinned_crystal(model.inputs.crystal);
   // The count-only search of --atoms runs on the integer-normal vertex search for now (the twinned sizing does not).
   if (model.inputs.crystal.lattice && ctx.options.atoms_target && legacy)
     throw CrystalError("--atoms cannot be combined with --lattice yet");

@@ -48,8 +48,8 @@ std::string geo_text(const Model& m);    // out.solid.geo
 
 // A gmsh geometry of planar surfaces: the points, the lines (vertex pairs, first < second, sorted), the surfaces
 // (polygons of point indices) and their physical groups, the volumes (each the 1-based numbers of its surfaces,
-// negative where it sees a surface from the side its polygon winds clockwise) and theirs. Mesh size: a fifth of the
-// shortest line.
+// negative where it sees a surface from the side its polygon winds clockwise) and theirs; the mesh size at every
+// point.
 struct GeoGroup {
   std::string name;
   int id = 0;
@@ -63,6 +63,7 @@ struct GeoShape {
   std::vector<GeoGroup> surface_groups;
   std::vector<std::vector<int>> volumes;  // none: the surfaces close no solid (a comment says so)
   std::vector<GeoGroup> volume_groups;
+  double mesh_size = 0.0;
 };
 std::string geo_text(const GeoShape& shape);
 // The twinned particle's gmsh geometry: one volume per segment (its outer faces and its twin boundaries, which its

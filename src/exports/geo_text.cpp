@@ -17,15 +17,22 @@ std::string number_list(const std::vector<int>& v) {
 
 }  // namespace
 
-std::string geo_text(const GeoShape& g) {
-  std::string out = "// tavex: " + ascii_title(g.title) + "\n";
-  // Mesh size: a fifth of the shortest line, so that every surface gets a few elements across.
+namespace {
+
+double shortest_line(const GeoShape& g) {
   double shortest = 0.0;
   for (size_t e = 0; e < g.lines.size(); ++e) {
     const double len = norm(sub(g.points[g.lines[e][1]], g.points[g.lines[e][0]]));
     shortest = e == 0 ? len : std::min(shortest, len);
   }
-  out += "lc = " + format_real(shortest / 5.0) + ";\n";
+  return shortest;
+}
+
+}  // namespace
+
+std::string geo_text(const GeoShape& g) {
+  std::string out = "// tavex: " + ascii_title(g.title) + "\n";
+  out += "lc = " + format_real(g.mesh_size) + ";\n";
   for (size_t v = 0; v < g.points.size(); ++v) {
     out += "Point(" + std::to_string(v + 1) + ") = {" + format_real(g.points[v][0]) + ", " +
            format_real(g.points[v][1]) + ", " + format_real(g.points[v][2]) + ", lc};\n";
@@ -88,6 +95,8 @@ GeoShape facet_shape(const Model& m) {
 
 std::string geo_text(const Model& m) {
   GeoShape g = facet_shape(m);
+  // A fifth of the shortest edge, so that every facet gets a few elements across.
+  g.mesh_size = shortest_line(g) / 5.0;
   if (m.poly.closed) {
     std::vector<int> all(g.surfaces.size());
     for (size_t k = 0; k < all.size(); ++k) all[k] = static_cast<int>(k) + 1;
@@ -111,6 +120,11 @@ std::string twinned_geo_text(const TwinnedParticle& p) {
   }
   std::sort(g.lines.begin(), g.lines.end());
   g.lines.erase(std::unique(g.lines.begin(), g.lines.end()), g.lines.end());
+  // A fifth of the shortest edge, but at least a fortieth of the particle's size: a twin energy gives the tips and
+  // vertices facets far smaller than the rest, which get one element across.
+  double size = 0.0;
+  for (const Vec3& x : g.points) size = std::max(size, norm(x));
+  g.mesh_size = std::max(shortest_line(g) / 5.0, size / 20.0);
   const int families = static_cast<int>(p.surface.inputs.families.size());
   GeoGroup twins{"twin boundaries", families + 1, {}};
   for (size_t b = 0; b < p.twin_boundaries.size(); ++b) twins.members.push_back(faces + static_cast<int>(b) + 1);

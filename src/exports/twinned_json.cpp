@@ -34,7 +34,10 @@ std::string twinned_json(const TwinnedParticle& p) {
   const TwinStrain& s = p.strain;
   std::string o = cat("  \"twinned\": {\"kind\": ", json_string(std::string(twinned_name(p.spec.kind))),
                       ", \"twin_energy\": ", num(p.spec.twin_energy), ", \"strain_energy_density\": ",
-                      p.spec.strain_energy ? num(*p.spec.strain_energy) : std::string("null"), ",\n");
+                      p.spec.strain_energy ? num(*p.spec.strain_energy) : std::string("null"),
+                      ", \"surface_energies\": [");
+  for (size_t f = 0; f < p.energies.size(); ++f) o += cat(f ? ", " : "", num(p.energies[f]));
+  o += "],\n";
   o += cat("    \"strain\": {\"model\": ",
            json_string("the rows a segment shares with its neighbours keep the bulk spacing, the angles between them "
                        "open"),

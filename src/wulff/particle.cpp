@@ -29,7 +29,6 @@ namespace {
 
 std::optional<FillingLattice> options_lattice(const BuildOptions& options) {
   if (!options.fill && !options.atoms_target) return std::nullopt;
-  if (options.lattice) return options.lattice;
   return filling_lattice(options.lattice_kind, options.lattice_constant, options.hexagonal_c);
 }
 

@@ -18,11 +18,11 @@ export function buildTwins(twinned, vertices, centre) {
   const planes = new THREE.BufferGeometry();
   planes.setAttribute('position', new THREE.Float32BufferAttribute(positions, 3));
   const mesh = new THREE.Mesh(planes, new THREE.MeshBasicMaterial({
-    color: 0x2f6fd6, transparent: true, opacity: 0.35, side: THREE.DoubleSide, depthWrite: false,
+    color: 0xd6309c, transparent: true, opacity: 0.4, side: THREE.DoubleSide, depthWrite: false,
   }));
   const edges = new THREE.BufferGeometry();
   edges.setAttribute('position', new THREE.Float32BufferAttribute(outlines, 3));
-  const lines = new THREE.LineSegments(edges, new THREE.LineBasicMaterial({ color: 0x1b4fa8 }));
+  const lines = new THREE.LineSegments(edges, new THREE.LineBasicMaterial({ color: 0x9c1f6e }));
   const object = new THREE.Group();
   object.add(mesh, lines);
   object.visible = false;
