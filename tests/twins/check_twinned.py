@@ -73,8 +73,10 @@ def matched(ours, theirs):
 
 
 def ase_counts(atoms, cutoff):
+    """ASE's neighbour counts of the positions alone (no cell: the file's box is not the list's business)."""
+    from ase import Atoms
     from ase.neighborlist import neighbor_list
-    i = neighbor_list("i", atoms, cutoff)
+    i = neighbor_list("i", Atoms("Au%d" % len(atoms), positions=atoms.positions), cutoff)
     return np.bincount(i, minlength=len(atoms))
 
 

@@ -55,17 +55,39 @@ int reentrant_between_111(const TwinnedParticle& p, bool across_equator = false)
   return n;
 }
 
+// F, V, E and the re-entrant edges of the closed forms: the Marks decahedron ({111} only, gamma_twin = 0), the
+// regular icosahedron, and the icosahedron whose 12 vertices each get 5 re-entrant facets parallel to twin planes.
+TEST(TwinnedClosedForms, Counts) {
+  struct Row {
+    Case c;
+    int faces, vertices, edges, reentrant, twins;
+  };
+  const Row rows[] = {{{TwinnedKind::decahedron, 1.7, 0, 0, 0}, 20, 17, 35, 5, 5},
+                      {{TwinnedKind::icosahedron, 2.3, 0, 0, 0}, 20, 12, 30, 0, 30},
+                      {{TwinnedKind::icosahedron, 1.0, 0, 0, 0.1}, 20 + 60, 72, 150, 60, 30}};
+  for (const Row& r : rows) {
+    const TwinnedParticle p = build(r.c);
+    const Polyhedron& s = p.surface.poly;
+    SCOPED_TRACE(std::string(twinned_name(r.c.kind)) + " twin " + std::to_string(r.c.twin));
+    EXPECT_TRUE(s.closed);
+    EXPECT_EQ(s.facet_count, r.faces);
+    EXPECT_EQ(s.vertices.size(), static_cast<size_t>(r.vertices));
+    EXPECT_EQ(s.edges.size(), static_cast<size_t>(r.edges));
+    EXPECT_EQ(p.reentrant_edges.size(), static_cast<size_t>(r.reentrant));
+    EXPECT_EQ(reentrant_between_111(p), r.reentrant);
+    EXPECT_EQ(p.twin_boundaries.size(), static_cast<size_t>(r.twins));
+    for (size_t f = 0; f < p.faces.size(); ++f) {
+      const Hkl& h = p.surface.planes.planes[f].hkl;
+      EXPECT_TRUE(std::abs(h[0]) == 1 && std::abs(h[1]) == 1 && std::abs(h[2]) == 1) << "face " << f;
+    }
+  }
+}
+
 TEST(TwinnedClosedForms, MarksDecahedron) {
   const double w = 1.7;
   const TwinnedParticle p = build({TwinnedKind::decahedron, w, 0, 0, 0});
   const Polyhedron& s = p.surface.poly;
-  EXPECT_TRUE(s.closed);
-  EXPECT_EQ(s.facet_count, 20);
-  EXPECT_EQ(s.vertices.size(), 17u);
-  EXPECT_EQ(s.edges.size(), 35u);
-  EXPECT_EQ(p.reentrant_edges.size(), 5u);
-  EXPECT_EQ(reentrant_between_111(p, true), 5);
-  EXPECT_EQ(p.twin_boundaries.size(), 5u);
+  EXPECT_EQ(reentrant_between_111(p, true), 5);  // the notches
   int triangles = 0, quads = 0;
   for (const Facet& f : s.facets) {
     triangles += f.polygon.size() == 3;
@@ -93,11 +115,7 @@ TEST(TwinnedClosedForms, RegularIcosahedron) {
   const double w = 2.3;
   const TwinnedParticle p = build({TwinnedKind::icosahedron, w, 0, 0, 0});
   const Polyhedron& s = p.surface.poly;
-  EXPECT_TRUE(s.closed);
-  EXPECT_EQ(s.facet_count, 20);
-  EXPECT_EQ(s.vertices.size(), 12u);
   ASSERT_EQ(s.edges.size(), 30u);
-  EXPECT_TRUE(p.reentrant_edges.empty());
   for (const Facet& f : s.facets) EXPECT_EQ(f.polygon.size(), 3u);
   const double edge = distance(s.vertices[s.edges[0][0]], s.vertices[s.edges[0][1]]);
   for (const auto& e : s.edges) EXPECT_NEAR(distance(s.vertices[e[0]], s.vertices[e[1]]), edge, 1e-12 * edge);
@@ -109,17 +127,6 @@ TEST(TwinnedClosedForms, RegularIcosahedron) {
   ASSERT_EQ(p.interior_vertices.size(), 1u);
   EXPECT_LT(norm(p.interior_vertices[0]), 1e-12 * w);
   for (const Vec3& v : s.vertices) EXPECT_NEAR(norm(v), std::sqrt(1.5) * w, 1e-12 * w);
-  EXPECT_EQ(p.twin_boundaries.size(), 30u);
-}
-
-TEST(TwinnedClosedForms, IcosahedronVerticesGetReentrantFacetsWithTwinEnergy) {
-  const TwinnedParticle p = build({TwinnedKind::icosahedron, 1.0, 0, 0, 0.1});
-  const Polyhedron& s = p.surface.poly;
-  EXPECT_TRUE(s.closed);
-  // Around each of the 12 vertices each of its 5 segments gets a facet parallel to a twin plane.
-  EXPECT_EQ(s.facet_count, 20 + 60);
-  EXPECT_EQ(p.reentrant_edges.size(), 60u);
-  EXPECT_EQ(reentrant_between_111(p), 60);
 }
 
 // The rotations (and mirrors) the vertex set must be invariant under, to 1e-9 of its size.
