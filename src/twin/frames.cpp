@@ -1,6 +1,7 @@
 // Where each segment of a decahedron or an icosahedron sits, and the strain that closes them.
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "core/linalg.hpp"
 #include "tavex/errors.hpp"
