@@ -21,6 +21,7 @@
 #include "legacy/rules.hpp"
 #include "tavex/crystal.hpp"
 #include "tavex/search.hpp"
+#include "tavex/twinned.hpp"
 
 namespace tavex {
 
@@ -150,10 +151,20 @@ void run(const RunContext& ctx, Model& model) {
   if (ctx.options.threads > kMostThreads && ctx.notes)
     std::fprintf(ctx.notes, "tavex: note: --threads %u: at most %u threads are used\n", ctx.options.threads,
                  kMostThreads);
-  // A bad --lattice or --point-group stops the run before anything is read or written.
-  model.inputs.crystal = settle_crystal(ctx.options.lattice, ctx.options.point_group);
-  // The count-only search of --atoms runs on the integer-normal vertex search for now.
-  if (model.inputs.crystal.lattice && ctx.options.atoms_target)
+  // A bad --lattice or --point-group stops the run before anything is read or written. A twinned particle is fcc:
+  // its families take the crystal's point group unless another is named (and refused).
+  const bool twinned = !ctx.options.twinned.empty();
+  const bool legacy = !twinned || ctx.options.legacy;
+  if (twinned) check_twinned_crystal(settle_crystal(ctx.options.lattice, ctx.options.point_group));
+  if (twinned && ctx.options.export_unit != ctx.options.length_unit)
+    throw UsageError(std::string("a twinned particle's files are in the input's length unit for now: give --export-unit ") +
+                     length_unit_name(ctx.options.length_unit) + " with --length-unit " +
+                     length_unit_name(ctx.options.length_unit));
+  model.inputs.crystal = settle_crystal(ctx.options.lattice, twinned && ctx.options.point_group.empty()
+                                                                 ? std::string("m-3m")
+                                                                 : ctx.options.point_group);
+  // The count-only search of --atoms runs on the integer-normal vertex search for now (the twinned sizing does not).
+  if (model.inputs.crystal.lattice && ctx.options.atoms_target && legacy)
     throw CrystalError("--atoms cannot be combined with --lattice yet");
   // Held until the last file of the run, the exports included, is in place.
   const RunLock lock(ctx.dir / "Input_TAVEX.input", "Input_TAVEX.input");
@@ -167,15 +178,29 @@ void run(const RunContext& ctx, Model& model) {
     std::fprintf(ctx.notes, "tavex: note: removed %zu hidden temporar%s of killed runs (%llu bytes)\n", stale.files,
                  stale.files == 1 ? "y" : "ies", static_cast<unsigned long long>(stale.bytes));
   const OutputDir dir(ctx.dir, &notes, &releaser, std::move(listed));
-  TextOut& console = ctx.console;
-  welcome(console);
-  model.inputs.control = read_control_file(dir, console);
-  // A format that cannot be written stops the run here, as does an atom option without the filling.
-  const Options settled = settle_exports(ctx.options, model.inputs.control);
-  check_atom_options(ctx.options, model.inputs.control);
-  refuse_inputs_as_outputs(dir, settled, model.inputs.control);
-  legacy_steps(ctx, dir, settled, model);
-  write_exports(settled, model, resolve_thread_count(ctx.options.threads));
+  // A twinned run without the legacy one keeps the reading's echo off standard output, unless the reading stops.
+  TextBuffer quiet;
+  const RunContext shown{ctx.dir, legacy ? ctx.console : quiet, ctx.standard_input, ctx.notes, ctx.options};
+  try {
+    welcome(shown.console);
+    model.inputs.control = read_control_file(dir, shown.console);
+    // A format that cannot be written stops the run here, as does an atom option without the filling.
+    const Options settled = settle_exports(ctx.options, model.inputs.control);
+    check_atom_options(ctx.options, model.inputs.control);
+    refuse_inputs_as_outputs(dir, settled, model.inputs.control);
+    if (legacy) legacy_steps(shown, dir, settled, model);
+    if (twinned) {
+      twinned_steps(ctx, shown.console, dir, settled, model, legacy);
+    } else {
+      write_exports(settled, model, resolve_thread_count(ctx.options.threads));
+    }
+  } catch (const Stop&) {
+    if (!legacy) ctx.console.put(quiet.take());
+    throw;
+  } catch (const InputError&) {
+    if (!legacy) ctx.console.put(quiet.take());
+    throw;
+  }
 }
 
 int run_main(const RunContext& ctx, std::FILE* err, Model& model) {

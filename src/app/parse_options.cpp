@@ -1,6 +1,7 @@
 #include <array>
 #include <cmath>
 #include <charconv>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <string>
@@ -25,6 +26,18 @@ T positive_integer(std::string_view name, std::string_view text) {
       value <= 0) {
     throw CommandLineError("option '" + std::string(name) + "' needs a positive integer, found '" + std::string(text) +
                      "'");
+  }
+  return value;
+}
+
+// A finite real of at least 0, written as a number and nothing else.
+double nonnegative_real(std::string_view name, std::string_view text) {
+  double value = 0.0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value) || value < 0.0) {
+    throw CommandLineError("option '" + std::string(name) + "' needs a finite number of at least 0, found '" +
+                           std::string(text) + "'");
   }
   return value;
 }
@@ -144,8 +157,8 @@ struct OptionSpec {
   std::function<void(Options&, std::string_view)> apply;
 };
 
-const std::array<OptionSpec, 20>& option_table() {
-  static const std::array<OptionSpec, 20> table{{
+const std::array<OptionSpec, 23>& option_table() {
+  static const std::array<OptionSpec, 23> table{{
       {'h', "help", false, kBoth, [](Options& o, std::string_view) { o.help = true; }},
       {0, "version", false, kBoth, [](Options& o, std::string_view) { o.version = true; }},
       {'C', "dir", true, kBoth,
@@ -179,7 +192,7 @@ const std::array<OptionSpec, 20>& option_table() {
        }},
       {0, "facet", true, kShape, [](Options& o, std::string_view v) { add_facet(o, "--facet", v, 'S'); }},
       {0, "base", true, kShape, [](Options& o, std::string_view v) { add_facet(o, "--base", v, 'B'); }},
-      {0, "legacy", false, kShape, [](Options& o, std::string_view) { o.legacy = true; }},
+      {0, "legacy", false, kBoth, [](Options& o, std::string_view) { o.legacy = true; }},
       {0, "diameter", true, kShape,
        [](Options& o, std::string_view v) { o.diameter = positive_real("--diameter", v); }},
       {0, "volume", true, kShape, [](Options& o, std::string_view v) { o.volume = positive_real("--volume", v); }},
@@ -191,6 +204,16 @@ const std::array<OptionSpec, 20>& option_table() {
          o.structure = std::string(v);
        }},
       {0, "title", true, kShape, [](Options& o, std::string_view v) { o.title = std::string(v); }},
+      {0, "twinned", true, kRun,
+       [](Options& o, std::string_view v) {
+         if (v != "decahedron" && v != "icosahedron")
+           throw CommandLineError("unknown twinned particle '" + std::string(v) + "' (known: decahedron, icosahedron)");
+         o.twinned = std::string(v);
+       }},
+      {0, "twin-energy", true, kRun,
+       [](Options& o, std::string_view v) { o.twin_energy = nonnegative_real("--twin-energy", v); }},
+      {0, "strain-energy", true, kRun,
+       [](Options& o, std::string_view v) { o.strain_energy = nonnegative_real("--strain-energy", v); }},
   }};
   return table;
 }
@@ -212,7 +235,8 @@ const OptionSpec* find_short(char name) {
 // argv[first..argc-1] by the options of `scope`; a word that is not an option goes to `positional` (which throws
 // when the command takes none).
 template <class Positional>
-Options parse_words(int argc, char** argv, int first, unsigned scope, Positional&& positional) {
+Options parse_words(int argc, char** argv, int first, unsigned scope, Positional&& positional,
+                    std::vector<std::string_view>* seen = nullptr) {
   Options o;
   bool options_ended = false;
   for (int i = first; i < argc; ++i) {
@@ -257,6 +281,7 @@ Options parse_words(int argc, char** argv, int first, unsigned scope, Positional
       value = argv[++i];
     }
     spec->apply(o, value.value_or(std::string_view{}));
+    if (seen) seen->push_back(spec->long_name);
   }
   return o;
 }
@@ -272,9 +297,16 @@ int structure_kind(std::string_view name) {
 }
 
 Options parse_options(int argc, char** argv) {
-  return parse_words(argc, argv, 1, kRun, [](Options&, std::string_view word) {
-    throw CommandLineError("unexpected argument '" + std::string(word) + "'");
-  });
+  std::vector<std::string_view> seen;
+  Options o = parse_words(
+      argc, argv, 1, kRun,
+      [](Options&, std::string_view word) { throw CommandLineError("unexpected argument '" + std::string(word) + "'"); },
+      &seen);
+  // the options that only a twinned run takes
+  for (const std::string_view name : seen)
+    if (o.twinned.empty() && (name == "twin-energy" || name == "strain-energy" || name == "legacy"))
+      throw CommandLineError("--" + std::string(name) + " needs --twinned");
+  return o;
 }
 
 Options parse_shape_options(int argc, char** argv) {

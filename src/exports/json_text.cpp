@@ -103,7 +103,8 @@ void site_fields(JsonOut& o, const Sites& t, const Inputs& inputs) {
 
 }  // namespace
 
-std::string json_text(const Model& m, LengthUnit unit, LengthUnit input_unit, bool atom_positions, bool one_line) {
+std::string json_text(const Model& m, LengthUnit unit, LengthUnit input_unit, bool atom_positions, bool one_line,
+                      const TwinnedParticle* twinned) {
   const Inputs& inputs = m.inputs;
   const Planes& planes = m.planes;
   const Polyhedron& poly = m.poly;
@@ -202,6 +203,8 @@ std::string json_text(const Model& m, LengthUnit unit, LengthUnit input_unit, bo
   } else {
     o << "  \"base\": null,\n";
   }
+
+  if (twinned) o << twinned_json(*twinned);
 
   if (atoms.filled) {
     o << "  \"atoms\": {\"lattice\": " << json_string(lattice_name(atoms.lattice.kind)) << ", \"lattice_constant\": "

@@ -27,25 +27,21 @@ Inputs make_inputs(const std::vector<FamilyInput>& families, const Crystal& crys
   return in;
 }
 
-Model build_model(Inputs inputs, const BuildOptions& options) {
-  Model m;
-  m.inputs = std::move(inputs);
-  const unsigned threads = resolve_thread_count(options.threads);
-  const CrystalLattice* cell = m.inputs.crystal.lattice ? &*m.inputs.crystal.lattice : nullptr;
-  const bool fill = options.fill || options.atoms_target.has_value();
-  std::optional<FillingLattice> lattice;
-  if (fill) lattice = filling_lattice(options.lattice_kind, options.lattice_constant, options.hexagonal_c);
-  if (options.atoms_target) {
-    m.size = scale_to_atom_count(m.inputs, *lattice, *options.atoms_target, threads, options.rounding);
-    for (Family& f : m.inputs.families) f.w = f.w * m.size.factor;
-  }
-  m.planes = expand_families(m.inputs);
-  prepare_planes(m.planes, cell);
+namespace {
+
+std::optional<FillingLattice> options_lattice(const BuildOptions& options) {
+  if (!options.fill && !options.atoms_target) return std::nullopt;
+  return filling_lattice(options.lattice_kind, options.lattice_constant, options.hexagonal_c);
+}
+
+// Every step after the planes: the polyhedron, the measures, the atoms and their sites.
+void build_on_planes(Model& m, const std::optional<FillingLattice>& lattice, const BuildOptions& options,
+                     unsigned threads) {
   check_resolvable(m.planes);
   m.poly = build_polyhedron(m.planes, inside_records(PlaneSet(m.planes), threads, false).records);
   if (options.legacy_measures) m.legacy = legacy_measures(m.inputs, m.planes, m.poly);
   m.exact = exact_measures(m.inputs, m.planes, m.poly);
-  if (fill) {
+  if (lattice) {
     m.atoms = fill_atoms(m.planes, *lattice, cell_ranges(m.poly, *lattice), options.sort_by_z, threads);
     if (m.size.target > 0) m.size.count = static_cast<long long>(m.atoms.positions.size());
     if (options.sites) {
@@ -53,6 +49,32 @@ Model build_model(Inputs inputs, const BuildOptions& options) {
       m.sites.analysed = true;
     }
   }
+}
+
+}  // namespace
+
+Model build_model(Inputs inputs, const BuildOptions& options) {
+  Model m;
+  m.inputs = std::move(inputs);
+  const unsigned threads = resolve_thread_count(options.threads);
+  const CrystalLattice* cell = m.inputs.crystal.lattice ? &*m.inputs.crystal.lattice : nullptr;
+  const std::optional<FillingLattice> lattice = options_lattice(options);
+  if (options.atoms_target) {
+    m.size = scale_to_atom_count(m.inputs, *lattice, *options.atoms_target, threads, options.rounding);
+    for (Family& f : m.inputs.families) f.w = f.w * m.size.factor;
+  }
+  m.planes = expand_families(m.inputs);
+  prepare_planes(m.planes, cell);
+  build_on_planes(m, lattice, options, threads);
+  return m;
+}
+
+Model build_model_on_planes(Inputs inputs, Planes planes, const BuildOptions& options) {
+  if (options.atoms_target) throw UsageError("a size by atom count needs the families, not a plane set");
+  Model m;
+  m.inputs = std::move(inputs);
+  m.planes = std::move(planes);
+  build_on_planes(m, options_lattice(options), options, resolve_thread_count(options.threads));
   return m;
 }
 
