@@ -33,9 +33,6 @@ namespace py = pybind11;
 namespace tavex {
 namespace {
 
-// The facet file's limit on an index: the integer cross products downstream must fit 32 bits.
-constexpr long long kMaxIndex = 32767;
-
 // One family as the package hands it over: type letter, Miller indices, w, legacy multiplicity code.
 using FacetTuple = std::tuple<std::string, long long, long long, long long, double, int>;
 
@@ -65,6 +62,8 @@ const char* reason_name(InputError::Reason r) {
       return "b_without_trace";
     case R::marker:
       return "marker";
+    case R::index_too_large:
+      return "index_too_large";
     case R::other:
       break;
   }
@@ -101,10 +100,8 @@ std::vector<FacetSpec> facet_specs(const std::vector<FacetTuple>& facets) {
   for (const auto& [type, h, k, l, value, code] : facets) {
     ++number;
     for (const long long i : {h, k, l}) {
-      if (i > kMaxIndex || i < -kMaxIndex)
-        throw InputError("the index " + std::to_string(i) + " of family " + std::to_string(number) +
-                             " is too large (at most " + std::to_string(kMaxIndex) + " in magnitude)",
-                         InputError::Reason::other, {}, 0, std::to_string(i));
+      if (i > kLargestIndex || i < -kLargestIndex)
+        throw InputError(index_too_large(i, number), InputError::Reason::index_too_large, {}, 0, std::to_string(i));
     }
     FacetSpec f;
     f.type = type.size() == 1 ? type[0] : '?';

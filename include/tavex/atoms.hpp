@@ -13,8 +13,9 @@ namespace tavex {
 
 // The translation vectors and the basis of a filling lattice, in the unit of length.
 struct FillingLattice {
-  int kind = 0;     // type_lattice: 1 sc, 2 bcc, 3 fcc, 4 diamond (cubic cell of edge a), 5 simple hexagonal; 0 a
-                    // crystal structure (structure_filling)
+  int kind = 0;     // type_lattice: 1 sc, 2 bcc, 3 fcc, 4 diamond (cubic cell of edge a), 5 simple hexagonal;
+                    // 0 a lattice given by its vectors and basis: a crystal structure (structure_filling), or a
+                    // rotated or strained cell of the caller's own
   double a = 0.0;   // lattice constant
   double c = 0.0;   // kind 5: the vertical translation (0 otherwise); a structure: its cell's c
   std::array<Vec3, 3> vectors{};  // vet_prim1..3
@@ -52,8 +53,8 @@ struct CellRanges {
 };
 
 // Every cell index that can put a lattice point into the bounding box of the printed vertices (one cell to spare);
-// nothing when there are no vertices. Cubic kinds take cells of edge a along the axes, kind 5 and the structures
-// the box's corners in fractional coordinates.
+// nothing when there are no vertices. Cubic kinds (1-4) take cells of edge a along the axes, the others the box's
+// corners in fractional coordinates.
 CellRanges cell_ranges(const Polyhedron& p, const FillingLattice& lattice);
 
 // Calls visit(point, b) for every lattice point of cells [i1 in lo0..hi0] x [i2 in lo1..hi1] x [i3 in lo2..hi2]

@@ -28,6 +28,7 @@ class InputError : public Error {
     negative_value,     // a family's value (w or b) is negative
     type_letter,        // a family's type is neither S nor B
     zero_indices,       // a family's indices are all zero
+    index_too_large,    // a family's index is beyond kLargestIndex in magnitude
     b_without_trace,    // the b marker on a (0 0 l) family, whose plane has no trace in the xy plane
     marker,             // a family's marker is neither w nor b
   };

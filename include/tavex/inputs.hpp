@@ -50,13 +50,20 @@ struct Inputs {
   std::vector<Family> families;  // in order; family k of the legacy files is families[k - 1]
 };
 
+// The largest magnitude of a Miller index: the integer cross products and norms of the search must fit 32 bits.
+inline constexpr int kLargestIndex = 32767;
+
+// The message for an index beyond kLargestIndex, for readers that refuse it before it is narrowed to an int:
+// "the index I of family K is too large (at most 32767 in magnitude)".
+std::string index_too_large(long long index, int family);
+
 // Checks family `f` (the family's 1-based `number`, given on line `line` of `control.facet_file` for the
 // messages; line 0: no line) and settles its w: mode 1 of `control` sets w = modulus_factor * d_hkl (d_hkl of
 // `crystal`'s cell, 1/|hkl| without one), a 'b' value becomes w = b |n_xy| (n the Cartesian unit normal).
 // Returns the family with type, hkl, w and code set (rule and plane_count are classify_family's).
 // Errors (InputError, naming the value, the family and the line, with the Reason of each check): a negative
-// value (negative_value), a type other than S or B (type_letter), all-zero indices (zero_indices), 'b' on a
-// (0 0 l) family (b_without_trace), a marker other than w or b (marker).
+// value (negative_value), a type other than S or B (type_letter), all-zero indices (zero_indices), an index beyond
+// kLargestIndex (index_too_large), 'b' on a (0 0 l) family (b_without_trace), a marker other than w or b (marker).
 Family settle_family(const FamilyInput& f, const Control& control, const Crystal& crystal, int number, int line);
 
 // Sets family.rule and family.plane_count: the group's orbit for an S family when `crystal` has a point group,

@@ -50,6 +50,14 @@ Inputs make_inputs(const std::vector<FamilyInput>& families, const Crystal& crys
 // does not fit the cell), InternalError.
 Model build_model(Inputs inputs, const BuildOptions& options = {});
 
+// The model of a plane set the caller made and prepared (prepare_planes, or prepare_cartesian_planes for normals of
+// its own): the inside points by inside_records, the polyhedron, the exact measures and, as `options` asks, the
+// legacy measures, the atoms and their sites, as build_model computes them after its expansion. inputs: the families that the planes' `family`
+// indices refer to (the measures sum over them).
+// Errors: UsageError for options.atoms_target (a size by atom count scales the families, which these planes are not
+// expanded from); InputError, InternalError as build_model.
+Model build_model_on_planes(Inputs inputs, Planes planes, const BuildOptions& options = {});
+
 // A particle as the front ends describe it (the Python module, the batch records, `tavex shape`): forms with
 // their values, a cell and a point group by their text, a size. Every front end fills the defaults it documents.
 struct FacetSpec {

@@ -23,6 +23,7 @@
 #include "tavex/energies.hpp"
 #include "tavex/particle.hpp"
 #include "tavex/search.hpp"
+#include "tavex/twinned.hpp"
 
 namespace tavex {
 
@@ -179,8 +180,18 @@ void run(const RunContext& ctx, Model& model) {
   if (ctx.options.threads > kMostThreads && ctx.notes)
     std::fprintf(ctx.notes, "tavex: note: --threads %u: at most %u threads are used\n", ctx.options.threads,
                  kMostThreads);
-  // A bad --lattice, --point-group, --structure or --cell stops the run before anything is read or written.
-  RunStructure run_structure = settle_run_crystal(ctx.options);
+  // A bad --lattice, --point-group, --structure or --cell stops the run before anything is read or written. A
+  // twinned particle is fcc: its families take the crystal's point group unless another is named (and refused).
+  const bool twinned = !ctx.options.twinned.empty();
+  const bool legacy = !twinned || ctx.options.legacy;
+  if (twinned) check_twinned_crystal(settle_crystal(ctx.options.lattice, ctx.options.point_group));
+  if (twinned && ctx.options.export_unit != ctx.options.length_unit)
+    throw UsageError(std::string("a twinned particle's files are in the input's length unit for now: give --export-unit ") +
+                     length_unit_name(ctx.options.length_unit) + " with --length-unit " +
+                     length_unit_name(ctx.options.length_unit));
+  Options crystal_options = ctx.options;
+  if (twinned && crystal_options.point_group.empty()) crystal_options.point_group = "m-3m";
+  RunStructure run_structure = settle_run_crystal(crystal_options);
   model.inputs.crystal = run_structure.crystal;
   // Held until the last file of the run, the exports included, is in place.
   const RunLock lock(ctx.dir / "Input_TAVEX.input", "Input_TAVEX.input");
@@ -194,15 +205,29 @@ void run(const RunContext& ctx, Model& model) {
     std::fprintf(ctx.notes, "tavex: note: removed %zu hidden temporar%s of killed runs (%llu bytes)\n", stale.files,
                  stale.files == 1 ? "y" : "ies", static_cast<unsigned long long>(stale.bytes));
   const OutputDir dir(ctx.dir, &notes, &releaser, std::move(listed));
-  TextOut& console = ctx.console;
-  welcome(console);
-  model.inputs.control = read_control_file(dir, console);
-  // A format that cannot be written stops the run here, as does an atom option without the filling.
-  const Options settled = settle_exports(ctx.options, model.inputs.control);
-  check_atom_options(ctx.options, model.inputs.control);
-  refuse_inputs_as_outputs(dir, settled, model.inputs.control);
-  legacy_steps(ctx, dir, settled, model, run_structure);
-  write_exports(settled, model, resolve_thread_count(ctx.options.threads));
+  // A twinned run without the legacy one keeps the reading's echo off standard output, unless the reading stops.
+  TextBuffer quiet;
+  const RunContext shown{ctx.dir, legacy ? ctx.console : quiet, ctx.standard_input, ctx.notes, ctx.options};
+  try {
+    welcome(shown.console);
+    model.inputs.control = read_control_file(dir, shown.console);
+    // A format that cannot be written stops the run here, as does an atom option without the filling.
+    const Options settled = settle_exports(ctx.options, model.inputs.control);
+    check_atom_options(ctx.options, model.inputs.control);
+    refuse_inputs_as_outputs(dir, settled, model.inputs.control);
+    if (legacy) legacy_steps(shown, dir, settled, model, run_structure);
+    if (twinned) {
+      twinned_steps(ctx, shown.console, dir, settled, model, legacy);
+    } else {
+      write_exports(settled, model, resolve_thread_count(ctx.options.threads));
+    }
+  } catch (const Stop&) {
+    if (!legacy) ctx.console.put(quiet.take());
+    throw;
+  } catch (const InputError&) {
+    if (!legacy) ctx.console.put(quiet.take());
+    throw;
+  }
 }
 
 int run_main(const RunContext& ctx, std::FILE* err, Model& model) {

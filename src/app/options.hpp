@@ -43,8 +43,14 @@ struct Options {
   // `tavex shape`: the particle described on the command line instead of the two input files.
   std::vector<FacetSpec> facets;      // --facet HKL=VALUE and --base HKL=VALUE, in order
   std::string facet_file;             // a facet family file given as an argument ("" none)
-  bool legacy = false;                // --legacy: also the legacy result files
+  bool legacy = false;                // --legacy: also the legacy result files (tavex shape; a twinned run: the
+                                      // legacy run of the single crystal)
   std::string title;                  // --title TEXT
+
+  // A twinned particle (the run on the input files).
+  std::string twinned;                // --twinned KIND: decahedron or icosahedron ("" a single crystal)
+  double twin_energy = 0.0;           // --twin-energy G (with --twinned)
+  std::optional<double> strain_energy;  // --strain-energy W (with --twinned)
 };
 
 }  // namespace tavex

@@ -1,6 +1,7 @@
 #include <array>
 #include <cmath>
 #include <charconv>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <string>
@@ -10,6 +11,7 @@
 #include "app/cli.hpp"
 #include "app/names.hpp"
 #include "tavex/errors.hpp"
+#include "tavex/inputs.hpp"
 #include "tavex/structures.hpp"
 
 namespace tavex {
@@ -26,6 +28,18 @@ T positive_integer(std::string_view name, std::string_view text) {
       value <= 0) {
     throw CommandLineError("option '" + std::string(name) + "' needs a positive integer, found '" + std::string(text) +
                      "'");
+  }
+  return value;
+}
+
+// A finite real of at least 0, written as a number and nothing else.
+double nonnegative_real(std::string_view name, std::string_view text) {
+  double value = 0.0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value) || value < 0.0) {
+    throw CommandLineError("option '" + std::string(name) + "' needs a finite number of at least 0, found '" +
+                           std::string(text) + "'");
   }
   return value;
 }
@@ -142,9 +156,9 @@ Hkl parse_indices(std::string_view option, std::string_view text, std::string_vi
     v.erase(v.begin() + 2);
   }
   if (v.size() != 3) throw bad("give three indices (h k l) or four (h k i l)");
-  constexpr int kMaxIndex = 32767;  // as a facet file's
   for (const int x : v) {
-    if (x > kMaxIndex || x < -kMaxIndex) throw bad("an index is at most 32767 in magnitude");
+    if (x > kLargestIndex || x < -kLargestIndex)
+      throw bad("an index is at most " + std::to_string(kLargestIndex) + " in magnitude");
   }
   if (v[0] == 0 && v[1] == 0 && v[2] == 0) throw bad("the indices are all zero");
   return {v[0], v[1], v[2]};
@@ -179,8 +193,8 @@ struct OptionSpec {
   std::function<void(Options&, std::string_view)> apply;
 };
 
-const std::array<OptionSpec, 25>& option_table() {
-  static const std::array<OptionSpec, 25> table{{
+const std::array<OptionSpec, 28>& option_table() {
+  static const std::array<OptionSpec, 28> table{{
       {'h', "help", false, kBoth, [](Options& o, std::string_view) { o.help = true; }},
       {0, "version", false, kBoth, [](Options& o, std::string_view) { o.version = true; }},
       {'C', "dir", true, kBoth,
@@ -218,7 +232,7 @@ const std::array<OptionSpec, 25>& option_table() {
        [](Options& o, std::string_view v) { o.interface_energy = real_value("--interface-energy", v); }},
       {0, "facet", true, kShape, [](Options& o, std::string_view v) { add_facet(o, "--facet", v, 'S'); }},
       {0, "base", true, kShape, [](Options& o, std::string_view v) { add_facet(o, "--base", v, 'B'); }},
-      {0, "legacy", false, kShape, [](Options& o, std::string_view) { o.legacy = true; }},
+      {0, "legacy", false, kBoth, [](Options& o, std::string_view) { o.legacy = true; }},
       {0, "diameter", true, kBoth,
        [](Options& o, std::string_view v) { o.diameter = positive_real("--diameter", v); }},
       {0, "volume", true, kBoth, [](Options& o, std::string_view v) { o.volume = positive_real("--volume", v); }},
@@ -232,6 +246,16 @@ const std::array<OptionSpec, 25>& option_table() {
          o.structure = std::string(v);
        }},
       {0, "title", true, kShape, [](Options& o, std::string_view v) { o.title = std::string(v); }},
+      {0, "twinned", true, kRun,
+       [](Options& o, std::string_view v) {
+         if (v != "decahedron" && v != "icosahedron")
+           throw CommandLineError("unknown twinned particle '" + std::string(v) + "' (known: decahedron, icosahedron)");
+         o.twinned = std::string(v);
+       }},
+      {0, "twin-energy", true, kRun,
+       [](Options& o, std::string_view v) { o.twin_energy = nonnegative_real("--twin-energy", v); }},
+      {0, "strain-energy", true, kRun,
+       [](Options& o, std::string_view v) { o.strain_energy = nonnegative_real("--strain-energy", v); }},
   }};
   return table;
 }
@@ -253,7 +277,8 @@ const OptionSpec* find_short(char name) {
 // argv[first..argc-1] by the options of `scope`; a word that is not an option goes to `positional` (which throws
 // when the command takes none).
 template <class Positional>
-Options parse_words(int argc, char** argv, int first, unsigned scope, Positional&& positional) {
+Options parse_words(int argc, char** argv, int first, unsigned scope, Positional&& positional,
+                    std::vector<std::string_view>* seen = nullptr) {
   Options o;
   bool options_ended = false;
   for (int i = first; i < argc; ++i) {
@@ -298,6 +323,7 @@ Options parse_words(int argc, char** argv, int first, unsigned scope, Positional
       value = argv[++i];
     }
     spec->apply(o, value.value_or(std::string_view{}));
+    if (seen) seen->push_back(spec->long_name);
   }
   // Options each valid, but not together.
   const int sizes = (o.atoms_target ? 1 : 0) + (o.diameter > 0.0 ? 1 : 0) + (o.volume > 0.0 ? 1 : 0);
@@ -313,9 +339,16 @@ Options parse_words(int argc, char** argv, int first, unsigned scope, Positional
 }  // namespace
 
 Options parse_options(int argc, char** argv) {
-  return parse_words(argc, argv, 1, kRun, [](Options&, std::string_view word) {
-    throw CommandLineError("unexpected argument '" + std::string(word) + "'");
-  });
+  std::vector<std::string_view> seen;
+  Options o = parse_words(
+      argc, argv, 1, kRun,
+      [](Options&, std::string_view word) { throw CommandLineError("unexpected argument '" + std::string(word) + "'"); },
+      &seen);
+  // the options that only a twinned run takes
+  for (const std::string_view name : seen)
+    if (o.twinned.empty() && (name == "twin-energy" || name == "strain-energy" || name == "legacy"))
+      throw CommandLineError("--" + std::string(name) + " needs --twinned");
+  return o;
 }
 
 Options parse_shape_options(int argc, char** argv) {

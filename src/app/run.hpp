@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/options.hpp"
 #include "io/text_out.hpp"
@@ -44,6 +46,9 @@ void check_atom_options(const Options& options, const Control& control);
 // them (json, xyz, html). settled: the options after settle_exports.
 bool wants_sites(const Options& settled);
 
+// The files the exports of options.exports write, in format order.
+std::vector<std::string> export_files(const Options& options);
+
 // Stops the run (Stop, exit 1) before anything is written when the control file or the facet file is the same
 // file (device and inode, after links) as a file the run will write; the message names both. Result names that
 // dir.listed() shows free are not asked.
@@ -74,5 +79,12 @@ void settle_structure_cell(RunStructure& run_structure, const Options& options, 
 // a hexagonal one), then with the filling on sets lattice_const to the cell's a with a note on `console`.
 // Returns the cell's c for kind 5 (nothing is read then), else 0.
 double fill_from_cell(const CrystalLattice& lat, Control& control, TextOut& console);
+
+// The twinned run (--twinned) once the control file is read: the facet file (unless the legacy run read it:
+// legacy_ran), the particle (build_twinned), the exports of `settled` (the twinned surface and its summary) and
+// a summary on `console`; model becomes the particle's surface model. reading: where the reading's echo goes.
+// Errors: as run.
+void twinned_steps(const RunContext& ctx, TextOut& reading, const OutputDir& dir, const Options& settled,
+                   Model& model, bool legacy_ran);
 
 }  // namespace tavex

@@ -97,21 +97,6 @@ ParticleSpec particle_spec(const Options& o, const Options& settled) {
   return spec;
 }
 
-// The files of the formats written, as write_exports names them.
-std::vector<std::string> export_files(const Options& settled) {
-  static const std::vector<std::pair<ExportFormat, std::vector<std::string>>> files{
-      {ExportFormat::stl, {"out.solid.stl"}},     {ExportFormat::obj, {"out.solid.obj", "out.solid.mtl"}},
-      {ExportFormat::vtk, {"out.solid.vtk"}},     {ExportFormat::geo, {"out.solid.geo"}},
-      {ExportFormat::json, {"out.summary.json"}}, {ExportFormat::xyz, {"out.atoms.xyz"}},
-      {ExportFormat::lammps, {"out.atoms.lmp"}},  {ExportFormat::html, {"out.view.html"}},
-  };
-  std::vector<std::string> names;
-  for (const auto& [format, of_format] : files) {
-    if (settled.exports.count(format) != 0) names.insert(names.end(), of_format.begin(), of_format.end());
-  }
-  return names;
-}
-
 // The legacy result files of the model, as the legacy run writes them without scratch files.
 void write_legacy_files(const Model& m, const std::filesystem::path& path, unsigned threads) {
   OverflowNotes notes(stderr);

@@ -53,6 +53,12 @@ std::string usage_text() {
          "      --lattice SPEC     the crystal lattice of the Miller indices: a,b,c,alpha,beta,gamma or\n"
          "                         cubic:a, tetragonal:a,c, hexagonal:a,c, orthorhombic:a,b,c\n"
          "      --point-group SYMBOL  expand every S family by this point group (Hermann-Mauguin, e.g. m-3m)\n"
+         "      --twinned KIND     a five-fold twinned particle instead of the single crystal: decahedron or\n"
+         "                         icosahedron (fcc; point group m-3m); writes the exports asked for and a\n"
+         "                         summary, no legacy files\n"
+         "      --twin-energy G    the twin-boundary energy, in the unit of the facet values (default 0)\n"
+         "      --strain-energy W  the strained segments' energy per volume: W V is added to the twinned total\n"
+         "      --legacy           with --twinned, also the legacy run (and files) of the single crystal\n"
          "\n"
          "A bad command line ends the program with exit status 2 before anything is read or written.\n";
 }

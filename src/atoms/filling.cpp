@@ -209,8 +209,8 @@ double CellRanges::points(size_t basis_atoms) const {
 CellRanges cell_ranges(const Polyhedron& p, const FillingLattice& lattice) {
   if (p.printed_vertices.empty()) return CellRanges{};
   const Box box = bounding_box(p.printed_vertices);
-  const bool cubic_kind = lattice.kind >= 1 && lattice.kind <= 4;
-  return cubic_kind ? cubic_ranges(box, lattice.a) : oblique_ranges(box, lattice);
+  const bool cubic = lattice.kind >= 1 && lattice.kind <= 4;
+  return cubic ? cubic_ranges(box, lattice.a) : oblique_ranges(box, lattice);
 }
 
 InsidePlanes::InsidePlanes(const Planes& planes) {

@@ -34,9 +34,6 @@ class RecordError : public std::runtime_error {
   explicit RecordError(const std::string& message) : std::runtime_error(message) {}
 };
 
-// Larger indices would overflow the engine's integer cross products and norms (the facet file's limit).
-constexpr long long kMaxIndex = 32767;
-
 // The filling's structures by name (the legacy lattice kinds 1-4).
 constexpr std::pair<std::string_view, int> kStructures[] = {{"sc", 1}, {"bcc", 2}, {"fcc", 3}, {"diamond", 4}};
 
@@ -98,10 +95,12 @@ FacetSpec facet_of(const Json& f, size_t index) {
   for (size_t c = 0; c < 3; ++c) {
     const Json& v = (*hkl)[c];
     if (!v.is_number_integer()) throw RecordError(at + "hkl must be three integers [h, k, l], not " + shown(*hkl));
-    if (v.is_number_unsigned() ? v.get<unsigned long long>() > static_cast<unsigned long long>(kMaxIndex)
-                               : std::llabs(v.get<long long>()) > kMaxIndex)
-      throw RecordError("the index " + shown(v) + " of family " + std::to_string(index) +
-                        " is too large (at most " + std::to_string(kMaxIndex) + " in magnitude)");
+    if (v.is_number_unsigned() ? v.get<unsigned long long>() > static_cast<unsigned long long>(kLargestIndex)
+                               : std::llabs(v.get<long long>()) > kLargestIndex)
+      throw RecordError(v.is_number_unsigned() ? "the index " + shown(v) + " of family " + std::to_string(index) +
+                                                     " is too large (at most " + std::to_string(kLargestIndex) +
+                                                     " in magnitude)"
+                                               : index_too_large(v.get<long long>(), index));
     spec.hkl[c] = static_cast<int>(v.get<long long>());
   }
   const Json* energy = member(f, "energy");

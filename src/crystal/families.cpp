@@ -13,10 +13,15 @@ namespace tavex {
 
 namespace {
 
+// "FILE, line L: family K", or "family K" for families given without a file.
 std::string where(const Control& control, int number, int line) {
-  std::string s = control.facet_file.empty() ? std::string("facet family") : control.facet_file;
-  if (line > 0) s += ", line " + std::to_string(line);
-  return s + ": family " + std::to_string(number);
+  std::string s;
+  if (!control.facet_file.empty()) {
+    s = control.facet_file;
+    if (line > 0) s += ", line " + std::to_string(line);
+    s += ": ";
+  }
+  return s + "family " + std::to_string(number);
 }
 
 std::string real_text(double x) {
@@ -115,6 +120,11 @@ int rule_normals(int rule, int h, int k, int l, Hkl out[16]) {
 
 }  // namespace
 
+std::string index_too_large(long long index, int family) {
+  return "the index " + std::to_string(index) + " of family " + std::to_string(family) + " is too large (at most " +
+         std::to_string(kLargestIndex) + " in magnitude)";
+}
+
 Family settle_family(const FamilyInput& f, const Control& control, const Crystal& crystal, int number, int line) {
   using R = InputError::Reason;
   const std::string at = where(control, number, line);
@@ -130,6 +140,11 @@ Family settle_family(const FamilyInput& f, const Control& control, const Crystal
   if (f.type != 'B' && f.type != 'S')
     throw InputError(at + ": the type '" + std::string(1, f.type) + "' is neither S (a facet) nor B (a base)",
                      R::type_letter, file, line, std::string(1, f.type));
+  for (int c = 0; c < 3; ++c)
+    if (std::abs(static_cast<long long>(f.hkl[c])) > kLargestIndex)
+      throw InputError(at + ": the index " + std::to_string(f.hkl[c]) + " is too large (at most " +
+                           std::to_string(kLargestIndex) + " in magnitude)",
+                       R::index_too_large, file, line, std::to_string(f.hkl[c]));
   const double h = f.hkl[0], k = f.hkl[1], l = f.hkl[2];
   const double norm = std::sqrt(h * h + k * k + l * l);
   if (norm < tol::kZeroIndices)
@@ -229,11 +244,12 @@ void check_families_finite(const Inputs& inputs) {
   }
   if (inputs.families.empty() || std::isfinite(16.0 * m * m * m * b)) return;
   const std::string w = real_text(inputs.families[worst].w);
-  throw InputError(inputs.control.facet_file + ", line " + std::to_string(worst + 2) + ": the value " + w +
-                       " of family " + std::to_string(worst + 1) +
+  const int line = inputs.control.facet_file.empty() ? 0 : static_cast<int>(worst) + 2;
+  const std::string at = where(inputs.control, static_cast<int>(worst) + 1, line) + ": the value " + w;
+  throw InputError(at +
                        " is too large: its planes' right-hand sides (w |n|) or the points where they meet would not "
                        "be finite numbers",
-                   InputError::Reason::other, inputs.control.facet_file, static_cast<int>(worst) + 2, w);
+                   InputError::Reason::other, inputs.control.facet_file, line, w);
 }
 
 std::string family_name(const Inputs& inputs, int family) {

@@ -160,7 +160,8 @@ void site_fields(JsonOut& o, const Sites& t, const Inputs& inputs) {
 
 }  // namespace
 
-std::string json_text(const Model& m, LengthUnit unit, LengthUnit input_unit, bool atom_positions, bool one_line) {
+std::string json_text(const Model& m, LengthUnit unit, LengthUnit input_unit, bool atom_positions, bool one_line,
+                      const TwinnedParticle* twinned) {
   const Inputs& inputs = m.inputs;
   const Planes& planes = m.planes;
   const Polyhedron& poly = m.poly;
@@ -279,8 +280,10 @@ std::string json_text(const Model& m, LengthUnit unit, LengthUnit input_unit, bo
     o << "  \"base\": null,\n";
   }
 
+  if (twinned) o << twinned_json(*twinned);
+
   if (atoms.filled) {
-    const bool structure = atoms.lattice.kind == 0;
+    const bool structure = atoms.lattice.kind == 0 && !atoms.lattice.structure.empty();
     o << "  \"atoms\": {\"lattice\": "
       << json_string(structure ? atoms.lattice.structure : std::string(lattice_name(atoms.lattice.kind)))
       << ", \"lattice_constant\": " << R{atoms.lattice.a};

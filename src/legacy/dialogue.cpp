@@ -75,6 +75,7 @@ void stop_on(const InputError& e, TextOut& o) {
     case R::hexagonal_c:
       free_line(o, "ERROR: c MUST NOT be 0 for type_lattice 5");
       throw Stop();
+    case R::index_too_large:  // the facet file's reader refuses such an index first
     case R::other:
       break;
   }

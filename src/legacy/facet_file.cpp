@@ -18,9 +18,6 @@ namespace tavex {
 
 namespace {
 
-// Larger indices would overflow the integer cross products and norms downstream.
-constexpr int kMaxIndex = 32767;
-
 }  // namespace
 
 FamilyLines::FamilyLines(FreeReader& reader) : r_(reader) {}
@@ -79,9 +76,7 @@ FamilyInput FamilyLines::read(int family) {
   run_on_line_ = 0;
   if (got < kFields) r_.fail("family " + std::to_string(family) + " ends at a '/' before its eight fields");
   for (int c = 0; c < 3; ++c) {
-    if (std::abs(static_cast<long long>(f.hkl[c])) > kMaxIndex)
-      r_.fail("the index " + std::to_string(f.hkl[c]) + " of family " + std::to_string(family) +
-              " is too large (at most " + std::to_string(kMaxIndex) + " in magnitude)");
+    if (std::abs(static_cast<long long>(f.hkl[c])) > kLargestIndex) r_.fail(index_too_large(f.hkl[c], family));
   }
   return f;
 }

@@ -19,24 +19,50 @@ Inputs make_inputs(const std::vector<FamilyInput>& families, const Crystal& crys
   in.control = control;
   for (size_t i = 0; i < families.size(); ++i) {
     const int number = static_cast<int>(i) + 1;
-    Family f = settle_family(families[i], control, crystal, number, number + 1);
-    classify_family(f, crystal, number, number + 1, control.facet_file);
+    // family k stands on line k + 1 of a facet file; without one there is no line to name
+    const int line = control.facet_file.empty() ? 0 : number + 1;
+    Family f = settle_family(families[i], control, crystal, number, line);
+    classify_family(f, crystal, number, line, control.facet_file);
     in.families.push_back(f);
   }
   check_families_finite(in);
   return in;
 }
 
+namespace {
+
+std::optional<FillingLattice> options_lattice(const BuildOptions& options) {
+  if (!options.fill && !options.atoms_target) return std::nullopt;
+  if (options.structure) return structure_filling(*options.structure);
+  return filling_lattice(options.lattice_kind, options.lattice_constant, options.hexagonal_c);
+}
+
+// Every step after the planes: the polyhedron, the measures, the atoms and their sites.
+void build_on_planes(Model& m, const std::optional<FillingLattice>& lattice, const BuildOptions& options,
+                     unsigned threads) {
+  check_resolvable(m.planes);
+  m.poly = build_polyhedron(m.planes, inside_records(PlaneSet(m.planes), threads, false).records);
+  if (options.legacy_measures) m.legacy = legacy_measures(m.inputs, m.planes, m.poly);
+  m.exact = exact_measures(m.inputs, m.planes, m.poly);
+  if (!m.poly.closed) m.open = open_direction(m.planes);
+  if (lattice) {
+    m.atoms = fill_atoms(m.planes, *lattice, cell_ranges(m.poly, *lattice), options.sort_by_z, threads);
+    if (m.size.target > 0) m.size.count = static_cast<long long>(m.atoms.positions.size());
+    if (options.sites) {
+      m.sites = atom_sites(m.atoms, m.planes, m.poly, static_cast<int>(m.inputs.families.size()), threads);
+      m.sites.analysed = true;
+    }
+  }
+}
+
+}  // namespace
+
 Model build_model(Inputs inputs, const BuildOptions& options) {
   Model m;
   m.inputs = std::move(inputs);
   const unsigned threads = resolve_thread_count(options.threads);
   const CrystalLattice* cell = m.inputs.crystal.lattice ? &*m.inputs.crystal.lattice : nullptr;
-  const bool fill = options.fill || options.atoms_target.has_value();
-  std::optional<FillingLattice> lattice;
-  if (fill)
-    lattice = options.structure ? structure_filling(*options.structure)
-                                : filling_lattice(options.lattice_kind, options.lattice_constant, options.hexagonal_c);
+  const std::optional<FillingLattice> lattice = options_lattice(options);
   if (options.interface_energy) m.interface = place_interface(m.inputs, *options.interface_energy, threads);
   if (options.atoms_target) {
     m.size = scale_to_atom_count(m.inputs, *lattice, *options.atoms_target, threads, options.rounding);
@@ -45,19 +71,16 @@ Model build_model(Inputs inputs, const BuildOptions& options) {
   }
   m.planes = expand_families(m.inputs);
   prepare_planes(m.planes, cell);
-  check_resolvable(m.planes);
-  m.poly = build_polyhedron(m.planes, inside_records(PlaneSet(m.planes), threads, false).records);
-  if (options.legacy_measures) m.legacy = legacy_measures(m.inputs, m.planes, m.poly);
-  m.exact = exact_measures(m.inputs, m.planes, m.poly);
-  if (!m.poly.closed) m.open = open_direction(m.planes);
-  if (fill) {
-    m.atoms = fill_atoms(m.planes, *lattice, cell_ranges(m.poly, *lattice), options.sort_by_z, threads);
-    if (m.size.target > 0) m.size.count = static_cast<long long>(m.atoms.positions.size());
-    if (options.sites) {
-      m.sites = atom_sites(m.atoms, m.planes, m.poly, static_cast<int>(m.inputs.families.size()), threads);
-      m.sites.analysed = true;
-    }
-  }
+  build_on_planes(m, lattice, options, threads);
+  return m;
+}
+
+Model build_model_on_planes(Inputs inputs, Planes planes, const BuildOptions& options) {
+  if (options.atoms_target) throw UsageError("a size by atom count needs the families, not a plane set");
+  Model m;
+  m.inputs = std::move(inputs);
+  m.planes = std::move(planes);
+  build_on_planes(m, options_lattice(options), options, resolve_thread_count(options.threads));
   return m;
 }
 

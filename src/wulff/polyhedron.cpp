@@ -267,6 +267,8 @@ void build_facets(const Planes& planes, Polyhedron& p) {
   }
 }
 
+}  // namespace
+
 bool is_closed(const Polyhedron& p) {
   std::vector<std::array<int, 2>> directed;
   std::vector<char> used(p.vertices.size(), 0);
@@ -286,8 +288,6 @@ bool is_closed(const Polyhedron& p) {
   const long long V = static_cast<long long>(p.vertices.size()), E = static_cast<long long>(p.edges.size());
   return directed.size() == 2 * p.edges.size() && p.facet_count - E + V == 2;
 }
-
-}  // namespace
 
 double printed_value(double x, int decimals) {
   if (!std::isfinite(x)) return x;

@@ -1,6 +1,7 @@
 """Bad records: each gives its ok: false line with the command line's message for the same input, and the stream
 goes on."""
 import json
+import re
 import os
 import pathlib
 
@@ -93,12 +94,9 @@ def test_bad_record(run, case):
         assert c.status in (1, 2), c.stdout
         said = c.stderr.strip().splitlines()
         if said:
-            message = said[-1]
-            # "STOP f.facets, line 3: family 2: ...", "tavex: f.facets, line 2: ...", "tavex: --point-group ..."
-            for prefix in ("STOP f.facets", "tavex: f.facets, line 2: ", "tavex: "):
-                if message.startswith(prefix):
-                    message = message[len(prefix):]
-                    break
+            # "STOP f.facets, line 3: family 2: ...", "tavex: f.facets, line 2: ...", "tavex: --point-group ...": the
+            # batch names the family without the file's line
+            message = re.sub(r"^(STOP |tavex: )(f\.facets, line \d+: )?", "", said[-1])
             assert out["error"].endswith(message), (out["error"], c.stderr)
         else:
             assert name in ("zero index", "negative value", "bad code"), c.stdout

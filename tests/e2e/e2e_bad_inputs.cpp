@@ -682,7 +682,7 @@ std::vector<Row> rows() {
                .control = control(),
                .facets = "3\nS 1 0 0 w 1.0 x 0\nS 0 0 1 w 1.0 x -1\nS 3 3 3 w 1e308 x 1\n",
                .status = 1,
-               .err = "STOP f.txt, line 4: the value 1e+308 of family 3 is too large: its planes' right-hand sides "
+               .err = "STOP f.txt, line 4: family 3: the value 1e+308 is too large: its planes' right-hand sides "
                       "(w |n|) or the points where they meet would not be finite numbers\n",
                .only_inputs = true});
   return r;

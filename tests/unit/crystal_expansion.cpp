@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tavex/errors.hpp"
+#include "tavex/particle.hpp"
 #include "tavex/planes.hpp"
 #include "test_support.hpp"
 
@@ -110,4 +111,37 @@ TEST(Classify, BadCodeIsAnInputErrorNamingTheLine) {
     }
     EXPECT_EQ(f.plane_count, 0);
   }
+}
+
+// Families given in memory (no facet file) are named by their number alone; an index beyond the limit the search's
+// integer products need is refused by the engine itself, not only by the file reader.
+TEST(Settle, FamiliesWithoutAFileAreNamedByNumber) {
+  struct Case {
+    FamilyInput bad;
+    InputError::Reason reason;
+    std::string message;
+  };
+  const FamilyInput good{'S', {1, 0, 0}, 'w', 1.0, -1};
+  const std::vector<Case> cases = {
+      {{'S', {40000, 1, 1}, 'w', 1.0, 1}, InputError::Reason::index_too_large,
+       "family 2: the index 40000 is too large (at most 32767 in magnitude)"},
+      {{'S', {1, -32768, 1}, 'w', 1.0, 1}, InputError::Reason::index_too_large,
+       "family 2: the index -32768 is too large (at most 32767 in magnitude)"},
+      {{'S', {1, 1, 1}, 'w', -1.5, 1}, InputError::Reason::negative_value,
+       "family 2: the value -1.5 is negative (w and b are distances, 0 or more)"},
+      {{'S', {1, 1, 1}, 'w', 1e308, 1}, InputError::Reason::other,
+       "family 2: the value 1e+308 is too large: its planes' right-hand sides (w |n|) or the points where they meet "
+       "would not be finite numbers"},
+  };
+  for (const Case& c : cases) {
+    try {
+      make_inputs({good, c.bad});
+      ADD_FAILURE() << c.message;
+    } catch (const InputError& e) {
+      EXPECT_EQ(e.reason(), c.reason);
+      EXPECT_EQ(e.line(), 0);
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+  EXPECT_EQ(make_inputs({good, {'S', {32767, 1, 1}, 'w', 1.0, 1}}).families.size(), 2u);
 }
