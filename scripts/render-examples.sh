@@ -109,7 +109,8 @@ gallery_script() {
       print ""
       print "set title \" \"; unset key"
       printf "splot \"gallery-edges.xyz\" w l lc rgb \"black\" lw 1.5 notitle"
-      if (atoms) printf ", \"out.atomistic-inside-gnuplot.xyz\" u 1:2:3 w p pt 7 ps 0.4 lc rgb \"#7a1010\" notitle"
+      # The atoms by species (column 4, the type): the first dark red, the others after it.
+      if (atoms) printf ", \"out.atomistic-inside-gnuplot.xyz\" u 1:2:3:($4 == 1 ? 0x7a1010 : $4 == 2 ? 0x1f5fa8 : 0x2a8a3a) w p pt 7 ps 0.4 lc rgb variable notitle"
       print ""
       print "unset multiplot"
       print "unset output"
