@@ -14,6 +14,7 @@ struct OpenDirection {
   // smallest integers.
   std::array<long long, 3> uvw{};
   bool both_ways = false;  // open along -[u v w] too
+  bool every_direction = false;  // no plane at all: open whichever way (uvw and form then [1 0 0])
   Hkl form{};  // a form whose normal has a component along the direction: (u v w) itself (its G . d = u^2 + v^2 + w^2)
 };
 
@@ -31,7 +32,8 @@ OpenDirection open_direction(const Planes& planes);
 std::string direction_label(const std::array<long long, 3>& uvw);
 
 // The console's and the summaries' sentence: "the planes leave the solid open along [0 0 1] (and [0 0 -1]): add a
-// family whose normal has a component along it, e.g. {0 0 1}". Empty when open.open is false.
+// family whose normal has a component along it, e.g. {0 0 1}"; without any plane, that it is open in every direction.
+// Empty when open.open is false.
 std::string open_direction_text(const OpenDirection& open);
 
 }  // namespace tavex

@@ -158,7 +158,9 @@ void legacy_steps(const RunContext& ctx, const OutputDir& dir, const Options& se
     print_size(model.size, console, model.atoms.filled);
   }
   if (options.sites) print_sites(model.sites, model.inputs, console, model.atoms.lattice.symbols);
-  euler_check(model.poly, console, model.open);
+  euler_check(model.poly, console);
+  // Where an open set is open: a note, so that the run's standard output keeps its lines.
+  if (model.open.open && ctx.notes) std::fprintf(ctx.notes, "tavex: note: %s\n", open_direction_text(model.open).c_str());
 }
 
 // A directory named by -C that cannot hold a run: which of the three it is, named.

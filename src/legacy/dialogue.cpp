@@ -82,7 +82,7 @@ void stop_on(const InputError& e, TextOut& o) {
   throw Stop(e.what());
 }
 
-void euler_check(const Polyhedron& p, TextOut& o, const OpenDirection& open) {
+void euler_check(const Polyhedron& p, TextOut& o) {
   const long long F = p.facet_count;
   const long long E = static_cast<long long>(p.edges.size());
   const long long V = static_cast<long long>(p.vertices.size());
@@ -101,7 +101,6 @@ void euler_check(const Polyhedron& p, TextOut& o, const OpenDirection& open) {
     free_line(o, "***** ATTENTION ***** ");
     free_line(o, "¡¡¡¿¿¿¿ EHHHH  ??" "?!! Is your solid closed ??? CHECK IT !!!!!!");
   }
-  if (open.open) free_line(o, open_direction_text(open));
   free_line(o);
   free_line(o, kPlus70);
   free_line(o, kPlus70);

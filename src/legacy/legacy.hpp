@@ -143,9 +143,8 @@ void write_solid_files(const Model& m, const OutputDir& dir, TextOut& console, b
 
 // The banner.
 void welcome(TextOut& console);
-// F - E + V with the verdict and, when the planes leave the solid open, the direction (open_direction_text), then
-// the closing lines.
-void euler_check(const Polyhedron& p, TextOut& console, const OpenDirection& open = {});
+// F - E + V with the verdict, then the closing lines.
+void euler_check(const Polyhedron& p, TextOut& console);
 // The --sites table; with several species a row per species, named by `symbols` (species k + 1 without).
 void print_sites(const Sites& sites, const Inputs& inputs, TextOut& console,
                  const std::vector<std::string>& symbols = {});

@@ -6,6 +6,8 @@
 #include <numeric>
 #include <vector>
 
+#include "tavex/inputs.hpp"
+
 namespace tavex {
 
 namespace {
@@ -82,6 +84,7 @@ OpenDirection open_direction(const Planes& planes) {
       r.uvw = positive_first(line);
     } else if (normals.empty()) {
       r.uvw = {1, 0, 0};
+      r.every_direction = true;
     } else {
       // Every normal along one n: the plane normal to n. Of the directions e_k x n the shortest, the one of the
       // last axis first ((0 0 1) gives [1 0 0]).
@@ -118,8 +121,8 @@ OpenDirection open_direction(const Planes& planes) {
   // A form of such indices is one family of the facet file only while they fit its fields.
   long long largest = 0;
   for (long long x : r.uvw) largest = std::max(largest, std::llabs(x));
-  if (largest > 32767) {
-    for (int c = 0; c < 3; ++c) r.form[c] = static_cast<int>((r.uvw[c] * 32767) / largest);
+  if (largest > kLargestIndex) {
+    for (int c = 0; c < 3; ++c) r.form[c] = static_cast<int>((r.uvw[c] * kLargestIndex) / largest);
   }
   return r;
 }
@@ -136,6 +139,7 @@ std::string direction_label(const std::array<long long, 3>& uvw) {
 
 std::string open_direction_text(const OpenDirection& open) {
   if (!open.open) return {};
+  if (open.every_direction) return "no plane bounds the solid: it is open in every direction (give families whose normals surround the origin)";
   std::string s = "the planes leave the solid open along " + direction_label(open.uvw);
   if (open.both_ways) s += " (and " + direction_label({-open.uvw[0], -open.uvw[1], -open.uvw[2]}) + ")";
   s += ": add a family whose normal has a component along it, e.g. {" + std::to_string(open.form[0]) + " " +

@@ -375,13 +375,14 @@ def test_open_shapes_are_explained(tmp_path, name, families, uvw, both):
     d = str(tmp_path)
     r = run(d, families, ["--export", "json"], fill=0)
     assert r.returncode == 0, r.stderr
-    lines = r.stdout.splitlines()
-    at = next(i for i, l in enumerate(lines) if "Is your solid closed" in l)
-    sentence = lines[at + 1].strip()
-    assert sentence.startswith("the planes leave the solid open along " + uvw)
+    # The legacy run's standard output keeps its lines (the Euler warning); the answer is a note on standard error.
+    assert "Is your solid closed" in r.stdout and "leave the solid open" not in r.stdout
+    sentence = next(l for l in r.stderr.splitlines() if "leave the solid open" in l)
+    assert sentence.startswith("tavex: note: the planes leave the solid open along " + uvw)
     assert ("(and " in sentence) == both
     o = summary(d)["solid"]["open_direction"]
-    assert "[%d %d %d]" % tuple(o["uvw"]) == uvw and o["both_ways"] == both and o["text"] == sentence
+    assert "[%d %d %d]" % tuple(o["uvw"]) == uvw and o["both_ways"] == both and \
+        "tavex: note: " + o["text"] == sentence
     # The direction is open: x = t [u v w] keeps every family's planes (s (hkl . uvw) <= 0), and the form closes it.
     planes = summary(d)["planes"]
     assert all(np.dot(p["hkl"], o["uvw"]) <= 0 for p in planes)
@@ -390,7 +391,7 @@ def test_open_shapes_are_explained(tmp_path, name, families, uvw, both):
 
 def test_open_shapes_closed_set_says_nothing(tmp_path):
     r = run(str(tmp_path), CUBE, ["--export", "json"], fill=0)
-    assert "leave the solid open" not in r.stdout
+    assert "leave the solid open" not in r.stdout + r.stderr
     assert summary(str(tmp_path))["solid"]["open_direction"] is None
 
 
