@@ -106,6 +106,10 @@ struct SpecCrystal {
 };
 SpecCrystal settle_spec_crystal(const ParticleSpec& spec);
 
+// The Inputs of a spec's facets on `crystal` (settle_spec_crystal's), its title as the control title: make_inputs on
+// them, each value a w. Errors: those of make_inputs.
+Inputs spec_inputs(const ParticleSpec& spec, const Crystal& crystal);
+
 // The common factor on every w that gives the solid of `inputs` the equivalent-sphere diameter `diameter` (2 r_eff)
 // or the volume `volume` (exactly one above 0; unit of w, cubed for the volume): (V_target / V)^(1/3) with V the
 // exact volume at the given w (on the crystal's cell). Returns the size with factor, diameter or volume set

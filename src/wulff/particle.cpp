@@ -141,13 +141,17 @@ SpecCrystal settle_spec_crystal(const ParticleSpec& spec) {
   return r;
 }
 
-Model build_particle(const ParticleSpec& spec) {
-  const SpecCrystal sc = settle_spec_crystal(spec);
+Inputs spec_inputs(const ParticleSpec& spec, const Crystal& crystal) {
   Control control;
   control.title = spec.title;
   std::vector<FamilyInput> families;
   for (const FacetSpec& f : spec.facets) families.push_back({f.type, f.hkl, 'w', f.value, f.code});
-  Inputs inputs = make_inputs(families, sc.crystal, control);
+  return make_inputs(families, crystal, control);
+}
+
+Model build_particle(const ParticleSpec& spec) {
+  const SpecCrystal sc = settle_spec_crystal(spec);
+  Inputs inputs = spec_inputs(spec, sc.crystal);
   BuildOptions options = spec.build;
   if (sc.structure) {
     options.structure = sc.structure;
