@@ -20,9 +20,14 @@ TwinnedParticle build_twinned_particle(ParticleSpec spec, const TwinnedSpec& twi
     throw UsageError("a twinned particle is filled with the fcc lattice by its lattice constant, not by a structure "
                      "or a cell");
   if (spec.interface_energy) throw UsageError("a twinned particle stands on no substrate (no interface energy)");
-  if (spec.point_group.empty()) spec.point_group = "m-3m";
-  const Crystal crystal = settle_spec_crystal(spec).crystal;
+  // The crystal as given is checked first, as the command line checks it (a cell that is not cubic is named as such
+  // rather than as one the group m-3m does not fit); the group is m-3m when none is given.
+  Crystal crystal = settle_spec_crystal(spec).crystal;
   check_twinned_crystal(crystal);
+  if (spec.point_group.empty()) {
+    spec.point_group = "m-3m";
+    crystal = settle_spec_crystal(spec).crystal;
+  }
   BuildOptions options = spec.build;
   check_twinned_filling(options.fill || spec.size.natoms != 0, options.lattice_kind);
   if (spec.size.natoms != 0) {

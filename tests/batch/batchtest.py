@@ -87,6 +87,11 @@ def cli_case(record, directory, ws=None):
         options += ["--point-group", record["point_group"]]
     if "natoms" in size and ws is None:
         options += ["--atoms", str(size["natoms"])]
+    twinned = record.get("twinned")
+    if twinned:
+        options += ["--twinned", twinned["kind"], "--twin-energy", repr(twinned.get("twin_energy", 0.0))]
+        if twinned.get("strain_energy") is not None:
+            options += ["--strain-energy", repr(twinned["strain_energy"])]
     return options
 
 
