@@ -26,6 +26,7 @@
 #include "tavex/crystal.hpp"
 #include "tavex/errors.hpp"
 #include "tavex/particle.hpp"
+#include "tavex/twinned.hpp"
 #include "viewer/viewer.hpp"
 
 namespace py = pybind11;
@@ -91,6 +92,8 @@ struct Fill {
 struct Handle {
   std::shared_ptr<const Model> model;
   const Model& m() const { return *model; }
+  // A twinned particle, whose surface `model` is (null for a single crystal): its summary, geometry and page.
+  std::shared_ptr<const TwinnedParticle> twinned = nullptr;
 };
 
 std::vector<FacetSpec> facet_specs(const std::vector<FacetTuple>& facets) {
@@ -152,6 +155,41 @@ Handle build(const std::vector<FacetTuple>& facets, const std::string& lattice, 
   m->size.volume = 0.0;
   m->size.reached = 0.0;
   return {std::move(m)};
+}
+
+// The twinned particle (build_twinned_particle) of the families: kind "decahedron" or "icosahedron", the twin
+// energy, the strain energy density (none: no strain term); with `fill` the filling (the engine takes kind 3, fcc;
+// its sites analysed) and natoms its atom count (0: the particle at the families' own size).
+Handle build_twin_handle(const std::vector<FacetTuple>& facets, const std::string& lattice,
+                         const std::string& point_group, const std::string& title, const std::string& kind,
+                         double twin_energy, std::optional<double> strain_energy, long long natoms,
+                         const std::string& rounding, std::optional<Fill> fill, unsigned threads) {
+  ParticleSpec spec;
+  spec.facets = facet_specs(facets);
+  spec.lattice = lattice;
+  spec.point_group = point_group;
+  spec.title = title;
+  spec.size.natoms = natoms;
+  spec.size.rounding = rounding_of(rounding);
+  spec.build.threads = threads;
+  spec.build.fill = fill.has_value();
+  if (fill) {
+    spec.build.lattice_kind = fill->kind;
+    spec.build.lattice_constant = fill->a;
+    spec.build.sort_by_z = fill->sort;
+    spec.build.sites = true;
+  }
+  TwinnedSpec twinned;
+  twinned.kind = twinned_kind(kind);
+  twinned.twin_energy = twin_energy;
+  twinned.strain_energy = strain_energy;
+  std::shared_ptr<TwinnedParticle> p;
+  {
+    py::gil_scoped_release free;
+    p = std::make_shared<TwinnedParticle>(build_twinned_particle(spec, twinned));
+  }
+  // The surface model lives in the particle: one owner for both.
+  return {std::shared_ptr<const Model>(p, &p->surface), p};
 }
 
 // The families of the legacy input files, read and checked as the command line reads them, with the engine's
@@ -324,13 +362,14 @@ Handle with_size(const Handle& h, long long target, double factor) {
 
 std::string summary_json(const Handle& h, bool atom_positions) {
   py::gil_scoped_release free;
-  return json_text(h.m(), LengthUnit::angstrom, LengthUnit::angstrom, atom_positions);
+  return json_text(h.m(), LengthUnit::angstrom, LengthUnit::angstrom, atom_positions, false, h.twinned.get());
 }
 
 std::string page_text(const Handle& h) {
   py::gil_scoped_release free;
   const Model& m = h.m();
-  return view_html_text(m.inputs.control.title, json_text(m, LengthUnit::angstrom, LengthUnit::angstrom, /*atom_positions=*/true));
+  return view_html_text(m.inputs.control.title, json_text(m, LengthUnit::angstrom, LengthUnit::angstrom, /*atom_positions=*/true,
+                                                          false, h.twinned.get()));
 }
 
 void put_file(const std::string& path, const std::string& bytes) {
@@ -355,11 +394,12 @@ void write_format(const Handle& h, const std::string& format, const std::string&
   } else if (format == "vtk") {
     put_file(path, vtk_text(m, LengthUnit::angstrom));
   } else if (format == "geo") {
-    put_file(path, geo_text(m, LengthUnit::angstrom));
+    put_file(path, h.twinned ? twinned_geo_text(*h.twinned, LengthUnit::angstrom) : geo_text(m, LengthUnit::angstrom));
   } else if (format == "json") {
-    put_file(path, json_text(m, LengthUnit::angstrom, LengthUnit::angstrom));
+    put_file(path, json_text(m, LengthUnit::angstrom, LengthUnit::angstrom, false, false, h.twinned.get()));
   } else if (format == "html") {
-    put_file(path, view_html_text(m.inputs.control.title, json_text(m, LengthUnit::angstrom, LengthUnit::angstrom, true)));
+    put_file(path, view_html_text(m.inputs.control.title,
+                                  json_text(m, LengthUnit::angstrom, LengthUnit::angstrom, true, false, h.twinned.get())));
   } else if (format == "xyz" || format == "lammps") {
     ResultFile out = ResultFile::open(path);
     write_atom_exports(m, format == "xyz" ? &out : nullptr, format == "lammps" ? &out : nullptr, element,
@@ -448,6 +488,10 @@ PYBIND11_MODULE(_tavex, mod) {
   mod.def("build", &build, py::arg("facets"), py::arg("lattice"), py::arg("point_group"), py::arg("title") = "",
           py::arg("diameter") = 0.0, py::arg("volume") = 0.0, py::arg("natoms") = 0,
           py::arg("rounding") = "closest", py::arg("fill") = py::none(), py::arg("threads") = 1);
+  mod.def("build_twinned", &build_twin_handle, py::arg("facets"), py::arg("lattice"), py::arg("point_group"),
+          py::arg("title"), py::arg("kind"), py::arg("twin_energy") = 0.0, py::arg("strain_energy") = py::none(),
+          py::arg("natoms") = 0, py::arg("rounding") = "closest", py::arg("fill") = py::none(),
+          py::arg("threads") = 1);
   mod.def("read_legacy", &read_legacy, py::arg("facet_path"), py::arg("display"), py::arg("control_dir"),
           py::arg("lattice"), py::arg("point_group"));
   mod.def("batch_lines", &batch_lines, py::arg("records"), py::arg("line_numbers"), py::arg("threads") = 1);
