@@ -75,16 +75,31 @@ std::vector<std::string> point_group_symbols() {
 
 namespace tavex {
 
+namespace {
+
+// Every group of the table, closed once: a construction asks for its group each time, and closing it costs more
+// than the rest of a small construction's crystal part. Built on first use (thread-safe), never changed.
+const std::vector<PointGroup>& closed_groups() {
+  static const std::vector<PointGroup> groups = [] {
+    std::vector<PointGroup> out;
+    for (const auto& e : group_table::kGroups) {
+      PointGroup g;
+      g.symbol = std::string(e.symbol);
+      g.needs = group_table::needs_text(e.needs);
+      g.direct = close_group(std::vector<IntMat3>(e.generators));
+      for (const IntMat3& r : g.direct) g.miller.push_back(miller_action(r));
+      out.push_back(std::move(g));
+    }
+    return out;
+  }();
+  return groups;
+}
+
+}  // namespace
+
 PointGroup point_group(const std::string& symbol) {
-  for (const auto& e : group_table::kGroups) {
-    if (e.symbol != symbol) continue;
-    PointGroup g;
-    g.symbol = symbol;
-    g.needs = group_table::needs_text(e.needs);
-    g.direct = close_group(std::vector<IntMat3>(e.generators));
-    for (const IntMat3& r : g.direct) g.miller.push_back(miller_action(r));
-    return g;
-  }
+  for (const PointGroup& g : closed_groups())
+    if (g.symbol == symbol) return g;
   std::string known;
   for (const std::string& s : point_group_symbols()) known += (known.empty() ? "" : " ") + s;
   throw CrystalError("--point-group '" + symbol + "': unknown symbol; known: " + known);
@@ -112,9 +127,12 @@ namespace tavex {
 
 std::vector<Hkl> orbit(const PointGroup& group, const Hkl& hkl) {
   std::vector<Hkl> out;
+  out.reserve(group.miller.size());
   for (const IntMat3& n : group.miller) {
     const Hkl img = transform(n, hkl);
-    if (std::find(out.begin(), out.end(), img) == out.end()) out.push_back(img);
+    bool seen = false;  // element by element: a call of memcmp per comparison cost more than the whole orbit
+    for (const Hkl& o : out) seen = seen || (o[0] == img[0] && o[1] == img[1] && o[2] == img[2]);
+    if (!seen) out.push_back(img);
   }
   return out;
 }
