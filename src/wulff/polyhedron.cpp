@@ -5,6 +5,7 @@
 #include <charconv>
 #include <span>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -58,14 +59,15 @@ class PlaneList {
 };
 
 // Marks every later unmerged record closer than the merge distance to the vertex (record r) as merged, adding its
-// planes. Compared with record r only, so grouping is not transitive.
-void merge_into(const std::vector<VertexRecord>& recs, std::vector<char>& merged, size_t r, PlaneList& planes,
-                const Tolerances& tol) {
+// planes. Compared with record r only, so grouping is not transitive. xs: the records' x coordinates.
+void merge_into(const std::vector<VertexRecord>& recs, const std::vector<double>& xs, std::vector<char>& merged,
+                size_t r, PlaneList& planes, const Tolerances& tol) {
   const Vec3& vertex = recs[r].x;
-  for (size_t s = r + 1; s < recs.size(); ++s) {
-    const Vec3& x = recs[s].x;
-    if (merged[s] || std::fabs(vertex[0] - x[0]) > tol.surely_apart_x) continue;
-    if (!(distance(vertex, x) < tol.vertex_merge)) continue;
+  const double x0 = vertex[0], apart = tol.surely_apart_x;
+  const size_t R = recs.size();
+  for (size_t s = r + 1; s < R; ++s) {
+    if (merged[s] || std::fabs(x0 - xs[s]) > apart) continue;
+    if (!(distance(vertex, recs[s].x) < tol.vertex_merge)) continue;
     for (int q : recs[s].planes) planes.add(q);
     merged[s] = 1;
   }
@@ -73,6 +75,8 @@ void merge_into(const std::vector<VertexRecord>& recs, std::vector<char>& merged
 
 void merge_vertices(const Planes& planes, const std::vector<VertexRecord>& records, Polyhedron& p) {
   std::vector<char> merged(records.size(), 0);
+  std::vector<double> xs(records.size());
+  for (size_t r = 0; r < records.size(); ++r) xs[r] = records[r].x[0];
   p.vertices.reserve(records.size());
   p.printed_vertices.reserve(records.size());
   p.vertex_planes.reserve(records.size(), 3 * records.size());
@@ -82,7 +86,7 @@ void merge_vertices(const Planes& planes, const std::vector<VertexRecord>& recor
     if (merged[r]) continue;
     list.start(++count);
     for (int q : records[r].planes) list.add(q);
-    merge_into(records, merged, r, list, planes.tol);
+    merge_into(records, xs, merged, r, list, planes.tol);
     const Vec3& x = records[r].x;  // the first record of a group gives the coordinates
     p.vertices.push_back(x);
     p.printed_vertices.push_back({printed_value(x[0], kVertexDecimals), printed_value(x[1], kVertexDecimals),
@@ -104,26 +108,41 @@ void find_edges(Polyhedron& p) {
     for (int v = 0; v < V; ++v)
       for (int s : p.vertex_planes[static_cast<size_t>(v)]) add(static_cast<size_t>(s), v);
   });
-  std::vector<int> later;
-  std::vector<int> common;
+  p.edges.reserve(2 * static_cast<size_t>(V));
+  p.edge_planes.reserve(2 * static_cast<size_t>(V), 4 * static_cast<size_t>(V));
+  // Per later vertex, the planes of v1 it lies on, counted: a pair sharing fewer than two is no edge.
+  std::vector<int> later, common;
+  std::vector<int> counted_for(static_cast<size_t>(V), -1), shared(static_cast<size_t>(V), 0);
   for (int v1 = 0; v1 < V; ++v1) {
     const std::span<const int> row1 = p.vertex_planes[static_cast<size_t>(v1)];
     later.clear();
-    for (int s : row1)
-      for (int v2 : on_plane[static_cast<size_t>(s)])
-        if (v2 > v1) later.push_back(v2);
+    for (int s : row1) {
+      const std::span<const int> on = on_plane[static_cast<size_t>(s)];  // ascending
+      for (auto it = std::upper_bound(on.begin(), on.end(), v1); it != on.end(); ++it) {
+        const auto v2 = static_cast<size_t>(*it);
+        if (counted_for[v2] != v1) {
+          counted_for[v2] = v1;
+          shared[v2] = 0;
+        }
+        if (++shared[v2] == 2) later.push_back(*it);
+      }
+    }
     std::sort(later.begin(), later.end());
-    later.erase(std::unique(later.begin(), later.end()), later.end());
     for (int v2 : later) {
+      const std::span<const int> row2 = p.vertex_planes[static_cast<size_t>(v2)];
       common.clear();
       for (int q1 : row1)
-        for (int q2 : p.vertex_planes[static_cast<size_t>(v2)])
+        for (int q2 : row2)
           if (q2 == q1) common.push_back(q1 + 1);
-      if (common.size() < 2) continue;
       p.edges.push_back({v1, v2});
       p.edge_planes.push_back(common);
     }
   }
+}
+
+// The order of std::array<int, 2>, compared directly (its three-way comparison costs more than the search).
+bool pair_less(const std::array<int, 2>& a, const std::array<int, 2>& b) {
+  return a[0] < b[0] || (a[0] == b[0] && a[1] < b[1]);
 }
 
 // The first edge in edge order that leads from `from` to a vertex on the plane, other than straight back to
@@ -199,12 +218,15 @@ std::vector<int> by_angle(const std::vector<int>& on, const std::vector<Vec3>& v
 
 // At least three of the vertices lie further apart than the merge distance.
 bool three_distinct(const std::vector<int>& on, const std::vector<Vec3>& v, double merge) {
-  std::vector<int> kept;
+  int kept[2];
+  int n = 0;
   for (int k : on) {
     bool near = false;
-    for (int q : kept) near = near || distance(v[static_cast<size_t>(k)], v[static_cast<size_t>(q)]) < merge;
-    if (!near) kept.push_back(k);
-    if (kept.size() >= 3) return true;
+    for (int i = 0; i < n; ++i)
+      near = near || distance(v[static_cast<size_t>(k)], v[static_cast<size_t>(kept[i])]) < merge;
+    if (near) continue;
+    if (n == 2) return true;
+    kept[n++] = k;
   }
   return false;
 }
@@ -229,10 +251,11 @@ void build_facets(const Planes& planes, Polyhedron& p) {
   // The edges are sorted (first < second, ascending).
   auto is_edge = [&](int a, int b) {
     const std::array<int, 2> key{std::min(a, b) - 1, std::max(a, b) - 1};
-    return std::binary_search(p.edges.begin(), p.edges.end(), key);
+    return std::binary_search(p.edges.begin(), p.edges.end(), key, pair_less);
   };
   std::vector<char> on_plane(static_cast<size_t>(V) + 1, 0);
-  p.facets.assign(M, Facet{});
+  p.facets.clear();
+  p.facets.resize(M);
   p.facet_count = 0;
   for (size_t q = 0; q < M; ++q) {
     const std::span<const int> in_facet = of[q];
@@ -268,20 +291,25 @@ void build_facets(const Planes& planes, Polyhedron& p) {
 }
 
 bool is_closed(const Polyhedron& p) {
-  std::vector<std::array<int, 2>> directed;
+  // A side a -> b as one number (vertices are non-negative): the keys sort as the pairs do.
+  const auto side = [](int a, int b) { return uint64_t{static_cast<uint32_t>(a)} << 32 | static_cast<uint32_t>(b); };
+  std::vector<uint64_t> directed;
+  size_t sides = 0;
+  for (const Facet& f : p.facets) sides += f.polygon.size();
+  directed.reserve(sides);
   std::vector<char> used(p.vertices.size(), 0);
   for (const Facet& f : p.facets) {
     const size_t n = f.polygon.size();
     for (size_t i = 0; i < n; ++i) {
-      directed.push_back({f.polygon[i], f.polygon[(i + 1) % n]});
+      directed.push_back(side(f.polygon[i], f.polygon[(i + 1) % n]));
       used[static_cast<size_t>(f.polygon[i])] = 1;
     }
   }
   std::sort(directed.begin(), directed.end());
   // A side run along twice the same way, or once without its way back, leaves the surface open.
   if (std::adjacent_find(directed.begin(), directed.end()) != directed.end()) return false;
-  for (const auto& [a, b] : directed)
-    if (!std::binary_search(directed.begin(), directed.end(), std::array<int, 2>{b, a})) return false;
+  for (const uint64_t d : directed)
+    if (!std::binary_search(directed.begin(), directed.end(), d << 32 | d >> 32)) return false;
   if (std::find(used.begin(), used.end(), 0) != used.end()) return false;
   const long long V = static_cast<long long>(p.vertices.size()), E = static_cast<long long>(p.edges.size());
   return directed.size() == 2 * p.edges.size() && p.facet_count - E + V == 2;
@@ -301,7 +329,8 @@ double printed_value(double x, int decimals) {
     if (std::fabs(q) < 0x1p52) {
       const double n = std::nearbyint(q);
       const double off = std::fabs(std::fabs(q - std::trunc(q)) - 0.5);
-      if (off > 8.0 * 0x1p-52 * std::fmax(1.0, std::fabs(q))) return n / p;
+      const double aq = std::fabs(q);  // finite here
+      if (off > 8.0 * 0x1p-52 * (aq > 1.0 ? aq : 1.0)) return n / p;
     }
   }
   char buf[400];
