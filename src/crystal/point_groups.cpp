@@ -128,11 +128,14 @@ namespace tavex {
 std::vector<Hkl> orbit(const PointGroup& group, const Hkl& hkl) {
   std::vector<Hkl> out;
   out.reserve(group.miller.size());
-  for (const IntMat3& n : group.miller) {
-    const Hkl img = transform(n, hkl);
-    bool seen = false;  // element by element: a call of memcmp per comparison cost more than the whole orbit
-    for (const Hkl& o : out) seen = seen || (o[0] == img[0] && o[1] == img[1] && o[2] == img[2]);
-    if (!seen) out.push_back(img);
+  for (const IntMat3& m : group.miller) {
+    // transform(m, hkl), written out: called for every image of every family of every construction
+    const int x = m[0][0] * hkl[0] + m[0][1] * hkl[1] + m[0][2] * hkl[2];
+    const int y = m[1][0] * hkl[0] + m[1][1] * hkl[1] + m[1][2] * hkl[2];
+    const int z = m[2][0] * hkl[0] + m[2][1] * hkl[1] + m[2][2] * hkl[2];
+    // element by element: a call of memcmp per comparison cost more than the whole orbit
+    const auto same = [&](const Hkl& o) { return o[0] == x && o[1] == y && o[2] == z; };
+    if (std::find_if(out.begin(), out.end(), same) == out.end()) out.push_back({x, y, z});
   }
   return out;
 }

@@ -249,15 +249,18 @@ struct NearSets {
   std::vector<size_t> ends;
 };
 
-// Appends to `out` the planes (0-based) that pass within `near` of corner x or beyond it, ascending.
-void planes_near(const Sides& sides, const Vec3& x, double near, std::vector<int>& out) {
+// Appends to `out` the planes (0-based) that pass within `near` of corner x or beyond it, ascending. `inside`:
+// scratch, one value per plane (the distances first, in a loop without branches, then the labels).
+void planes_near(const Sides& sides, const Vec3& x, double near, std::vector<double>& inside, std::vector<int>& out) {
   const size_t M = sides.d.size();
+  inside.resize(M);
+  for (size_t l = 0; l < M; ++l) inside[l] = sides.d[l] - (sides.ux[l] * x[0] + sides.uy[l] * x[1] + sides.uz[l] * x[2]);
   size_t n = out.size();
   out.resize(n + M);
   int* labels = out.data();
   for (size_t l = 0; l < M; ++l) {
     labels[n] = static_cast<int>(l);
-    n += sides.d[l] - (sides.ux[l] * x[0] + sides.uy[l] * x[1] + sides.uz[l] * x[2]) <= near;
+    n += inside[l] <= near;
   }
   out.resize(n);
 }
@@ -284,10 +287,12 @@ InsideSearch inside_records(const PlaneSet& planes, unsigned threads, bool count
   const auto blocks = parallel_for(
       (C + kBlock - 1) / kBlock, threads_for_work(threads, static_cast<double>(C) * M, kLeastTests), [&](size_t b) {
         NearSets n;
+        std::vector<double> inside;
         const size_t e = std::min(C, (b + 1) * kBlock);
         n.ends.reserve(e - b * kBlock);
+        n.planes.reserve(8 * (e - b * kBlock) + static_cast<size_t>(M));  // some planes at each corner
         for (size_t c = b * kBlock; c < e; ++c) {
-          planes_near(sides, corners[c], near, n.planes);
+          planes_near(sides, corners[c], near, inside, n.planes);
           n.ends.push_back(n.planes.size());
         }
         return n;
@@ -296,13 +301,21 @@ InsideSearch inside_records(const PlaneSet& planes, unsigned threads, bool count
   std::vector<int> near_planes;
   std::vector<size_t> near_begin{0};
   near_begin.reserve(C + 1);
+  size_t labels = 0, triple_count = 0;
+  for (const NearSets& n : blocks) labels += n.planes.size();
+  near_planes.reserve(labels);
   for (const NearSets& n : blocks) {
     const size_t base = near_planes.size();
     near_planes.insert(near_planes.end(), n.planes.begin(), n.planes.end());
     for (size_t e : n.ends) near_begin.push_back(base + e);
   }
 
+  for (size_t c = 0; c < C; ++c) {
+    const size_t k = near_begin[c + 1] - near_begin[c];
+    if (k >= 3) triple_count += k * (k - 1) * (k - 2) / 6;
+  }
   std::vector<Triple> triples;
+  triples.reserve(triple_count);
   for (size_t c = 0; c < C; ++c) {
     const int* K = near_planes.data() + near_begin[c];
     const size_t k = near_begin[c + 1] - near_begin[c];

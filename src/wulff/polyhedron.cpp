@@ -15,31 +15,48 @@ namespace tavex {
 namespace {
 
 // Lists of indices for the keys 0 .. n-1 in one array, filled in two passes over the same pairs (counted, then
-// placed in their order): one allocation for all of them.
+// placed in their order): one array for all of them.
 class Lists {
  public:
   // pairs(add) calls add(key, value) for every pair, the same pairs in the same order each time.
   template <class Pairs>
   void build(size_t n, Pairs&& pairs) {
-    start_.assign(n + 1, 0);
-    pairs([&](size_t key, int) { ++start_[key + 1]; });
-    for (size_t k = 0; k < n; ++k) start_[k + 1] += start_[k];
-    values_.resize(start_[n]);
-    std::vector<size_t> next(start_.begin(), start_.end() - 1);
-    pairs([&](size_t key, int v) { values_[next[key]++] = v; });
+    // list k ends up at [start_[k], start_[k + 1]); start_[k + 1] is list k's cursor while placing
+    start_.assign(n + 2, 0);
+    pairs([&](size_t key, int) { ++start_[key + 2]; });
+    for (size_t k = 0; k + 1 < start_.size(); ++k) start_[k + 1] += start_[k];
+    values_.resize(start_[n + 1]);
+    pairs([&](size_t key, int v) { values_[start_[key + 1]++] = v; });
   }
   std::span<const int> operator[](size_t k) const { return {values_.data() + start_[k], start_[k + 1] - start_[k]}; }
+  size_t capacity() const { return start_.capacity() + values_.capacity(); }
 
  private:
   std::vector<size_t> start_;
   std::vector<int> values_;
 };
 
+// The work arrays of build_polyhedron, kept per thread between calls: a small solid needs dozens of them.
+struct Scratch {
+  Lists on_plane, of, edges_at, from;
+  std::vector<char> merged, marks;
+  std::vector<double> xs;
+  std::vector<int> stamp, indices, later, common, counted_for, shared;
+  // Gives back the memory of a large solid.
+  void trim() {
+    const size_t held = on_plane.capacity() + of.capacity() + edges_at.capacity() + from.capacity() +
+                        merged.capacity() + xs.capacity() + stamp.capacity() + counted_for.capacity();
+    if (held > (size_t{1} << 18)) *this = Scratch();
+  }
+};
+
 // The planes through the vertex being built, in the order first met; grows as needed. Membership is a stamp per
 // plane, so a vertex where hundreds of planes meet costs no more per plane than one with three.
 class PlaneList {
  public:
-  explicit PlaneList(const Planes& planes) : planes_(planes), stamp_(planes.planes.size(), 0) {}
+  PlaneList(const Planes& planes, Scratch& t) : planes_(planes), indices_(t.indices), stamp_(t.stamp) {
+    stamp_.assign(planes.planes.size(), 0);
+  }
   void start(int vertex) {
     indices_.clear();
     vertex_ = vertex;
@@ -53,8 +70,8 @@ class PlaneList {
 
  private:
   const Planes& planes_;
-  std::vector<int> indices_;
-  std::vector<int> stamp_;
+  std::vector<int>& indices_;
+  std::vector<int>& stamp_;
   int vertex_ = 0;
 };
 
@@ -73,14 +90,16 @@ void merge_into(const std::vector<VertexRecord>& recs, const std::vector<double>
   }
 }
 
-void merge_vertices(const Planes& planes, const std::vector<VertexRecord>& records, Polyhedron& p) {
-  std::vector<char> merged(records.size(), 0);
-  std::vector<double> xs(records.size());
+void merge_vertices(const Planes& planes, const std::vector<VertexRecord>& records, Polyhedron& p, Scratch& t) {
+  std::vector<char>& merged = t.merged;
+  merged.assign(records.size(), 0);
+  std::vector<double>& xs = t.xs;
+  xs.resize(records.size());
   for (size_t r = 0; r < records.size(); ++r) xs[r] = records[r].x[0];
   p.vertices.reserve(records.size());
   p.printed_vertices.reserve(records.size());
   p.vertex_planes.reserve(records.size(), 3 * records.size());
-  PlaneList list(planes);
+  PlaneList list(planes, t);
   int count = 0;
   for (size_t r = 0; r < records.size(); ++r) {
     if (merged[r]) continue;
@@ -98,12 +117,12 @@ void merge_vertices(const Planes& planes, const std::vector<VertexRecord>& recor
 // Every pair of vertices (p1 < p2) sharing at least two planes, with the planes they share. Only vertices that
 // share a plane can share two: each vertex is paired with the later vertices of its planes, in label order,
 // instead of with every later vertex.
-void find_edges(Polyhedron& p) {
+void find_edges(Polyhedron& p, Scratch& t) {
   const int V = static_cast<int>(p.vertices.size());
   int labels = 0;
   for (const std::span<const int> q : p.vertex_planes)
     for (int s : q) labels = std::max(labels, s + 1);
-  Lists on_plane;
+  Lists& on_plane = t.on_plane;
   on_plane.build(static_cast<size_t>(labels), [&](auto add) {
     for (int v = 0; v < V; ++v)
       for (int s : p.vertex_planes[static_cast<size_t>(v)]) add(static_cast<size_t>(s), v);
@@ -111,8 +130,12 @@ void find_edges(Polyhedron& p) {
   p.edges.reserve(2 * static_cast<size_t>(V));
   p.edge_planes.reserve(2 * static_cast<size_t>(V), 4 * static_cast<size_t>(V));
   // Per later vertex, the planes of v1 it lies on, counted: a pair sharing fewer than two is no edge.
-  std::vector<int> later, common;
-  std::vector<int> counted_for(static_cast<size_t>(V), -1), shared(static_cast<size_t>(V), 0);
+  std::vector<int>& later = t.later;
+  std::vector<int>& common = t.common;
+  std::vector<int>& counted_for = t.counted_for;
+  std::vector<int>& shared = t.shared;
+  counted_for.assign(static_cast<size_t>(V), -1);
+  shared.assign(static_cast<size_t>(V), 0);
   for (int v1 = 0; v1 < V; ++v1) {
     const std::span<const int> row1 = p.vertex_planes[static_cast<size_t>(v1)];
     later.clear();
@@ -231,11 +254,12 @@ bool three_distinct(const std::vector<int>& on, const std::vector<Vec3>& v, doub
   return false;
 }
 
-void build_facets(const Planes& planes, Polyhedron& p) {
+void build_facets(const Planes& planes, Polyhedron& p, Scratch& t) {
   const size_t M = planes.planes.size();
   const int V = static_cast<int>(p.vertices.size());
   // The vertices on each plane, ascending (1-based labels); the edges at each vertex label, in edge order.
-  Lists of, edges_at;
+  Lists& of = t.of;
+  Lists& edges_at = t.edges_at;
   of.build(M, [&](auto add) {
     for (size_t k = 0; k < p.vertex_planes.size(); ++k)
       for (int s : p.vertex_planes[k])
@@ -253,7 +277,8 @@ void build_facets(const Planes& planes, Polyhedron& p) {
     const std::array<int, 2> key{std::min(a, b) - 1, std::max(a, b) - 1};
     return std::binary_search(p.edges.begin(), p.edges.end(), key, pair_less);
   };
-  std::vector<char> on_plane(static_cast<size_t>(V) + 1, 0);
+  std::vector<char>& on_plane = t.marks;
+  on_plane.assign(static_cast<size_t>(V) + 1, 0);
   p.facets.clear();
   p.facets.resize(M);
   p.facet_count = 0;
@@ -290,29 +315,38 @@ void build_facets(const Planes& planes, Polyhedron& p) {
   }
 }
 
-bool is_closed(const Polyhedron& p) {
-  // A side a -> b as one number (vertices are non-negative): the keys sort as the pairs do.
-  const auto side = [](int a, int b) { return uint64_t{static_cast<uint32_t>(a)} << 32 | static_cast<uint32_t>(b); };
-  std::vector<uint64_t> directed;
+// This thread's work arrays. Out of line: inlined, the thread's object is looked up again at every use, a call
+// each time in a shared library.
+[[gnu::noinline]] Scratch& thread_scratch() {
+  thread_local Scratch t;
+  return t;
+}
+
+bool is_closed(const Polyhedron& p, Scratch& t) {
+  const size_t V = p.vertices.size();
+  // The polygon sides a -> b, listed at a.
+  Lists& from = t.from;
   size_t sides = 0;
-  for (const Facet& f : p.facets) sides += f.polygon.size();
-  directed.reserve(sides);
-  std::vector<char> used(p.vertices.size(), 0);
-  for (const Facet& f : p.facets) {
-    const size_t n = f.polygon.size();
-    for (size_t i = 0; i < n; ++i) {
-      directed.push_back(side(f.polygon[i], f.polygon[(i + 1) % n]));
-      used[static_cast<size_t>(f.polygon[i])] = 1;
+  from.build(V, [&](auto add) {
+    for (const Facet& f : p.facets) {
+      const size_t n = f.polygon.size();
+      for (size_t i = 0; i < n; ++i) add(static_cast<size_t>(f.polygon[i]), f.polygon[(i + 1) % n]);
+    }
+  });
+  // A side run along twice the same way, or once without its way back, leaves the surface open; so does a vertex
+  // on no facet.
+  for (size_t a = 0; a < V; ++a) {
+    const std::span<const int> to = from[a];
+    if (to.empty()) return false;
+    sides += to.size();
+    for (size_t i = 0; i < to.size(); ++i) {
+      if (std::find(to.begin() + static_cast<std::ptrdiff_t>(i) + 1, to.end(), to[i]) != to.end()) return false;
+      const std::span<const int> back = from[static_cast<size_t>(to[i])];
+      if (std::find(back.begin(), back.end(), static_cast<int>(a)) == back.end()) return false;
     }
   }
-  std::sort(directed.begin(), directed.end());
-  // A side run along twice the same way, or once without its way back, leaves the surface open.
-  if (std::adjacent_find(directed.begin(), directed.end()) != directed.end()) return false;
-  for (const uint64_t d : directed)
-    if (!std::binary_search(directed.begin(), directed.end(), d << 32 | d >> 32)) return false;
-  if (std::find(used.begin(), used.end(), 0) != used.end()) return false;
-  const long long V = static_cast<long long>(p.vertices.size()), E = static_cast<long long>(p.edges.size());
-  return directed.size() == 2 * p.edges.size() && p.facet_count - E + V == 2;
+  const long long E = static_cast<long long>(p.edges.size());
+  return sides == 2 * p.edges.size() && p.facet_count - E + static_cast<long long>(V) == 2;
 }
 
 }  // namespace
@@ -342,11 +376,13 @@ double printed_value(double x, int decimals) {
 }
 
 Polyhedron build_polyhedron(const Planes& planes, const std::vector<VertexRecord>& records) {
+  Scratch& t = thread_scratch();
   Polyhedron p;
-  merge_vertices(planes, records, p);
-  find_edges(p);
-  build_facets(planes, p);
-  p.closed = is_closed(p);
+  merge_vertices(planes, records, p, t);
+  find_edges(p, t);
+  build_facets(planes, p, t);
+  p.closed = is_closed(p, t);
+  t.trim();
   return p;
 }
 

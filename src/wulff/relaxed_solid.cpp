@@ -204,6 +204,7 @@ class Solid {
   std::vector<Vec3> corners() {
     ++cut_;  // marks the corners listed
     std::vector<Vec3> out;
+    out.reserve(live_);
     for (size_t f = 0; f < faces_.size(); ++f)
       for (uint32_t k = faces_[f].begin; k < faces_[f].begin + faces_[f].count; ++k) {
         Corner& c = corners_[index_[k]];
@@ -386,13 +387,20 @@ class Solid {
   double room_ = 0.0;
 };
 
+// This thread's solid. Out of line: inlined, the compiler looks the thread's object up again at every use, and
+// in a shared library (the Python module) each lookup is a call.
+[[gnu::noinline]] Solid& thread_solid() {
+  thread_local Solid solid;
+  return solid;
+}
+
 }  // namespace
 
 std::vector<Vec3> relaxed_solid_vertices(const PlaneSet& planes) {
   const int M = planes.size();
   const CutScale scale = cut_scale(planes);
   // One solid per thread, kept between calls: its arrays are allocated once.
-  thread_local Solid solid;
+  Solid& solid = thread_solid();
   // The distances to a plane are dot products of coordinates up to the box's size: rounding moves them by a few
   // units in the last place of that.
   solid.start(scale.box, 1e-14 * scale.box);
