@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 #include <sstream>
 #include <stdexcept>
 
@@ -128,14 +129,26 @@ namespace tavex {
 std::vector<Hkl> orbit(const PointGroup& group, const Hkl& hkl) {
   std::vector<Hkl> out;
   out.reserve(group.miller.size());
+  // Each image as one number, its indices' 21-bit fields side by side (every index of a family fits): an image is
+  // new when no earlier one has its number, found without a branch per earlier image. Wider indices are compared
+  // as they are.
+  constexpr int kField = 1 << 20;
+  const auto fits = [](int v) { return v > -kField && v < kField; };
+  const bool packed = fits(3 * hkl[0]) && fits(3 * hkl[1]) && fits(3 * hkl[2]) && group.miller.size() <= 48;
+  uint64_t seen[48];
+  size_t n = 0;
   for (const IntMat3& m : group.miller) {
-    // transform(m, hkl), written out: called for every image of every family of every construction
-    const int x = m[0][0] * hkl[0] + m[0][1] * hkl[1] + m[0][2] * hkl[2];
-    const int y = m[1][0] * hkl[0] + m[1][1] * hkl[1] + m[1][2] * hkl[2];
-    const int z = m[2][0] * hkl[0] + m[2][1] * hkl[1] + m[2][2] * hkl[2];
-    // element by element: a call of memcmp per comparison cost more than the whole orbit
-    const auto same = [&](const Hkl& o) { return o[0] == x && o[1] == y && o[2] == z; };
-    if (std::find_if(out.begin(), out.end(), same) == out.end()) out.push_back({x, y, z});
+    const Hkl img = transform(m, hkl);
+    bool found = false;
+    if (packed) {
+      const uint64_t key = (uint64_t(img[0] + kField) << 42) | (uint64_t(img[1] + kField) << 21) |
+                           uint64_t(img[2] + kField);
+      for (size_t i = 0; i < n; ++i) found |= seen[i] == key;
+      if (!found) seen[n++] = key;
+    } else {
+      found = std::find(out.begin(), out.end(), img) != out.end();
+    }
+    if (!found) out.push_back(img);
   }
   return out;
 }

@@ -41,7 +41,8 @@ struct Scratch {
   Lists on_plane, of, edges_at, from;
   std::vector<char> merged, marks;
   std::vector<double> xs;
-  std::vector<int> stamp, indices, later, common, counted_for, shared;
+  std::vector<int> stamp, indices, later, common, counted_for, shared, next_on;
+  std::vector<uint32_t> near;
   // Gives back the memory of a large solid.
   void trim() {
     const size_t held = on_plane.capacity() + of.capacity() + edges_at.capacity() + from.capacity() +
@@ -78,13 +79,20 @@ class PlaneList {
 // Marks every later unmerged record closer than the merge distance to the vertex (record r) as merged, adding its
 // planes. Compared with record r only, so grouping is not transitive. xs: the records' x coordinates.
 void merge_into(const std::vector<VertexRecord>& recs, const std::vector<double>& xs, std::vector<char>& merged,
-                size_t r, PlaneList& planes, const Tolerances& tol) {
+                size_t r, PlaneList& planes, const Tolerances& tol, std::vector<uint32_t>& near) {
   const Vec3& vertex = recs[r].x;
   const double x0 = vertex[0], apart = tol.surely_apart_x;
   const size_t R = recs.size();
+  // First the later records near along x, in one pass without branches (few are), then those in order.
+  near.resize(R);
+  size_t n = 0;
   for (size_t s = r + 1; s < R; ++s) {
-    if (merged[s] || std::fabs(x0 - xs[s]) > apart) continue;
-    if (!(distance(vertex, recs[s].x) < tol.vertex_merge)) continue;
+    near[n] = static_cast<uint32_t>(s);
+    n += !(std::fabs(x0 - xs[s]) > apart);
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const size_t s = near[i];
+    if (merged[s] || !(distance(vertex, recs[s].x) < tol.vertex_merge)) continue;
     for (int q : recs[s].planes) planes.add(q);
     merged[s] = 1;
   }
@@ -105,7 +113,7 @@ void merge_vertices(const Planes& planes, const std::vector<VertexRecord>& recor
     if (merged[r]) continue;
     list.start(++count);
     for (int q : records[r].planes) list.add(q);
-    merge_into(records, xs, merged, r, list, planes.tol);
+    merge_into(records, xs, merged, r, list, planes.tol, t.near);
     const Vec3& x = records[r].x;  // the first record of a group gives the coordinates
     p.vertices.push_back(x);
     p.printed_vertices.push_back({printed_value(x[0], kVertexDecimals), printed_value(x[1], kVertexDecimals),
@@ -129,28 +137,33 @@ void find_edges(Polyhedron& p, Scratch& t) {
   });
   p.edges.reserve(2 * static_cast<size_t>(V));
   p.edge_planes.reserve(2 * static_cast<size_t>(V), 4 * static_cast<size_t>(V));
-  // Per later vertex, the planes of v1 it lies on, counted: a pair sharing fewer than two is no edge.
+  // Per later vertex, the planes of v1 it lies on, counted: a pair sharing fewer than two is no edge. v1 is the
+  // next vertex of each of its planes' lists (ascending, and v1 grows): the later ones follow it there.
   std::vector<int>& later = t.later;
   std::vector<int>& common = t.common;
   std::vector<int>& counted_for = t.counted_for;
   std::vector<int>& shared = t.shared;
+  std::vector<int>& next_on = t.next_on;
   counted_for.assign(static_cast<size_t>(V), -1);
   shared.assign(static_cast<size_t>(V), 0);
+  next_on.assign(static_cast<size_t>(labels), 0);
   for (int v1 = 0; v1 < V; ++v1) {
     const std::span<const int> row1 = p.vertex_planes[static_cast<size_t>(v1)];
     later.clear();
     for (int s : row1) {
-      const std::span<const int> on = on_plane[static_cast<size_t>(s)];  // ascending
-      for (auto it = std::upper_bound(on.begin(), on.end(), v1); it != on.end(); ++it) {
-        const auto v2 = static_cast<size_t>(*it);
+      const std::span<const int> on = on_plane[static_cast<size_t>(s)];
+      for (size_t i = static_cast<size_t>(++next_on[static_cast<size_t>(s)]); i < on.size(); ++i) {
+        const auto v2 = static_cast<size_t>(on[i]);
         if (counted_for[v2] != v1) {
           counted_for[v2] = v1;
           shared[v2] = 0;
         }
-        if (++shared[v2] == 2) later.push_back(*it);
+        if (++shared[v2] == 2) later.push_back(on[i]);
       }
     }
-    std::sort(later.begin(), later.end());
+    // a few: by insertion
+    for (size_t i = 1; i < later.size(); ++i)
+      for (size_t j = i; j > 0 && later[j - 1] > later[j]; --j) std::swap(later[j - 1], later[j]);
     for (int v2 : later) {
       const std::span<const int> row2 = p.vertex_planes[static_cast<size_t>(v2)];
       common.clear();
