@@ -25,9 +25,9 @@ def read(path):
 
 
 VERSION = re.search(r"project\(tavex VERSION ([0-9.]+)", read("CMakeLists.txt")).group(1)
-# Every part of the program but its main(): the engine, the text layer, the legacy readers, the exports and the
-# names the exports use. The viewer's script is added at build time.
-PARTS = ["core", "crystal", "wulff", "atoms", "io", "legacy", "exports", "app", "batch"]
+# Every part of the program but its main() and the viewer (whose sources are picked below, its script added at
+# build time): the engine, the text layer, the legacy readers, the exports, the batch mode.
+PARTS = sorted(d for d in os.listdir(os.path.join(ROOT, "src")) if d != "viewer" and os.path.isdir(os.path.join(ROOT, "src", d)))
 VIEWER = ["escape_html", "escape_script_json", "require_viewer", "viewer_available", "write_view_html"]
 SOURCES = sorted(s for part in PARTS for s in glob(f"src/{part}/*.cpp") if not s.endswith("/main.cpp"))
 SOURCES += [f"src/viewer/{name}.cpp" for name in VIEWER] + ["python/_tavex.cpp"]

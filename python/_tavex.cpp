@@ -146,6 +146,11 @@ Handle build(const std::vector<FacetTuple>& facets, const std::string& lattice, 
     py::gil_scoped_release free;
     m = std::make_shared<Model>(build_particle(spec));
   }
+  // A particle scaled to a diameter or a volume is the particle of its scaled values (scaled() derives it, a
+  // pickle rebuilds it from them): its summary carries no size asked for, only its factor stays.
+  m->size.diameter = 0.0;
+  m->size.volume = 0.0;
+  m->size.reached = 0.0;
   return {std::move(m)};
 }
 

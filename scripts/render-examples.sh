@@ -109,7 +109,8 @@ gallery_script() {
       print ""
       print "set title \" \"; unset key"
       printf "splot \"gallery-edges.xyz\" w l lc rgb \"black\" lw 1.5 notitle"
-      if (atoms) printf ", \"out.atomistic-inside-gnuplot.xyz\" u 1:2:3 w p pt 7 ps 0.4 lc rgb \"#7a1010\" notitle"
+      # The atoms by species (column 4, the type): the first dark red, the others after it.
+      if (atoms) printf ", \"out.atomistic-inside-gnuplot.xyz\" u 1:2:3:($4 == 1 ? 0x7a1010 : $4 == 2 ? 0x1f5fa8 : 0x2a8a3a) w p pt 7 ps 0.4 lc rgb variable notitle"
       print ""
       print "unset multiplot"
       print "unset output"
@@ -164,20 +165,26 @@ for dir in "$root"/examples/*/; do
     status=1
     continue
   fi
-  summary=$(awk '/^ HERE:/ { getline; print $1 " facets, " $3 " edges, " $5 " vertices" }' "$scratch/tavex.log")
-  if (cd "$scratch" && gallery_script "$name: $summary" "$out/$name.png" > gallery.gp &&
-      gnuplot gallery.gp 2> gnuplot.err && [ ! -s gnuplot.err ]); then
-    echo "$out/$name.png"
+  # A twinned particle writes no legacy files for gnuplot: its picture is its page's, the twin planes shown.
+  page=""
+  if grep -q -- '--twinned' "$dir/options" 2>/dev/null; then
+    page="#twins=1"
   else
-    echo "render-examples: $name: gnuplot failed, see $scratch/gnuplot.err" >&2
-    status=1
-    continue
+    summary=$(awk '/^ HERE:/ { getline; print $1 " facets, " $3 " edges, " $5 " vertices" }' "$scratch/tavex.log")
+    if (cd "$scratch" && gallery_script "$name: $summary" "$out/$name.png" > gallery.gp &&
+        gnuplot gallery.gp 2> gnuplot.err && [ ! -s gnuplot.err ]); then
+      echo "$out/$name.png"
+    else
+      echo "render-examples: $name: gnuplot failed, see $scratch/gnuplot.err" >&2
+      status=1
+      continue
+    fi
   fi
   if [ -f "$scratch/out.view.html" ]; then
     cp "$scratch/out.view.html" "$out/$name.view.html"
     echo "$out/$name.view.html"
     if [ -n "$chromium" ]; then
-      if screenshot "$out/$name.view.html" "$out/$name-view.png" "$scratch"; then
+      if screenshot "file://$out/$name.view.html$page" "$out/$name-view.png" "$scratch"; then
         echo "$out/$name-view.png"
       else
         echo "render-examples: $name: no screenshot of the page, see $scratch/chromium.log" >&2

@@ -2,6 +2,7 @@
 // The atomistic filling: the lattice points of a lattice inside the solid.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tavex/planes.hpp"
@@ -12,11 +13,23 @@ namespace tavex {
 
 // The translation vectors and the basis of a filling lattice, in the unit of length.
 struct FillingLattice {
-  int kind = 0;     // type_lattice: 1 sc, 2 bcc, 3 fcc, 4 diamond (cubic cell of edge a), 5 simple hexagonal
+  int kind = 0;     // type_lattice: 1 sc, 2 bcc, 3 fcc, 4 diamond (cubic cell of edge a), 5 simple hexagonal;
+                    // 0 a lattice given by its vectors and basis: a crystal structure (structure_filling), or a
+                    // rotated or strained cell of the caller's own
   double a = 0.0;   // lattice constant
-  double c = 0.0;   // kind 5: the vertical translation (0 otherwise)
+  double c = 0.0;   // kind 5: the vertical translation (0 otherwise); a structure: its cell's c
   std::array<Vec3, 3> vectors{};  // vet_prim1..3
   std::vector<Vec3> basis;        // posizbase: the K basis positions of a cell
+  // A crystal structure (kind 0): its name, the species of each basis atom (K entries, 0-based) and their
+  // symbols (empty: the caller names them). The legacy kinds leave all three empty: one species.
+  std::string structure;
+  std::vector<int> species;
+  std::vector<std::string> symbols;
+  int species_count() const {
+    int n = 1;
+    for (int s : species) n = s + 1 > n ? s + 1 : n;
+    return n;
+  }
 };
 
 // Refuses (InputError, Reason lattice_constant) a lattice constant that is not a positive finite number.
@@ -40,8 +53,8 @@ struct CellRanges {
 };
 
 // Every cell index that can put a lattice point into the bounding box of the printed vertices (one cell to spare);
-// nothing when there are no vertices. Cubic kinds take cells of edge a along the axes, kind 5 the box's corners in
-// fractional coordinates.
+// nothing when there are no vertices. Cubic kinds (1-4) take cells of edge a along the axes, the others the box's
+// corners in fractional coordinates.
 CellRanges cell_ranges(const Polyhedron& p, const FillingLattice& lattice);
 
 // Calls visit(point, b) for every lattice point of cells [i1 in lo0..hi0] x [i2 in lo1..hi1] x [i3 in lo2..hi2]
@@ -108,13 +121,24 @@ struct Atoms {
   // The rows of the cell file (sorted by z when asked): row r holds positions[order[r]]; empty when the rows are
   // in the filling's order.
   std::vector<std::uint32_t> order;
+  // Per atom, the basis atom of the cell it is (index into lattice.basis): kept for a crystal structure
+  // (lattice.species not empty), empty for the legacy kinds.
+  std::vector<std::uint16_t> basis_of;
   // The atom of row r of the cell file, the order every atom file and export lists them in.
   size_t atom_of_row(size_t r) const { return order.empty() ? r : order[r]; }
+  // The 0-based species of atom i (0 for the legacy kinds).
+  int species_of(size_t i) const {
+    return basis_of.empty() ? 0 : lattice.species[basis_of[i]];
+  }
 };
 
+// The most basis atoms a filling lattice may have (Atoms::basis_of holds 16 bits).
+inline constexpr size_t kMaxBasisAtoms = 65535;
+
 // The lattice points of `ranges` inside every plane of `planes`, in the order of for_each_lattice_point, on up
-// to `threads` threads (rows of cells; the same atoms for any count). With `sort`, order gets the rows by falling
-// z (falling_z_order). Errors: InternalError when more than 2^32 - 1 atoms would have to be ordered.
+// to `threads` threads (rows of cells; the same atoms for any count), with their basis atoms when the lattice is a
+// structure. With `sort`, order gets the rows by falling z (falling_z_order). Errors: InternalError when more than
+// 2^32 - 1 atoms would have to be ordered; InputError when the lattice has more than kMaxBasisAtoms basis atoms.
 Atoms fill_atoms(const Planes& planes, const FillingLattice& lattice, const CellRanges& ranges, bool sort,
                  unsigned threads = 1);
 

@@ -61,6 +61,7 @@ struct ExactBase {
   double height = 0.0;             // largest vertex height along the base plane's unit normal from the origin, >= 0
   double height_above_base = 0.0;  // the largest vertex height measured from the base plane itself
   double base_area = 0.0;          // area of the first base plane's facet
+  double base_width = 0.0;         // the largest distance between two vertices of that facet (0 without one)
   double aspect_ratio = 0.0;       // height / sqrt(base_area); infinite without a base facet
 };
 

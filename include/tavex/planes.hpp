@@ -107,4 +107,12 @@ void prepare_planes(Planes& planes, const CrystalLattice* lattice = nullptr);
 // thin would come out as a needle or nothing). The message names both planes, the thickness and the scale.
 void check_resolvable(const Planes& planes);
 
+// The same preparation for normals the caller gives as Cartesian vectors, in an orientation of its own (a rotated
+// or strained crystal, a twinned particle's segment): each plane's `unit` holds its normal (any length above 0; it is
+// made a unit vector) and hkl stays its label. normal = unit, norm 1, rhs = w, cartesian set; the tolerances, the
+// base plane and the copies as prepare_planes finds them for a cell's unit normals. Any w is taken (also 0 or
+// negative: the origin need not be inside). Error: InputError for a normal that is zero or not finite, or a w that is
+// not finite.
+void prepare_cartesian_planes(Planes& planes);
+
 }  // namespace tavex

@@ -92,6 +92,11 @@ struct Polyhedron {
 // angle about their mean).
 Polyhedron build_polyhedron(const Planes& planes, const std::vector<VertexRecord>& records);
 
+// Whether the facets' polygons close a surface of genus 0: every side is run once each way (so every edge is shared
+// by exactly two facets, in opposite directions), the sides are exactly p.edges, every vertex lies on a facet and
+// F - E + V = 2 (F = p.facet_count). Polyhedron::closed is this; it holds for non-convex surfaces as well.
+bool is_closed(const Polyhedron& p);
+
 // The outward unit normal of a plane: unit for an 'S' plane, -unit for a 'B' plane.
 inline Vec3 outward_normal(const Plane& plane) { return plane.type == 'B' ? scale(plane.unit, -1.0) : plane.unit; }
 

@@ -146,6 +146,15 @@ inline constexpr double kSingularUnitNormals = 1e-12;
 // vertices are collinear up to rounding is a few ulps of the size squared.
 inline constexpr double kFacetAreaFraction = 1e-12;
 
+// Twinned particles: two segments' atoms closer than this fraction of the lattice constant are one atom. The atoms of
+// a shared twin plane come from the lattices of two segments and agree to a few ulps of the particle's size; distinct
+// atoms stay more than 0.9 nearest-neighbour distances apart under the segments' strain.
+inline constexpr double kTwinAtomMerge = 1e-6;
+// A surface edge of a twinned particle is flat (two segments' faces in one plane, the twin plane's trace between
+// them) when the sine of the angle between its two faces' normals is below this: the same plane computed in two
+// segments differs by rounding only, and true edges turn by degrees.
+inline constexpr double kFlatEdge = 1e-9;
+
 }  // namespace tavex::tol
 
 namespace tavex {

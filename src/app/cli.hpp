@@ -38,9 +38,6 @@ Options parse_shape_options(int argc, char** argv);
 // 2 a bad command line, file or request, 3 internal), with the message on standard error.
 int shape_main(int argc, char** argv);
 
-// The filling kind of a --structure name (1 sc, 2 bcc, 3 fcc, 4 diamond, as type_lattice numbers them), 0 for an unknown name.
-int structure_kind(std::string_view name);
-
 // The text printed by --help, ending with a newline.
 std::string usage_text();
 // The text printed by `tavex shape --help`.
@@ -61,6 +58,10 @@ std::optional<double> element_mass(std::string_view symbol);
 
 // The name of a format as the command line spells it ("stl", ..., "html").
 const char* format_name(ExportFormat format);
+
+// The names of a rounding rule and of an energy unit as the command line spells them ("?" for none).
+const char* rounding_name(Rounding rounding);
+const char* energy_unit_name(EnergyUnit unit);
 
 // The name of a length unit as the command line spells it; its length in ångström.
 const char* length_unit_name(LengthUnit unit);

@@ -20,7 +20,10 @@
 #include "legacy/legacy.hpp"
 #include "legacy/rules.hpp"
 #include "tavex/crystal.hpp"
+#include "tavex/energies.hpp"
+#include "tavex/particle.hpp"
 #include "tavex/search.hpp"
+#include "tavex/twinned.hpp"
 
 namespace tavex {
 
@@ -51,19 +54,38 @@ FillingLattice legacy_filling_lattice(const Control& control, TextOut& console, 
 }
 
 // Every step of the legacy run; the exports are the caller's.
-void legacy_steps(const RunContext& ctx, const OutputDir& dir, const Options& settled, Model& model) {
+void legacy_steps(const RunContext& ctx, const OutputDir& dir, const Options& settled, Model& model,
+                  RunStructure& run_structure) {
   TextOut& console = ctx.console;
+  const Options& options = ctx.options;
+  settle_structure_cell(run_structure, options, model, console);
+  const std::optional<Structure>& structure = run_structure.structure;
   const CrystalLattice* cell = model.inputs.crystal.lattice ? &*model.inputs.crystal.lattice : nullptr;
-  const double cell_c = cell ? fill_from_cell(*cell, model.inputs.control, console) : 0.0;
+  const double cell_c = cell && !structure ? fill_from_cell(*cell, model.inputs.control, console) : 0.0;
   read_facet_file(dir, console, model.inputs, ctx.notes);
-  const unsigned threads = resolve_thread_count(ctx.options.threads);
-  std::optional<FillingLattice> lattice;
-  if (ctx.options.atoms_target) {
-    // The run goes on with the scaled w as if read; the facet file keeps what it holds.
-    lattice = legacy_filling_lattice(model.inputs.control, console, ctx.standard_input, cell_c);
-    model.size = scale_to_atom_count(model.inputs, *lattice, *ctx.options.atoms_target, threads);
-    for (Family& f : model.inputs.families) f.w = f.w * model.size.factor;
+  const unsigned threads = resolve_thread_count(options.threads);
+  if (options.interface_energy) {
+    model.interface = place_interface(model.inputs, *options.interface_energy, threads);
+    const Family& base = model.inputs.families[static_cast<size_t>(model.interface.family)];
+    free_line(console, "-----> --interface-energy: family " + std::to_string(model.interface.family + 1) +
+                           " (the base) at w = ", base.w,
+              model.interface.free ? " (beyond the free shape: it carries no facet)" : "");
   }
+  // The filling's lattice: the structure's, or the control file's kind.
+  const auto filling = [&] {
+    return structure ? structure_filling(*structure)
+                     : legacy_filling_lattice(model.inputs.control, console, ctx.standard_input, cell_c);
+  };
+  std::optional<FillingLattice> lattice;
+  if (options.atoms_target) {
+    // The run goes on with the scaled w as if read; the facet file keeps what it holds.
+    lattice = filling();
+    model.size = scale_to_atom_count(model.inputs, *lattice, *options.atoms_target, threads, options.rounding);
+  } else if (options.diameter > 0.0 || options.volume > 0.0) {
+    model.size = scale_to_measure(model.inputs, options.diameter, options.volume, threads);
+  }
+  for (Family& f : model.inputs.families) f.w = f.w * model.size.factor;
+  model.interface.distance = model.interface.distance * model.size.factor;
   model.planes = expand_families(model.inputs);
   write_plane_file(model.planes, dir, console);
   prepare_planes(model.planes, cell);
@@ -99,6 +121,10 @@ void legacy_steps(const RunContext& ctx, const OutputDir& dir, const Options& se
   write_solid_files(model, dir, console, scratch, threads);
   comsol.close();
   model.exact = exact_measures(model.inputs, model.planes, model.poly);
+  if (!model.poly.closed) model.open = open_direction(model.planes);
+  if (options.energy_unit != EnergyUnit::none)
+    model.energies = surface_energies(model.inputs, model.planes, model.exact, model.size.factor, options.energy_unit,
+                                      angstrom_per_unit(options.length_unit));
 
   const Control& control = model.inputs.control;
   if (control.do_atomistic == 0) {
@@ -107,7 +133,7 @@ void legacy_steps(const RunContext& ctx, const OutputDir& dir, const Options& se
   } else {
     free_line(console);
     free_line(console, ".... Handling atomistic cell ...");
-    if (!lattice) lattice = legacy_filling_lattice(control, console, ctx.standard_input, cell_c);
+    if (!lattice) lattice = filling();
     model.atoms = fill_with_files(model.planes, model.poly, *lattice, control.sort_atoms, dir, console, threads, scratch);
   }
   if (model.atoms.filled && wants_sites(settled)) {
@@ -115,10 +141,10 @@ void legacy_steps(const RunContext& ctx, const OutputDir& dir, const Options& se
                              threads);
     model.sites.analysed = true;
   }
-  if (ctx.options.atoms_target) {
-    // The count-only pass shares the filling's loop and test, but sees the box of the vertices before their
-    // rounding to 5 decimals: a lattice point within that rounding of the box's edge may be tried by one only.
-    // The count reported is the filling's.
+  if (options.atoms_target) {
+    // The count-only pass shares the filling's loop, test and box rule (on the vertices rounded as printed), but
+    // its vertices are those of factor 1 scaled: a vertex that rounds the other way at a printed digit may still
+    // let the two try different points. The count reported is the filling's.
     const long long filled = static_cast<long long>(model.atoms.positions.size());
     if (model.size.count != filled && ctx.notes) {
       std::fprintf(ctx.notes, "tavex: note: --atoms: the search counted %lld atoms at this factor, the filling %lld\n",
@@ -126,9 +152,15 @@ void legacy_steps(const RunContext& ctx, const OutputDir& dir, const Options& se
     }
     model.size.count = filled;
     print_size(model.size, console);
+  } else if (options.diameter > 0.0 || options.volume > 0.0) {
+    model.size.count = static_cast<long long>(model.atoms.positions.size());
+    model.size.reached = options.volume > 0.0 ? model.exact.volume : 2.0 * model.exact.effective_radius;
+    print_size(model.size, console, model.atoms.filled);
   }
-  if (ctx.options.sites) print_sites(model.sites, model.inputs, console);
+  if (options.sites) print_sites(model.sites, model.inputs, console, model.atoms.lattice.symbols);
   euler_check(model.poly, console);
+  // Where an open set is open: a note, so that the run's standard output keeps its lines.
+  if (model.open.open && ctx.notes) std::fprintf(ctx.notes, "tavex: note: %s\n", open_direction_text(model.open).c_str());
 }
 
 // A directory named by -C that cannot hold a run: which of the three it is, named.
@@ -150,11 +182,19 @@ void run(const RunContext& ctx, Model& model) {
   if (ctx.options.threads > kMostThreads && ctx.notes)
     std::fprintf(ctx.notes, "tavex: note: --threads %u: at most %u threads are used\n", ctx.options.threads,
                  kMostThreads);
-  // A bad --lattice or --point-group stops the run before anything is read or written.
-  model.inputs.crystal = settle_crystal(ctx.options.lattice, ctx.options.point_group);
-  // The count-only search of --atoms runs on the integer-normal vertex search for now.
-  if (model.inputs.crystal.lattice && ctx.options.atoms_target)
-    throw CrystalError("--atoms cannot be combined with --lattice yet");
+  // A bad --lattice, --point-group, --structure or --cell stops the run before anything is read or written. A
+  // twinned particle is fcc: its families take the crystal's point group unless another is named (and refused).
+  const bool twinned = !ctx.options.twinned.empty();
+  const bool legacy = !twinned || ctx.options.legacy;
+  if (twinned) check_twinned_crystal(settle_crystal(ctx.options.lattice, ctx.options.point_group));
+  if (twinned && ctx.options.export_unit != ctx.options.length_unit)
+    throw UsageError(std::string("a twinned particle's files are in the input's length unit for now: give --export-unit ") +
+                     length_unit_name(ctx.options.length_unit) + " with --length-unit " +
+                     length_unit_name(ctx.options.length_unit));
+  Options crystal_options = ctx.options;
+  if (twinned && crystal_options.point_group.empty()) crystal_options.point_group = "m-3m";
+  RunStructure run_structure = settle_run_crystal(crystal_options);
+  model.inputs.crystal = run_structure.crystal;
   // Held until the last file of the run, the exports included, is in place.
   const RunLock lock(ctx.dir / "Input_TAVEX.input", "Input_TAVEX.input");
   OverflowNotes notes(ctx.notes);
@@ -167,15 +207,29 @@ void run(const RunContext& ctx, Model& model) {
     std::fprintf(ctx.notes, "tavex: note: removed %zu hidden temporar%s of killed runs (%llu bytes)\n", stale.files,
                  stale.files == 1 ? "y" : "ies", static_cast<unsigned long long>(stale.bytes));
   const OutputDir dir(ctx.dir, &notes, &releaser, std::move(listed));
-  TextOut& console = ctx.console;
-  welcome(console);
-  model.inputs.control = read_control_file(dir, console);
-  // A format that cannot be written stops the run here, as does an atom option without the filling.
-  const Options settled = settle_exports(ctx.options, model.inputs.control);
-  check_atom_options(ctx.options, model.inputs.control);
-  refuse_inputs_as_outputs(dir, settled, model.inputs.control);
-  legacy_steps(ctx, dir, settled, model);
-  write_exports(settled, model, resolve_thread_count(ctx.options.threads));
+  // A twinned run without the legacy one keeps the reading's echo off standard output, unless the reading stops.
+  TextBuffer quiet;
+  const RunContext shown{ctx.dir, legacy ? ctx.console : quiet, ctx.standard_input, ctx.notes, ctx.options};
+  try {
+    welcome(shown.console);
+    model.inputs.control = read_control_file(dir, shown.console);
+    // A format that cannot be written stops the run here, as does an atom option without the filling.
+    const Options settled = settle_exports(ctx.options, model.inputs.control);
+    check_atom_options(ctx.options, model.inputs.control);
+    refuse_inputs_as_outputs(dir, settled, model.inputs.control);
+    if (legacy) legacy_steps(shown, dir, settled, model, run_structure);
+    if (twinned) {
+      twinned_steps(ctx, shown.console, dir, settled, model, legacy);
+    } else {
+      write_exports(settled, model, resolve_thread_count(ctx.options.threads));
+    }
+  } catch (const Stop&) {
+    if (!legacy) ctx.console.put(quiet.take());
+    throw;
+  } catch (const InputError&) {
+    if (!legacy) ctx.console.put(quiet.take());
+    throw;
+  }
 }
 
 int run_main(const RunContext& ctx, std::FILE* err, Model& model) {

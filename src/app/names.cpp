@@ -35,4 +35,8 @@ const char* format_name(ExportFormat format) { return name_in(kFormats, format);
 
 const char* length_unit_name(LengthUnit unit) { return name_in(kUnits, unit); }
 
+const char* rounding_name(Rounding rounding) { return name_in(kRoundings, rounding); }
+
+const char* energy_unit_name(EnergyUnit unit) { return name_in(kEnergyUnits, unit); }
+
 }  // namespace tavex

@@ -8,6 +8,18 @@
 
 namespace tavex {
 
+// The value named `name` in a table of (name, value) pairs; false when none is.
+template <class Table, class T>
+bool named_value(const Table& table, std::string_view name, T& value) {
+  for (const auto& [n, v] : table) {
+    if (n == name) {
+      value = v;
+      return true;
+    }
+  }
+  return false;
+}
+
 inline constexpr std::array<std::pair<std::string_view, ExportFormat>, 8> kFormats{{
     {"stl", ExportFormat::stl},
     {"obj", ExportFormat::obj},
@@ -23,6 +35,17 @@ inline constexpr std::array<std::pair<std::string_view, LengthUnit>, 3> kUnits{{
     {"angstrom", LengthUnit::angstrom},
     {"nm", LengthUnit::nm},
     {"bohr", LengthUnit::bohr},
+}};
+
+inline constexpr std::array<std::pair<std::string_view, Rounding>, 3> kRoundings{{
+    {"closest", Rounding::closest},
+    {"above", Rounding::above},
+    {"below", Rounding::below},
+}};
+
+inline constexpr std::array<std::pair<std::string_view, EnergyUnit>, 2> kEnergyUnits{{
+    {"J/m2", EnergyUnit::joule_per_m2},
+    {"eV/A2", EnergyUnit::ev_per_a2},
 }};
 
 }  // namespace tavex

@@ -1,6 +1,7 @@
 #include <array>
 #include <cmath>
 #include <charconv>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <string>
@@ -9,7 +10,9 @@
 
 #include "app/cli.hpp"
 #include "app/names.hpp"
+#include "tavex/errors.hpp"
 #include "tavex/inputs.hpp"
+#include "tavex/structures.hpp"
 
 namespace tavex {
 
@@ -25,6 +28,18 @@ T positive_integer(std::string_view name, std::string_view text) {
       value <= 0) {
     throw CommandLineError("option '" + std::string(name) + "' needs a positive integer, found '" + std::string(text) +
                      "'");
+  }
+  return value;
+}
+
+// A finite real of at least 0, written as a number and nothing else.
+double nonnegative_real(std::string_view name, std::string_view text) {
+  double value = 0.0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value) || value < 0.0) {
+    throw CommandLineError("option '" + std::string(name) + "' needs a finite number of at least 0, found '" +
+                           std::string(text) + "'");
   }
   return value;
 }
@@ -65,11 +80,45 @@ double positive_real(std::string_view name, std::string_view text) {
   return value;
 }
 
-LengthUnit parse_unit(std::string_view v) {
-  for (const auto& [name, unit] : kUnits) {
-    if (v == name) return unit;
+// A finite real, the whole word (a sign allowed).
+double real_value(std::string_view name, std::string_view text) {
+  double value = 0.0;
+  std::string_view t = text;
+  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+  const char* end = t.data() + t.size();
+  const auto [ptr, ec] = std::from_chars(t.data(), end, value);
+  if (t.empty() || ec != std::errc() || ptr != end || !std::isfinite(value))
+    throw CommandLineError("option '" + std::string(name) + "' needs a finite number, found '" + std::string(text) + "'");
+  return value;
+}
+
+// The value of an option that takes any text but an empty one.
+std::string nonempty(std::string_view name, std::string_view v, const char* what) {
+  if (v.empty()) throw CommandLineError("option '" + std::string(name) + "' needs " + what + ", found ''");
+  return std::string(v);
+}
+
+// --element A[,B...]: every symbol one of the elements (or X).
+void set_elements(Options& o, std::string_view list) {
+  std::vector<std::string> symbols;
+  size_t start = 0;
+  while (true) {
+    const size_t comma = list.find(',', start);
+    const std::string_view item = list.substr(start, comma == std::string_view::npos ? list.npos : comma - start);
+    if (!element_mass(item)) throw CommandLineError("unknown element '" + std::string(item) + "'");
+    symbols.emplace_back(item);
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
   }
-  throw CommandLineError("unknown length unit '" + std::string(v) + "' (known: angstrom, nm, bohr)");
+  o.element = symbols.front();
+  o.elements = symbols;
+}
+
+LengthUnit parse_unit(std::string_view v) {
+  LengthUnit unit = LengthUnit::angstrom;
+  if (!named_value(kUnits, v, unit))
+    throw CommandLineError("unknown length unit '" + std::string(v) + "' (known: angstrom, nm, bohr)");
+  return unit;
 }
 
 // The indices of a --facet: three or four signed one-digit indices written together ("111", "1-10", "10-11") or
@@ -144,8 +193,8 @@ struct OptionSpec {
   std::function<void(Options&, std::string_view)> apply;
 };
 
-const std::array<OptionSpec, 20>& option_table() {
-  static const std::array<OptionSpec, 20> table{{
+const std::array<OptionSpec, 28>& option_table() {
+  static const std::array<OptionSpec, 28> table{{
       {'h', "help", false, kBoth, [](Options& o, std::string_view) { o.help = true; }},
       {0, "version", false, kBoth, [](Options& o, std::string_view) { o.version = true; }},
       {'C', "dir", true, kBoth,
@@ -154,11 +203,7 @@ const std::array<OptionSpec, 20>& option_table() {
          o.dir = std::string(v);
        }},
       {0, "export", true, kBoth, add_formats},
-      {0, "element", true, kBoth,
-       [](Options& o, std::string_view v) {
-         if (!element_mass(v)) throw CommandLineError("unknown element '" + std::string(v) + "'");
-         o.element = std::string(v);
-       }},
+      {0, "element", true, kBoth, set_elements},
       {0, "length-unit", true, kBoth, [](Options& o, std::string_view v) { o.length_unit = parse_unit(v); }},
       {0, "export-unit", true, kBoth, [](Options& o, std::string_view v) { o.export_unit = parse_unit(v); }},
       {0, "threads", true, kBoth,
@@ -168,29 +213,49 @@ const std::array<OptionSpec, 20>& option_table() {
       {0, "atoms", true, kBoth,
        [](Options& o, std::string_view v) { o.atoms_target = positive_integer<long long>("--atoms", v); }},
       {0, "lattice", true, kBoth,
-       [](Options& o, std::string_view v) {
-         if (v.empty()) throw CommandLineError("option '--lattice' needs a value, found ''");
-         o.lattice = std::string(v);
-       }},
+       [](Options& o, std::string_view v) { o.lattice = nonempty("--lattice", v, "a value"); }},
       {0, "point-group", true, kBoth,
+       [](Options& o, std::string_view v) { o.point_group = nonempty("--point-group", v, "a value"); }},
+      {0, "rounding", true, kBoth,
        [](Options& o, std::string_view v) {
-         if (v.empty()) throw CommandLineError("option '--point-group' needs a value, found ''");
-         o.point_group = std::string(v);
+         if (!named_value(kRoundings, v, o.rounding))
+           throw CommandLineError("unknown rounding '" + std::string(v) + "' (known: closest, above, below)");
+         o.rounding_given = true;
        }},
+      {0, "cell", true, kBoth, [](Options& o, std::string_view v) { o.cell = nonempty("--cell", v, "a file"); }},
+      {0, "energy-unit", true, kBoth,
+       [](Options& o, std::string_view v) {
+         if (!named_value(kEnergyUnits, v, o.energy_unit))
+           throw CommandLineError("unknown energy unit '" + std::string(v) + "' (known: J/m2, eV/A2)");
+       }},
+      {0, "interface-energy", true, kBoth,
+       [](Options& o, std::string_view v) { o.interface_energy = real_value("--interface-energy", v); }},
       {0, "facet", true, kShape, [](Options& o, std::string_view v) { add_facet(o, "--facet", v, 'S'); }},
       {0, "base", true, kShape, [](Options& o, std::string_view v) { add_facet(o, "--base", v, 'B'); }},
-      {0, "legacy", false, kShape, [](Options& o, std::string_view) { o.legacy = true; }},
-      {0, "diameter", true, kShape,
+      {0, "legacy", false, kBoth, [](Options& o, std::string_view) { o.legacy = true; }},
+      {0, "diameter", true, kBoth,
        [](Options& o, std::string_view v) { o.diameter = positive_real("--diameter", v); }},
-      {0, "volume", true, kShape, [](Options& o, std::string_view v) { o.volume = positive_real("--volume", v); }},
-      {0, "structure", true, kShape,
+      {0, "volume", true, kBoth, [](Options& o, std::string_view v) { o.volume = positive_real("--volume", v); }},
+      {0, "structure", true, kBoth,
        [](Options& o, std::string_view v) {
-         if (structure_kind(v) == 0)
-           throw CommandLineError("unknown structure '" + std::string(v) +
-                                  "' (known: sc, bcc, fcc, diamond)");
+         try {
+           structure_system(std::string(v));
+         } catch (const UsageError& e) {
+           throw CommandLineError(e.what());
+         }
          o.structure = std::string(v);
        }},
       {0, "title", true, kShape, [](Options& o, std::string_view v) { o.title = std::string(v); }},
+      {0, "twinned", true, kRun,
+       [](Options& o, std::string_view v) {
+         if (v != "decahedron" && v != "icosahedron")
+           throw CommandLineError("unknown twinned particle '" + std::string(v) + "' (known: decahedron, icosahedron)");
+         o.twinned = std::string(v);
+       }},
+      {0, "twin-energy", true, kRun,
+       [](Options& o, std::string_view v) { o.twin_energy = nonnegative_real("--twin-energy", v); }},
+      {0, "strain-energy", true, kRun,
+       [](Options& o, std::string_view v) { o.strain_energy = nonnegative_real("--strain-energy", v); }},
   }};
   return table;
 }
@@ -212,7 +277,8 @@ const OptionSpec* find_short(char name) {
 // argv[first..argc-1] by the options of `scope`; a word that is not an option goes to `positional` (which throws
 // when the command takes none).
 template <class Positional>
-Options parse_words(int argc, char** argv, int first, unsigned scope, Positional&& positional) {
+Options parse_words(int argc, char** argv, int first, unsigned scope, Positional&& positional,
+                    std::vector<std::string_view>* seen = nullptr) {
   Options o;
   bool options_ended = false;
   for (int i = first; i < argc; ++i) {
@@ -257,24 +323,32 @@ Options parse_words(int argc, char** argv, int first, unsigned scope, Positional
       value = argv[++i];
     }
     spec->apply(o, value.value_or(std::string_view{}));
+    if (seen) seen->push_back(spec->long_name);
   }
+  // Options each valid, but not together.
+  const int sizes = (o.atoms_target ? 1 : 0) + (o.diameter > 0.0 ? 1 : 0) + (o.volume > 0.0 ? 1 : 0);
+  if (sizes > 1) throw CommandLineError("give one size: --atoms, --diameter or --volume");
+  if (o.rounding_given && !o.atoms_target) throw CommandLineError("--rounding applies to --atoms, which is not given");
+  if (!o.cell.empty() && !o.structure.empty())
+    throw CommandLineError("--structure and --cell both give the filling's structure: give one");
+  if (!o.cell.empty() && !o.lattice.empty())
+    throw CommandLineError("--cell gives the lattice (its cell): --lattice cannot be given with it");
   return o;
 }
 
 }  // namespace
 
-int structure_kind(std::string_view name) {
-  constexpr std::array<std::string_view, 4> names{"sc", "bcc", "fcc", "diamond"};
-  for (size_t k = 0; k < names.size(); ++k) {
-    if (name == names[k]) return static_cast<int>(k) + 1;
-  }
-  return 0;
-}
-
 Options parse_options(int argc, char** argv) {
-  return parse_words(argc, argv, 1, kRun, [](Options&, std::string_view word) {
-    throw CommandLineError("unexpected argument '" + std::string(word) + "'");
-  });
+  std::vector<std::string_view> seen;
+  Options o = parse_words(
+      argc, argv, 1, kRun,
+      [](Options&, std::string_view word) { throw CommandLineError("unexpected argument '" + std::string(word) + "'"); },
+      &seen);
+  // the options that only a twinned run takes
+  for (const std::string_view name : seen)
+    if (o.twinned.empty() && (name == "twin-energy" || name == "strain-energy" || name == "legacy"))
+      throw CommandLineError("--" + std::string(name) + " needs --twinned");
+  return o;
 }
 
 Options parse_shape_options(int argc, char** argv) {

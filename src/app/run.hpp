@@ -3,11 +3,15 @@
 // and console lines, then the exports asked for.
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "app/options.hpp"
 #include "io/text_out.hpp"
 #include "io/output_dir.hpp"
 #include "tavex/model.hpp"
+#include "tavex/structures.hpp"
 
 namespace tavex {
 
@@ -42,14 +46,45 @@ void check_atom_options(const Options& options, const Control& control);
 // them (json, xyz, html). settled: the options after settle_exports.
 bool wants_sites(const Options& settled);
 
+// The files the exports of options.exports write, in format order.
+std::vector<std::string> export_files(const Options& options);
+
 // Stops the run (Stop, exit 1) before anything is written when the control file or the facet file is the same
 // file (device and inode, after links) as a file the run will write; the message names both. Result names that
 // dir.listed() shows free are not asked.
 void refuse_inputs_as_outputs(const OutputDir& dir, const Options& options, const Control& control);
 
+// The crystal of a run and its filling structure (--structure, --cell), settled before anything is read or
+// written: the cell file read (relative to the working directory of the call, in ångström, converted to the
+// run's length unit) and parsed, a built-in on the cell of --lattice. A built-in without --lattice takes its cell
+// from the control file's lattice_const: `deferred` until settle_structure_cell. Errors: FileError for a cell
+// file that cannot be read or parsed (exit 2), CrystalError/UsageError/CommandLineError for a structure, cell or
+// element list that does not fit.
+// The text of the --cell file (at most 64 MiB). Errors: FileError naming it.
+std::string read_cell_file(const std::filesystem::path& path);
+
+struct RunStructure {
+  Crystal crystal;
+  std::optional<Structure> structure;
+  bool deferred = false;
+};
+RunStructure settle_run_crystal(const Options& options);
+
+// Once the control file is read: a deferred built-in's cell from lattice_const (the crystal's lattice when it is
+// not cubic), the check that a structure of several species has its symbols, the structure's a as lattice_const,
+// and with the filling on a note on `console` naming the cell used.
+void settle_structure_cell(RunStructure& run_structure, const Options& options, Model& model, TextOut& console);
+
 // The filling on the cell of --lattice: refuses a kind that does not fit the cell (kinds 1-4 a cubic cell, kind 5
 // a hexagonal one), then with the filling on sets lattice_const to the cell's a with a note on `console`.
 // Returns the cell's c for kind 5 (nothing is read then), else 0.
 double fill_from_cell(const CrystalLattice& lat, Control& control, TextOut& console);
+
+// The twinned run (--twinned) once the control file is read: the facet file (unless the legacy run read it:
+// legacy_ran), the particle (build_twinned), the exports of `settled` (the twinned surface and its summary) and
+// a summary on `console`; model becomes the particle's surface model. reading: where the reading's echo goes.
+// Errors: as run.
+void twinned_steps(const RunContext& ctx, TextOut& reading, const OutputDir& dir, const Options& settled,
+                   Model& model, bool legacy_ran);
 
 }  // namespace tavex

@@ -21,6 +21,8 @@ void check_atom_options(const Options& options, const Control& control) {
     throw CommandLineError("--atoms needs the atomistic filling, which the control file turns off (l_do_atomistic = 0)");
   if (options.sites)
     throw CommandLineError("--sites needs the atomistic filling, which the control file turns off (l_do_atomistic = 0)");
+  if (!options.structure.empty())
+    throw CommandLineError("--structure needs the atomistic filling, which the control file turns off (l_do_atomistic = 0)");
 }
 
 }  // namespace tavex

@@ -18,7 +18,9 @@
 #include "io/overflow_notes.hpp"
 #include "legacy/legacy.hpp"
 #include "tavex/crystal.hpp"
+#include "tavex/energies.hpp"
 #include "tavex/particle.hpp"
+#include "tavex/structures.hpp"
 
 namespace tavex {
 
@@ -58,7 +60,20 @@ ParticleSpec particle_spec(const Options& o, const Options& settled) {
     throw CommandLineError("no facets: give --facet HKL=VALUE (e.g. --facet 111=1.49) or a facet file");
   spec.lattice = o.lattice;
   spec.point_group = o.point_group;
-  if (spec.point_group.empty() && o.facet_file.empty()) spec.point_group = holohedry(parse_lattice(o.lattice));
+  if (!o.cell.empty()) {
+    spec.cell_source = o.cell.string();
+    spec.cell_text = read_cell_file(o.cell);
+    spec.cell_angstrom_per_unit = angstrom_per_unit(o.length_unit);  // the file's lengths are in ångström
+  }
+  if (spec.point_group.empty() && o.facet_file.empty()) {
+    // The holohedry of the cell the indices refer to: --lattice's, or the cell file's.
+    const CrystalLattice cell =
+        spec.cell_text.empty()
+            ? parse_lattice(o.lattice)
+            : structure_from_cell(parse_cell_text(spec.cell_text, spec.cell_source), spec.cell_source, o.elements)
+                  .lattice;
+    spec.point_group = holohedry(cell);
+  }
   spec.title = o.title;
   const int sizes = (o.diameter > 0.0) + (o.volume > 0.0) + o.atoms_target.has_value();
   if (sizes > 1) throw CommandLineError("give one size: --diameter, --volume or --atoms");
@@ -70,33 +85,16 @@ ParticleSpec particle_spec(const Options& o, const Options& settled) {
   b.legacy_measures = o.legacy;  // the legacy files are written from them
   if (!o.structure.empty()) {
     if (o.lattice.empty())
-      throw CommandLineError("--structure " + o.structure + " fills the cell of --lattice: give --lattice cubic:a");
-    const CrystalLattice cell = parse_lattice(o.lattice);
-    Control filling;
-    filling.do_atomistic = 1;
-    filling.lattice_kind = structure_kind(o.structure);
-    check_filling_lattice(cell, filling);
-    b.fill = true;
-    b.lattice_kind = filling.lattice_kind;
-    b.lattice_constant = cell.a;
+      throw CommandLineError("--structure " + o.structure + " fills the cell of --lattice: give --lattice (cubic:a; " +
+                             "hexagonal:a,c for hcp, tetragonal:a,c for rutile)");
+    spec.structure = o.structure;
   }
+  spec.elements = o.elements;
+  spec.interface_energy = o.interface_energy;
+  spec.size.rounding = o.rounding;
+  b.fill = !spec.structure.empty() || !spec.cell_text.empty();
   b.sites = b.fill && wants_sites(settled);
   return spec;
-}
-
-// The files of the formats written, as write_exports names them.
-std::vector<std::string> export_files(const Options& settled) {
-  static const std::vector<std::pair<ExportFormat, std::vector<std::string>>> files{
-      {ExportFormat::stl, {"out.solid.stl"}},     {ExportFormat::obj, {"out.solid.obj", "out.solid.mtl"}},
-      {ExportFormat::vtk, {"out.solid.vtk"}},     {ExportFormat::geo, {"out.solid.geo"}},
-      {ExportFormat::json, {"out.summary.json"}}, {ExportFormat::xyz, {"out.atoms.xyz"}},
-      {ExportFormat::lammps, {"out.atoms.lmp"}},  {ExportFormat::html, {"out.view.html"}},
-  };
-  std::vector<std::string> names;
-  for (const auto& [format, of_format] : files) {
-    if (settled.exports.count(format) != 0) names.insert(names.end(), of_format.begin(), of_format.end());
-  }
-  return names;
 }
 
 // The legacy result files of the model, as the legacy run writes them without scratch files.
@@ -152,6 +150,10 @@ void print_summary(const Model& m, const Options& o, const std::vector<std::stri
   std::printf("  area             %s %s^2\n", number(length(x.area, 2)).c_str(), u);
   std::printf("  weighted value   %s (sum value x area / area: the surface energy, when the values are energies)\n",
               number(x.weighted_surface_energy / factor).c_str());
+  if (m.energies.unit != EnergyUnit::none)
+    std::printf("  surface energy   %s eV (sum gamma x area, gamma in %s)\n", number(m.energies.total_ev).c_str(),
+                energy_unit_name(m.energies.unit));
+  if (m.open.open) std::printf("  %s\n", open_direction_text(m.open).c_str());
   if (p.closed) {
     std::printf("  shape factor     %s (area / volume^(2/3))\n", number(x.shape_factor).c_str());
     std::printf("  effective radius %s %s (diameter %s %s)\n", number(length(x.effective_radius, 1)).c_str(), u,
@@ -159,7 +161,8 @@ void print_summary(const Model& m, const Options& o, const std::vector<std::stri
   }
   if (factor != 1.0) std::printf("  size             every value times %s gives the distances w\n", number(factor).c_str());
   if (m.atoms.filled) {
-    std::printf("  atoms            %zu (%s, a = %s %s)", m.atoms.positions.size(), o.structure.c_str(),
+    std::printf("  atoms            %zu (%s, a = %s %s)", m.atoms.positions.size(),
+                o.structure.empty() ? o.cell.string().c_str() : o.structure.c_str(),
                 number(length(m.atoms.lattice.a, 1)).c_str(), u);
     std::printf("\n");
     if (sites) {
@@ -183,7 +186,7 @@ void print_summary(const Model& m, const Options& o, const std::vector<std::stri
 void shape(const Options& o) {
   // Everything that can be refused is refused before a file is written.
   Control filling;
-  filling.do_atomistic = o.structure.empty() ? 0 : 1;
+  filling.do_atomistic = o.structure.empty() && o.cell.empty() ? 0 : 1;
   if (filling.do_atomistic == 0) {
     const char* needs = o.atoms_target                              ? "--atoms"
                         : o.sites                                   ? "--sites"
@@ -191,16 +194,19 @@ void shape(const Options& o) {
                         : o.exports.count(ExportFormat::lammps) != 0 ? "--export lammps"
                                                                      : nullptr;
     if (needs)
-      throw CommandLineError(std::string(needs) + " needs atoms: give --structure (and --lattice cubic:a)");
+      throw CommandLineError(std::string(needs) + " needs atoms: give --structure (and --lattice cubic:a) or --cell");
   }
   const Options settled = settle_exports(o, filling);
   const ParticleSpec spec = particle_spec(o, settled);
   Model m = build_particle(spec);
+  if (o.energy_unit != EnergyUnit::none)
+    m.energies = surface_energies(m.inputs, m.planes, m.exact, m.size.factor, o.energy_unit,
+                                  angstrom_per_unit(o.length_unit));
   Control& c = m.inputs.control;
   c.facet_file = o.facet_file;
   c.do_atomistic = filling.do_atomistic;
-  c.lattice_kind = spec.build.lattice_kind;
-  c.lattice_constant = spec.build.lattice_constant;
+  c.lattice_kind = m.atoms.filled ? m.atoms.lattice.kind : spec.build.lattice_kind;
+  c.lattice_constant = m.atoms.filled ? m.atoms.lattice.a : spec.build.lattice_constant;
   c.edge_segments = kEdgeSegments;
   std::vector<std::string> written = export_files(settled);
   if (!written.empty() || o.legacy) {

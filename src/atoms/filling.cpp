@@ -209,7 +209,8 @@ double CellRanges::points(size_t basis_atoms) const {
 CellRanges cell_ranges(const Polyhedron& p, const FillingLattice& lattice) {
   if (p.printed_vertices.empty()) return CellRanges{};
   const Box box = bounding_box(p.printed_vertices);
-  return lattice.kind == 5 ? oblique_ranges(box, lattice) : cubic_ranges(box, lattice.a);
+  const bool cubic = lattice.kind >= 1 && lattice.kind <= 4;
+  return cubic ? cubic_ranges(box, lattice.a) : oblique_ranges(box, lattice);
 }
 
 InsidePlanes::InsidePlanes(const Planes& planes) {
@@ -219,12 +220,12 @@ InsidePlanes::InsidePlanes(const Planes& planes) {
   inner_r2_ = r * r;
 }
 
-Atoms fill_atoms(const Planes& planes, const FillingLattice& lattice, const CellRanges& r, bool sort,
+namespace {
+
+// The atoms inside, in the order of for_each_lattice_point; with Track, each one's basis atom as well.
+template <bool Track>
+void fill_inside(Atoms& atoms, const InsidePlanes& inside, const FillingLattice& lattice, const CellRanges& r,
                  unsigned threads) {
-  Atoms atoms;
-  atoms.filled = true;
-  atoms.lattice = lattice;
-  const InsidePlanes inside(planes);
   const size_t K = lattice.basis.size();
   reserve_atoms(atoms.positions, r.points(K));
   const double n1 = std::max(0.0, static_cast<double>(r.hi[0] - r.lo[0]) + 1.0);
@@ -233,30 +234,58 @@ Atoms fill_atoms(const Planes& planes, const FillingLattice& lattice, const Cell
   const unsigned workers = threads_for_work(threads, n1 * n2 * n3 * static_cast<double>(K), kChunkPoints);
   if (workers <= 1 || n1 * n2 > kMostRows) {
     InsidePlanes test = inside;
-    for_each_lattice_point(lattice, r, [&](const double* x, size_t) {
-      if (test(x)) atoms.positions.push_back({x[0], x[1], x[2]});
+    for_each_lattice_point(lattice, r, [&](const double* x, size_t b) {
+      if (!test(x)) return;
+      atoms.positions.push_back({x[0], x[1], x[2]});
+      if constexpr (Track) atoms.basis_of.push_back(static_cast<std::uint16_t>(b));
     });
+    return;
+  }
+  struct Found {
+    std::vector<Vec3> positions;
+    std::vector<std::uint16_t> basis_of;
+  };
+  const auto rows = static_cast<size_t>(n1 * n2);
+  const auto per_chunk =
+      static_cast<size_t>(std::max(1.0, std::floor(kChunkPoints / std::max(1.0, n3 * static_cast<double>(K)))));
+  const size_t chunks = (rows + per_chunk - 1) / per_chunk;
+  const auto width = static_cast<size_t>(n2);
+  ordered_chunks(
+      chunks, workers,
+      [&](size_t c) {
+        InsidePlanes test = inside;
+        Found found;
+        for (size_t q = c * per_chunk, e = std::min(rows, q + per_chunk); q < e; ++q)
+          for_each_point_of_row(lattice, r, r.lo[0] + static_cast<long long>(q / width),
+                                r.lo[1] + static_cast<long long>(q % width), [&](const double* x, size_t b) {
+                                  if (!test(x)) return;
+                                  found.positions.push_back({x[0], x[1], x[2]});
+                                  if constexpr (Track) found.basis_of.push_back(static_cast<std::uint16_t>(b));
+                                });
+        return found;
+      },
+      [&](size_t, Found found) {
+        atoms.positions.insert(atoms.positions.end(), found.positions.begin(), found.positions.end());
+        if constexpr (Track)
+          atoms.basis_of.insert(atoms.basis_of.end(), found.basis_of.begin(), found.basis_of.end());
+      });
+}
+
+}  // namespace
+
+Atoms fill_atoms(const Planes& planes, const FillingLattice& lattice, const CellRanges& r, bool sort,
+                 unsigned threads) {
+  if (lattice.basis.size() > kMaxBasisAtoms)
+    throw InputError("a filling lattice holds at most " + std::to_string(kMaxBasisAtoms) + " basis atoms, this one " +
+                     std::to_string(lattice.basis.size()));
+  Atoms atoms;
+  atoms.filled = true;
+  atoms.lattice = lattice;
+  const InsidePlanes inside(planes);
+  if (lattice.species.empty()) {
+    fill_inside<false>(atoms, inside, lattice, r, threads);
   } else {
-    const auto rows = static_cast<size_t>(n1 * n2);
-    const auto per_chunk = static_cast<size_t>(
-        std::max(1.0, std::floor(kChunkPoints / std::max(1.0, n3 * static_cast<double>(K)))));
-    const size_t chunks = (rows + per_chunk - 1) / per_chunk;
-    const auto width = static_cast<size_t>(n2);
-    ordered_chunks(
-        chunks, workers,
-        [&](size_t c) {
-          InsidePlanes test = inside;
-          std::vector<Vec3> found;
-          for (size_t q = c * per_chunk, e = std::min(rows, q + per_chunk); q < e; ++q)
-            for_each_point_of_row(lattice, r, r.lo[0] + static_cast<long long>(q / width),
-                                  r.lo[1] + static_cast<long long>(q % width), [&](const double* x, size_t) {
-                                    if (test(x)) found.push_back({x[0], x[1], x[2]});
-                                  });
-          return found;
-        },
-        [&](size_t, std::vector<Vec3> found) {
-          atoms.positions.insert(atoms.positions.end(), found.begin(), found.end());
-        });
+    fill_inside<true>(atoms, inside, lattice, r, threads);
   }
   if (sort) {
     const size_t n = atoms.positions.size();

@@ -71,7 +71,9 @@ Cells make_cells(const std::vector<Vec3>& pos, double cutoff) {
 // Counts for the atoms of cells [from, to). The nine rows of neighbouring cells of cell (i, j, k) are
 // (i + di, j + dj, k - 1 .. k + 1); as the cells go forward in their order so do these rows, so each row's
 // place is found once by bisection and then only moves forward.
-void count_cells(const Cells& c, double c2, std::size_t from, std::size_t to, std::vector<int>& counts) {
+// c2[class of the atom]: the squared cutoff of each class; classes empty: every atom of class 0.
+void count_cells(const Cells& c, const std::vector<double>& c2s, const std::vector<std::uint16_t>& classes,
+                 std::size_t from, std::size_t to, std::vector<int>& counts) {
   if (from >= to) return;
   std::array<std::size_t, 9> lo{}, hi{};  // cell ranges of the 9 rows
   auto row_key = [&](std::size_t cell, int r, long long dk) {
@@ -92,6 +94,7 @@ void count_cells(const Cells& c, double c2, std::size_t from, std::size_t to, st
     }
     for (std::size_t m = c.start[cell]; m < c.start[cell + 1]; ++m) {
       const Vec3& p = c.sorted[m];
+      const double c2 = c2s[classes.empty() ? 0 : classes[c.order[m]]];
       int n = 0;
       for (int r = 0; r < 9; ++r) {
         for (std::size_t q = c.start[lo[r]]; q < c.start[hi[r]]; ++q) {
@@ -108,26 +111,41 @@ void count_cells(const Cells& c, double c2, std::size_t from, std::size_t to, st
 
 }  // namespace
 
-std::vector<int> neighbour_counts(const std::vector<Vec3>& positions, double cutoff, unsigned threads) {
-  if (!std::isfinite(cutoff)) throw std::invalid_argument("neighbour_counts: the cutoff is not finite");
+std::vector<int> neighbour_counts(const std::vector<Vec3>& positions, const std::vector<std::uint16_t>& classes,
+                                  const std::vector<double>& cutoffs, unsigned threads) {
+  if (!classes.empty() && classes.size() != positions.size())
+    throw std::invalid_argument("neighbour_counts: one class per atom is needed");
+  if (cutoffs.empty()) throw std::invalid_argument("neighbour_counts: no cutoff");
+  double cutoff = 0.0;
+  for (double x : cutoffs) {
+    if (!std::isfinite(x)) throw std::invalid_argument("neighbour_counts: the cutoff is not finite");
+    cutoff = std::max(cutoff, x);
+  }
+  for (std::uint16_t k : classes)
+    if (k >= cutoffs.size()) throw std::invalid_argument("neighbour_counts: a class has no cutoff");
   std::vector<int> counts(positions.size(), 0);
   if (positions.empty() || cutoff <= 0.0) return counts;
   const Cells c = make_cells(positions, cutoff);
-  const double c2 = cutoff * cutoff;
+  std::vector<double> c2s;
+  for (double x : cutoffs) c2s.push_back(x > 0.0 ? x * x : 0.0);
   threads = resolve_thread_count(threads);
   const std::size_t cells = c.keys.size();
   const std::size_t parts = std::min<std::size_t>(threads, std::max<std::size_t>(1, cells / 1024));
   if (parts <= 1) {
-    count_cells(c, c2, 0, cells, counts);
+    count_cells(c, c2s, classes, 0, cells, counts);
     return counts;
   }
   // Each thread writes the counts of its own cells' atoms only, taking the next part until none is left.
   std::atomic<std::size_t> next{0};
   run_on_threads(parts, [&] {
     for (std::size_t t; (t = next.fetch_add(1)) < parts;)
-      count_cells(c, c2, cells * t / parts, cells * (t + 1) / parts, counts);
+      count_cells(c, c2s, classes, cells * t / parts, cells * (t + 1) / parts, counts);
   });
   return counts;
+}
+
+std::vector<int> neighbour_counts(const std::vector<Vec3>& positions, double cutoff, unsigned threads) {
+  return neighbour_counts(positions, {}, {cutoff}, threads);
 }
 
 }  // namespace tavex

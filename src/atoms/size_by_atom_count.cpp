@@ -100,22 +100,34 @@ namespace tavex {
 
 SizeByAtoms scale_to_atom_count(const Inputs& inputs, const FillingLattice& lattice, long long target, unsigned threads,
                                 Rounding rounding) {
+  const CrystalLattice* cell = inputs.crystal.lattice ? &*inputs.crystal.lattice : nullptr;
   Planes planes = expand_families(inputs);
-  prepare_planes(planes);
+  prepare_planes(planes, cell);
   // Every w times f moves every vertex to f times its place; the filling's ranges keep a cell to spare
   // around the box of the vertices, so the box of the scaled points tries the same inside points.
   const InsideSearch found = inside_records(PlaneSet(planes), resolve_thread_count(threads), false);
   const auto count = [&](double f) {
     Planes scaled = planes;
     for (Plane& p : scaled.planes) p.w = p.w * f;  // as the expansion copies the family's scaled w
-    prepare_planes(scaled);
-    Polyhedron box;  // only its box of points matters to the count
+    prepare_planes(scaled, cell);
+    // Only the box of the vertices matters to the count: the filling's comes from the vertices as printed (5
+    // decimals), and so does this one, or a lattice point within that rounding of the box's edge would be tried by
+    // one of them only.
+    Polyhedron box;
     box.printed_vertices.reserve(found.records.size());
-    for (const VertexRecord& r : found.records) box.printed_vertices.push_back({r.x[0] * f, r.x[1] * f, r.x[2] * f});
+    for (const VertexRecord& r : found.records)
+      box.printed_vertices.push_back({printed_value(r.x[0] * f, kVertexDecimals),
+                                      printed_value(r.x[1] * f, kVertexDecimals),
+                                      printed_value(r.x[2] * f, kVertexDecimals)});
     return count_inside(scaled, box, lattice);
   };
   const SizeByCount r = size_by_atom_count(count, target, kMaxAtomTarget, rounding);
-  return {target, r.factor, r.count};
+  SizeByAtoms size;
+  size.target = target;
+  size.factor = r.factor;
+  size.count = r.count;
+  size.rounding = rounding;
+  return size;
 }
 
 }  // namespace tavex

@@ -1,14 +1,15 @@
 // Plane preparation: norms, Cartesian normals, tolerances, the base plane and the copies.
 #include <array>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
+#include <cstdint>
 #include <numeric>
 #include <optional>
 #include <algorithm>
 #include <vector>
 
 #include "tavex/crystal.hpp"
+#include "tavex/errors.hpp"
 #include "tavex/planes.hpp"
 
 namespace tavex {
@@ -59,29 +60,9 @@ void mark_cartesian_copies(Planes& planes) {
   }
 }
 
-}  // namespace
-
-void prepare_planes(Planes& planes, const CrystalLattice* lattice) {
+// The tolerances (by the largest |w|), the base plane and the copies of a set whose normals are prepared.
+void settle_plane_set(Planes& planes) {
   std::vector<Plane>& ps = planes.planes;
-  // An exactly cubic cell's normals are the indices' directions: the integer normals give them bit for bit (and
-  // the faster search).
-  if (lattice && is_exactly_cubic(*lattice)) lattice = nullptr;
-  planes.cartesian = lattice != nullptr;
-  for (Plane& p : ps) {
-    if (lattice) {
-      p.unit = unit_normal(*lattice, p.hkl);
-      p.normal = p.unit;
-      p.norm = 1.0;
-    } else {
-      uint64_t s = 0;  // the sum of squares in integers, then converted to real
-      for (int c = 0; c < 3; ++c) s += static_cast<uint64_t>(static_cast<int64_t>(p.hkl[c]) * p.hkl[c]);
-      p.norm = std::sqrt(static_cast<double>(s));
-      for (int c = 0; c < 3; ++c) p.unit[c] = p.hkl[c] / p.norm;
-      p.normal = to_vec3(p.hkl);
-    }
-    p.rhs = p.norm * p.w;
-    p.is_copy = false;
-  }
   double largest_w = 0.0;
   for (const Plane& p : ps) largest_w = std::fmax(largest_w, std::fabs(p.w));
   planes.tol = Tolerances::for_largest_w(largest_w);
@@ -128,6 +109,47 @@ void prepare_planes(Planes& planes, const CrystalLattice* lattice) {
     }
     g = e;
   }
+}
+
+}  // namespace
+
+void prepare_planes(Planes& planes, const CrystalLattice* lattice) {
+  std::vector<Plane>& ps = planes.planes;
+  // An exactly cubic cell's normals are the indices' directions: the integer normals give them bit for bit (and
+  // the faster search).
+  if (lattice && is_exactly_cubic(*lattice)) lattice = nullptr;
+  planes.cartesian = lattice != nullptr;
+  for (Plane& p : ps) {
+    if (lattice) {
+      p.unit = unit_normal(*lattice, p.hkl);
+      p.normal = p.unit;
+      p.norm = 1.0;
+    } else {
+      uint64_t s = 0;  // the sum of squares in integers, then converted to real
+      for (int c = 0; c < 3; ++c) s += static_cast<uint64_t>(static_cast<int64_t>(p.hkl[c]) * p.hkl[c]);
+      p.norm = std::sqrt(static_cast<double>(s));
+      for (int c = 0; c < 3; ++c) p.unit[c] = p.hkl[c] / p.norm;
+      p.normal = to_vec3(p.hkl);
+    }
+    p.rhs = p.norm * p.w;
+    p.is_copy = false;
+  }
+  settle_plane_set(planes);
+}
+
+void prepare_cartesian_planes(Planes& planes) {
+  planes.cartesian = true;
+  for (Plane& p : planes.planes) {
+    const double length = norm(p.unit);
+    if (!(length > 0.0) || !std::isfinite(length) || !std::isfinite(p.w))
+      throw InputError("a plane's normal is zero or not finite, or its w is not finite");
+    p.unit = scale(p.unit, 1.0 / length);
+    p.normal = p.unit;
+    p.norm = 1.0;
+    p.rhs = p.w;
+    p.is_copy = false;
+  }
+  settle_plane_set(planes);
 }
 
 void check_resolvable(const Planes& planes) {

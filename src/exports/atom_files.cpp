@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/cli.hpp"
 #include "core/spare_pool.hpp"
@@ -66,6 +67,12 @@ void put_text(TextOut& out, PaddedText t) {
   put_padded(out, t);
 }
 
+// The symbol of each species: the structure's own, or `element` for every species of a lattice that names none.
+std::vector<std::string> species_symbols(const Atoms& atoms, const std::string& element) {
+  if (!atoms.lattice.symbols.empty()) return atoms.lattice.symbols;
+  return std::vector<std::string>(static_cast<size_t>(atoms.lattice.species_count()), element);
+}
+
 std::string xyz_head(const Model& m, const AtomBox& box, LengthUnit unit) {
   // The comment line is key=value pairs: the title goes in quotes with '"' and '\' escaped.
   std::string title;
@@ -82,7 +89,7 @@ std::string xyz_head(const Model& m, const AtomBox& box, LengthUnit unit) {
          " title=\"" + title + "\"\n";
 }
 
-std::string lammps_head(const Model& m, const AtomBox& box, const std::string& element, LengthUnit unit) {
+std::string lammps_head(const Model& m, const AtomBox& box, const std::vector<std::string>& symbols, LengthUnit unit) {
   // The LAMMPS units style whose length is `unit`, and its mass unit in grams per mole (nano: the attogram, an
   // atomic mass unit being 1.66053906660e-6 ag; metal and electron: g/mol and amu).
   const char* style = unit == LengthUnit::nm ? "nano" : unit == LengthUnit::bohr ? "electron" : "metal";
@@ -93,12 +100,16 @@ std::string lammps_head(const Model& m, const AtomBox& box, const std::string& e
                      ")\n# " + ascii_title(m.inputs.control.title) + "\n# positions offset by " +
                      format_real(box.offset[0]) + " " + format_real(box.offset[1]) + " " + format_real(box.offset[2]) +
                      " from the frame of the meshes and the summary";
-  head += "\n\n" + std::to_string(m.atoms.positions.size()) + " atoms\n1 atom types\n\n";
+  // One atom type per species, in the structure's order.
+  head += "\n\n" + std::to_string(m.atoms.positions.size()) + " atoms\n" + std::to_string(symbols.size()) +
+          " atom types\n\n";
   const char* axis[3] = {"x", "y", "z"};
   for (int d = 0; d < 3; ++d) head += "0 " + format_real(box.size[d]) + " " + axis[d] + "lo " + axis[d] + "hi\n";
   // The element in the comment, as LAMMPS' write_data puts a type's label there.
-  head += "\nMasses\n\n1 " + format_real(element_mass(element).value_or(1.0) * mass_per_gram_mole) + "  # " + element +
-          "\n";
+  head += "\nMasses\n\n";
+  for (size_t t = 0; t < symbols.size(); ++t)
+    head += std::to_string(t + 1) + " " + format_real(element_mass(symbols[t]).value_or(1.0) * mass_per_gram_mole) +
+            "  # " + symbols[t] + "\n";
   head += "\nAtoms  # atomic\n\n";
   return head;
 }
@@ -108,11 +119,13 @@ std::string lammps_head(const Model& m, const AtomBox& box, const std::string& e
 void write_atom_exports(const Model& m, TextOut* xyz, TextOut* lammps, const std::string& element, LengthUnit unit,
                         unsigned threads) {
   const Sites& sites = m.sites;
+  const Atoms& atoms = m.atoms;
   const AtomBox box = atom_box(m, unit);
+  const std::vector<std::string> symbols = species_symbols(atoms, element);
   if (xyz) xyz->put(xyz_head(m, box, unit));
-  if (lammps) lammps->put(lammps_head(m, box, element, unit));
+  if (lammps) lammps->put(lammps_head(m, box, symbols, unit));
   auto xyz_line = [&](TextOut& o, size_t i, PaddedText x, PaddedText y, PaddedText z) {
-    o.put(element);
+    o.put(symbols[static_cast<size_t>(atoms.species_of(i))]);
     put_text(o, x);
     put_text(o, y);
     put_text(o, z);
@@ -124,9 +137,10 @@ void write_atom_exports(const Model& m, TextOut* xyz, TextOut* lammps, const std
     }
     o.put('\n');
   };
-  auto lammps_line = [](TextOut& o, size_t r, PaddedText x, PaddedText y, PaddedText z) {
+  auto lammps_line = [&](TextOut& o, size_t r, size_t i, PaddedText x, PaddedText y, PaddedText z) {
     put_int(o, r + 1);
-    o.put(" 1");
+    o.put(' ');
+    put_int(o, atoms.species_of(i) + 1);
     put_text(o, x);
     put_text(o, y);
     put_text(o, z);
@@ -137,7 +151,7 @@ void write_atom_exports(const Model& m, TextOut* xyz, TextOut* lammps, const std
                      [&](const std::array<TextOut*, 2>& o, size_t r, size_t i, PaddedText x, PaddedText y,
                          PaddedText z) {
                        xyz_line(*o[0], i, x, y, z);
-                       lammps_line(*o[1], r, x, y, z);
+                       lammps_line(*o[1], r, i, x, y, z);
                      });
   } else if (xyz) {
     write_atom_lines(m, std::array<TextOut*, 1>{xyz}, box.offset, threads, sites.analysed,
@@ -145,8 +159,8 @@ void write_atom_exports(const Model& m, TextOut* xyz, TextOut* lammps, const std
                          PaddedText z) { xyz_line(*o[0], i, x, y, z); });
   } else if (lammps) {
     write_atom_lines(m, std::array<TextOut*, 1>{lammps}, box.offset, threads, false,
-                     [&](const std::array<TextOut*, 1>& o, size_t r, size_t, PaddedText x, PaddedText y,
-                         PaddedText z) { lammps_line(*o[0], r, x, y, z); });
+                     [&](const std::array<TextOut*, 1>& o, size_t r, size_t i, PaddedText x, PaddedText y,
+                         PaddedText z) { lammps_line(*o[0], r, i, x, y, z); });
   }
 }
 

@@ -54,7 +54,19 @@ Model in_export_unit(const Model& m, LengthUnit from, LengthUnit to) {
     x.base->height = s.length(x.base->height);
     x.base->height_above_base = s.length(x.base->height_above_base);
     x.base->base_area = s.area(x.base->base_area);
+    x.base->base_width = s.length(x.base->base_width);
   }
+  // The sizes asked and reached, the base's place; an interface energy read as an energy (with an energy unit)
+  // keeps its value, as the facets' energies do.
+  SizeByAtoms& z = e.size;
+  z.reached = z.volume > 0.0 ? s.volume(z.reached) : s.length(z.reached);
+  z.diameter = s.length(z.diameter);
+  z.volume = s.volume(z.volume);
+  InterfacePlacement& b = e.interface;
+  b.distance = s.length(b.distance);
+  b.free_extent = s.length(b.free_extent);
+  b.opposite_extent = s.length(b.opposite_extent);
+  if (e.energies.unit == EnergyUnit::none) b.energy = s.length(b.energy);
   FillingLattice& lat = e.atoms.lattice;
   lat.a = s.length(lat.a);
   lat.c = s.length(lat.c);

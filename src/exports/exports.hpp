@@ -15,6 +15,7 @@
 #include "io/free_format.hpp"
 #include "tavex/sites.hpp"
 #include "tavex/planes.hpp"
+#include "tavex/twinned.hpp"
 
 namespace tavex {
 
@@ -43,6 +44,33 @@ std::string json_string(const std::string& text);
 Model in_export_unit(const Model& m, LengthUnit from, LengthUnit to);
 // A length x in `from`, in `to`.
 double length_in_unit(double x, LengthUnit from, LengthUnit to);
+// A gmsh geometry of planar surfaces: the points, the lines (vertex pairs, first < second, sorted), the surfaces
+// (polygons of point indices) and their physical groups, the volumes (each the 1-based numbers of its surfaces,
+// negative where it sees a surface from the side its polygon winds clockwise) and theirs; the mesh size at every
+// point; the unit of its lengths (said in a comment).
+struct GeoGroup {
+  std::string name;
+  int id = 0;
+  std::vector<int> members;  // 1-based surface or volume numbers
+};
+struct GeoShape {
+  std::string title;
+  LengthUnit unit = LengthUnit::angstrom;
+  std::vector<Vec3> points;
+  std::vector<std::array<int, 2>> lines;
+  std::vector<std::vector<int>> surfaces;
+  std::vector<GeoGroup> surface_groups;
+  std::vector<std::vector<int>> volumes;  // none: the surfaces close no solid (a comment says so)
+  std::vector<GeoGroup> volume_groups;
+  double mesh_size = 0.0;
+};
+std::string geo_text(const GeoShape& shape);
+// The twinned particle's gmsh geometry: one volume per segment (its outer faces and its twin boundaries, which its
+// neighbour shares), a physical surface per family and "twin boundaries", a physical volume per segment; its lengths
+// in `unit`, the particle's own.
+std::string twinned_geo_text(const TwinnedParticle& particle, LengthUnit unit);
+// The "twinned" member of the JSON summary (a line "  \"twinned\": {...},"; fields: docs/exports.md).
+std::string twinned_json(const TwinnedParticle& particle);
 
 // The writers, each from the model's polyhedron and exact measures, its lengths in `unit` (the export unit, which
 // each header states where the format has one). Each returns the bytes of its file; write_exports writes them.
@@ -56,9 +84,9 @@ std::string geo_text(const Model& m, LengthUnit unit);    // out.solid.geo
 // legacy files. atom_positions: also the atoms' positions, as the viewer page embeds them. The atoms block carries
 // the sites when m.sites.analysed, and the --atoms factor when m.size.target > 0. A solid that is not closed has no
 // volume, shape factors or effective radius (null). one_line: the same text without the blanks and newlines of its
-// layout (the batch mode's records).
+// layout (the batch mode's records). With `twinned` (whose surface m is), its "twinned" member too.
 std::string json_text(const Model& m, LengthUnit unit, LengthUnit input_unit, bool atom_positions = false,
-                      bool one_line = false);
+                      bool one_line = false, const TwinnedParticle* twinned = nullptr);
 
 // out.atoms.xyz into `xyz` (extended XYZ, the rows of the cell file, in the frame of atom_box: its size the Lattice,
 // pbc="F F F", its offset stated; with m.sites.analysed each atom also carries its cn and site, properties
@@ -89,7 +117,10 @@ std::string mtl_file_name(const std::string& stem = {});
 // Writes every format in options.exports (already resolved against the run, see resolve_exports) into
 // options.dir under the names of export_file_name(format, stem) (the OBJ with its material file; the page embeds
 // the summary and the atoms), from the finished model (its sites and --atoms size when the run computed them), every
-// length in options.export_unit (the model's are in options.length_unit).// Throws FileError when a file cannot be written.
-void write_exports(const Options& options, const Model& model, unsigned threads = 1, const std::string& stem = {});
+// length in options.export_unit (the model's are in options.length_unit). With `twinned` (whose surface `model` is;
+// the caller sees to options.export_unit being options.length_unit: its lengths are not converted), the gmsh geometry has a volume per segment and the summary (and the page)
+// the twinned member. Throws FileError when a file cannot be written.
+void write_exports(const Options& options, const Model& model, unsigned threads = 1, const std::string& stem = {},
+                   const TwinnedParticle* twinned = nullptr);
 
 }  // namespace tavex

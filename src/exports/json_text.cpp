@@ -3,6 +3,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/cli.hpp"
 #include "app/version.hpp"
@@ -84,10 +85,66 @@ const char* lattice_name(int kind) {
   }
 }
 
+// A structure's species: symbols (null when the run names none), counts, and with the sites their surface atoms
+// and bulk counts.
+void species_fields(JsonOut& o, const Model& m) {
+  using I = JsonOut::Int;
+  const Atoms& atoms = m.atoms;
+  const int n = atoms.lattice.species_count();
+  std::vector<long long> count(static_cast<size_t>(n), 0);
+  for (size_t i = 0; i < atoms.positions.size(); ++i) ++count[static_cast<size_t>(atoms.species_of(i))];
+  const std::vector<std::string>& symbols = atoms.lattice.symbols;
+  o << ", \"species\": [";
+  for (size_t k = 0; k < static_cast<size_t>(n); ++k) {
+    o << (k ? ", " : "") << "{\"index\": " << I{static_cast<long long>(k) + 1} << ", \"symbol\": "
+      << (k < symbols.size() ? json_string(symbols[k]) : std::string("null")) << ", \"count\": " << I{count[k]};
+    if (m.sites.analysed && k < m.sites.species_bulk.size())
+      o << ", \"surface\": " << I{m.sites.species_surface[k]} << ", \"bulk_count\": " << I{m.sites.species_bulk[k]};
+    o << "}";
+  }
+  o << "]";
+}
+
+// The size asked for (an atom count, a diameter or a volume), the factor and what it reached.
+void size_field(JsonOut& o, const Model& m) {
+  using R = JsonOut::Real;
+  using I = JsonOut::Int;
+  const SizeByAtoms& z = m.size;
+  if (z.target <= 0 && z.diameter <= 0.0 && z.volume <= 0.0) {
+    o << "  \"size\": null,\n";
+    return;
+  }
+  o << "  \"size\": {\"measure\": \"" << std::string(z.target > 0 ? "atoms" : z.volume > 0.0 ? "volume" : "diameter")
+    << "\", \"target\": ";
+  if (z.target > 0) {
+    o << I{z.target} << ", \"rounding\": \"" << std::string(rounding_name(z.rounding)) << "\"";
+  } else {
+    o << R{z.volume > 0.0 ? z.volume : z.diameter} << ", \"reached\": " << R{z.reached};
+  }
+  o << ", \"factor\": " << R{z.factor} << ", \"count\": ";
+  if (m.atoms.filled)
+    o << I{static_cast<long long>(m.atoms.positions.size())};
+  else
+    o << "null";
+  o << "},\n";
+}
+
+// The direction an open plane set leaves open, null for a closed solid.
+void open_field(JsonOut& o, const OpenDirection& d) {
+  using I = JsonOut::Int;
+  if (!d.open) {
+    o << "null";
+    return;
+  }
+  o << "{\"uvw\": [" << I{d.uvw[0]} << ", " << I{d.uvw[1]} << ", " << I{d.uvw[2]} << "], \"both_ways\": "
+    << (d.both_ways ? "true" : "false") << ", \"form\": " << d.form << ", \"text\": "
+    << json_string(open_direction_text(d)) << "}";
+}
+
 void site_fields(JsonOut& o, const Sites& t, const Inputs& inputs) {
   using I = JsonOut::Int;
   o << ",\n            \"surface\": " << I{t.surface} << ", \"dispersion\": " << JsonOut::Real{t.dispersion()}
-    << ", \"sites\": {";
+    << ", \"bulk_count\": " << I{t.bulk_count} << ", \"sites\": {";
   for (int k = 0; k < kSiteKinds; ++k) {
     o << (k ? ", " : "") << "\"" << std::string(site_name(static_cast<SiteKind>(k))) << "\": "
       << I{t.by_kind[static_cast<size_t>(k)]};
@@ -103,7 +160,8 @@ void site_fields(JsonOut& o, const Sites& t, const Inputs& inputs) {
 
 }  // namespace
 
-std::string json_text(const Model& m, LengthUnit unit, LengthUnit input_unit, bool atom_positions, bool one_line) {
+std::string json_text(const Model& m, LengthUnit unit, LengthUnit input_unit, bool atom_positions, bool one_line,
+                      const TwinnedParticle* twinned) {
   const Inputs& inputs = m.inputs;
   const Planes& planes = m.planes;
   const Polyhedron& poly = m.poly;
@@ -117,6 +175,8 @@ std::string json_text(const Model& m, LengthUnit unit, LengthUnit input_unit, bo
   using R = JsonOut::Real;
   using I = JsonOut::Int;
   const auto count = [](size_t n) { return I{static_cast<long long>(n)}; };
+  // The facet values read as surface energies: the energy fields are in their unit, the total in eV.
+  const bool energies = m.energies.unit != EnergyUnit::none;
   // Without a closed surface there is no volume, and nothing that divides by it (null).
   const auto of_volume = [&](double x) { return R{poly.closed ? x : std::numeric_limits<double>::quiet_NaN()}; };
   o << "{\n";
@@ -153,7 +213,9 @@ std::string json_text(const Model& m, LengthUnit unit, LengthUnit input_unit, bo
       << ", \"colour\": " << json_string(forms[k].colour) << ", \"w\": " << R{f.w}
       << ", \"code\": " << I{f.code} << ", \"planes\": " << I{e.planes} << ", \"planes_on_solid\": "
       << I{e.planes_on_solid} << ", \"area\": " << R{e.area} << ", \"area_fraction\": " << R{e.area_fraction}
-      << ", \"beta\": " << of_volume(e.beta) << "}";
+      << ", \"beta\": " << of_volume(e.beta);
+    if (energies) o << ", \"energy\": " << R{m.energies.families[k]};
+    o << "}";
   }
   o << "\n  ],\n";
 
@@ -172,7 +234,9 @@ std::string json_text(const Model& m, LengthUnit unit, LengthUnit input_unit, bo
       o << f.barycentre;
     o << ", \"vertices\": [";
     for (size_t i = 0; i < polygon.size(); ++i) o << (i ? ", " : "") << I{polygon[i]};
-    o << "]}";
+    o << "]";
+    if (energies) o << ", \"energy\": " << R{m.energies.planes[p]};
+    o << "}";
   }
   o << "\n  ],\n";
 
@@ -190,26 +254,47 @@ std::string json_text(const Model& m, LengthUnit unit, LengthUnit input_unit, bo
   o << "  \"solid\": {\"closed\": " << (poly.closed ? "true" : "false") << ", \"faces\": " << I{poly.facet_count}
     << ", \"edges\": " << count(poly.edges.size()) << ", \"vertices\": " << count(poly.vertices.size())
     << ",\n            \"area\": " << R{s.area} << ", \"volume\": " << of_volume(s.volume)
-    << ", \"surface_energy\": " << R{s.surface_energy} << ", \"weighted_surface_energy\": "
-    << R{s.weighted_surface_energy} << ",\n            \"anisotropy\": " << R{s.anisotropy}
+    << ", \"surface_energy\": " << R{energies ? m.energies.total_ev : s.surface_energy}
+    << ", \"weighted_surface_energy\": " << R{energies ? m.energies.weighted : s.weighted_surface_energy};
+  if (energies)
+    o << ", \"energy_unit\": \"" << std::string(energy_unit_name(m.energies.unit))
+      << "\", \"surface_energy_unit\": \"eV\"";
+  o << ",\n            \"anisotropy\": " << R{s.anisotropy}
     << ", \"shape_factor\": " << of_volume(s.shape_factor) << ", \"effective_radius\": "
-    << of_volume(s.effective_radius) << ", \"edge_length\": " << R{s.edge_length} << "},\n";
+    << of_volume(s.effective_radius) << ", \"edge_length\": " << R{s.edge_length}
+    << ",\n            \"open_direction\": ";
+  open_field(o, m.open);
+  o << "},\n";
+  size_field(o, m);
 
   if (s.base) {
     o << "  \"base\": {\"plane\": " << I{planes.base + 1} << ", \"height\": " << R{s.base->height}
       << ", \"height_above_base\": " << R{s.base->height_above_base} << ", \"base_area\": " << R{s.base->base_area}
-      << ", \"aspect_ratio\": " << R{s.base->aspect_ratio} << "},\n";
+      << ", \"aspect_ratio\": " << R{s.base->aspect_ratio} << ", \"distance\": "
+      << R{m.interface.placed ? m.interface.distance : -planes.planes[static_cast<size_t>(planes.base)].w}
+      << ", \"base_width\": " << R{s.base->base_width};
+    if (m.interface.placed)
+      o << ", \"interface_energy\": " << R{m.interface.energy} << ", \"free\": " << (m.interface.free ? "true" : "false");
+    o << "},\n";
   } else {
     o << "  \"base\": null,\n";
   }
 
+  if (twinned) o << twinned_json(*twinned);
+
   if (atoms.filled) {
-    o << "  \"atoms\": {\"lattice\": " << json_string(lattice_name(atoms.lattice.kind)) << ", \"lattice_constant\": "
-      << R{atoms.lattice.a};
-    if (atoms.lattice.kind == 5) o << ", \"c\": " << R{atoms.lattice.c};
+    const bool structure = atoms.lattice.kind == 0 && !atoms.lattice.structure.empty();
+    o << "  \"atoms\": {\"lattice\": "
+      << json_string(structure ? atoms.lattice.structure : std::string(lattice_name(atoms.lattice.kind)))
+      << ", \"lattice_constant\": " << R{atoms.lattice.a};
+    if (atoms.lattice.kind == 5 || structure) o << ", \"c\": " << R{atoms.lattice.c};
     o << ", \"count\": " << count(atoms.positions.size());
     // Where the atom files put the Wulff point: their positions are these plus the offset.
     o << ", \"file_offset\": " << atom_box(m, unit).offset;
+    if (structure) {
+      o << ", \"basis_atoms\": " << count(atoms.lattice.basis.size());
+      species_fields(o, m);
+    }
     if (size.target > 0) {
       o << ", \"size\": {\"target\": " << I{size.target} << ", \"factor\": " << R{size.factor} << ", \"count\": "
         << I{size.count} << "}";

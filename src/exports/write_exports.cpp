@@ -32,7 +32,8 @@ std::string export_file_name(ExportFormat format, const std::string& stem) {
 
 std::string mtl_file_name(const std::string& stem) { return (stem.empty() ? std::string("out.solid") : stem) + ".mtl"; }
 
-void write_exports(const Options& options, const Model& model, unsigned threads, const std::string& stem) {
+void write_exports(const Options& options, const Model& model, unsigned threads, const std::string& stem,
+                   const TwinnedParticle* twinned) {
   const auto& dir = options.dir;
   const LengthUnit unit = options.export_unit;
   std::optional<Model> converted;
@@ -53,10 +54,10 @@ void write_exports(const Options& options, const Model& model, unsigned threads,
         write_atomically(dir, name, vtk_text(m, unit));
         break;
       case ExportFormat::geo:
-        write_atomically(dir, name, geo_text(m, unit));
+        write_atomically(dir, name, twinned ? twinned_geo_text(*twinned, unit) : geo_text(m, unit));
         break;
       case ExportFormat::json:
-        write_atomically(dir, name, json_text(m, unit, options.length_unit));
+        write_atomically(dir, name, json_text(m, unit, options.length_unit, false, false, twinned));
         break;
       case ExportFormat::xyz:
       case ExportFormat::lammps:
@@ -74,7 +75,7 @@ void write_exports(const Options& options, const Model& model, unsigned threads,
       case ExportFormat::html:
         // The page's text is UTF-8 without control characters; its data keep the title exactly.
         write_view_html(dir, utf8_title(m.inputs.control.title),
-                        json_text(m, unit, options.length_unit, /*atom_positions=*/true), name);
+                        json_text(m, unit, options.length_unit, /*atom_positions=*/true, false, twinned), name);
         break;
     }
   }

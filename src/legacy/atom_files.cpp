@@ -31,8 +31,8 @@ void prefetch(const void* p) {
 #endif
 }
 
-// Every atom of the legacy lattices is of type 1.
-constexpr int kAtomType = 1;
+// The type column of the atom files: the species, from 1 (every atom of the legacy lattices is of type 1).
+int type_of_basis(const FillingLattice& lat, size_t b) { return lat.species.empty() ? 1 : lat.species[b] + 1; }
 
 // Tried points (or atoms) per piece formatted on one thread: about 256 kB of text.
 constexpr double kChunkPoints = 1 << 12;
@@ -63,8 +63,9 @@ void write_tried_points(const FillingLattice& lat, const CellRanges& r, const Ou
       [&](size_t c, const std::array<TextOut*, 1>& out) {
         std::unique_ptr<XyzTexts> t = caches.take();
         if (!t) t = std::make_unique<XyzTexts>();
-        auto line = [&](const double* x, size_t) {
-          free_line(*out[0], t->text[0].text(x[0]), t->text[1].text(x[1]), t->text[2].text(x[2]), kAtomType);
+        auto line = [&](const double* x, size_t b) {
+          free_line(*out[0], t->text[0].text(x[0]), t->text[1].text(x[1]), t->text[2].text(x[2]),
+                    type_of_basis(lat, b));
         };
         if (one_piece) {
           for_each_lattice_point(lat, r, line);
@@ -93,7 +94,8 @@ void write_inside_points(const Atoms& atoms, const OutputDir& dir, unsigned thre
         if (!t) t = std::make_unique<XyzTexts>();
         for (size_t i = c * per, e = std::min(n, i + per); i < e; ++i) {
           const Vec3& x = atoms.positions[i];
-          free_line(*out[0], t->text[0].text(x[0]), t->text[1].text(x[1]), t->text[2].text(x[2]), kAtomType);
+          free_line(*out[0], t->text[0].text(x[0]), t->text[1].text(x[1]), t->text[2].text(x[2]),
+                    atoms.species_of(i) + 1);
         }
         caches.give(std::move(t));
         return 0;
@@ -133,14 +135,17 @@ constexpr double kFitsF20_10 = 1e7;
 
 struct CellTexts {
   TextCache<F20_10Text> text[3];
-  PaddedText type;  // the i4 field of type 1
-  char type_text[kRealChars] = {};
-  CellTexts() {
-    TextBuffer s;
-    put_i(s, kAtomType, 4);
-    const std::string t = s.take();
-    std::memcpy(type_text, t.data(), t.size());
-    type = {type_text, t.size()};
+  std::vector<PaddedText> type;  // the i4 field of each species' type
+  std::vector<std::array<char, kRealChars>> type_text;
+  explicit CellTexts(int species) : type(static_cast<size_t>(species)), type_text(static_cast<size_t>(species)) {
+    for (size_t k = 0; k < type.size(); ++k) {
+      TextBuffer s;
+      put_i(s, static_cast<long long>(k) + 1, 4);
+      const std::string t = s.take();
+      type_text[k].fill('\0');
+      std::memcpy(type_text[k].data(), t.data(), t.size());
+      type[k] = {type_text[k].data(), t.size()};
+    }
   }
 };
 
@@ -160,7 +165,7 @@ void write_cell_lines(TextOut& out, const Atoms& atoms, size_t begin, size_t end
         put_f(out, p[k], 20, 10, "field (f20.10) of an atom line");
       }
     }
-    put_padded(out, t.type);
+    put_padded(out, t.type[static_cast<size_t>(atoms.species_of(atoms.atom_of_row(r)))]);
     out.newline();
   }
 }
@@ -181,7 +186,7 @@ void write_cell_file(const Atoms& atoms, const OutputDir& dir, unsigned threads)
       std::array<TextOut*, 1>{&out}, (n + kChunkAtoms - 1) / kChunkAtoms, threads,
       [&](size_t c, const std::array<TextOut*, 1>& o) {
         std::unique_ptr<CellTexts> t = texts.take();
-        if (!t) t = std::make_unique<CellTexts>();
+        if (!t) t = std::make_unique<CellTexts>(atoms.lattice.species_count());
         write_cell_lines(*o[0], atoms, c * kChunkAtoms, std::min(n, (c + 1) * kChunkAtoms), *t);
         texts.give(std::move(t));
         return 0;

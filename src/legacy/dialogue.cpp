@@ -119,10 +119,16 @@ std::string column(const char* name, long long n) {
 
 }  // namespace
 
-void print_sites(const Sites& s, const Inputs& inputs, TextOut& console) {
+void print_sites(const Sites& s, const Inputs& inputs, TextOut& console, const std::vector<std::string>& symbols) {
   free_line(console);
-  free_line(console, ".... Atom sites: neighbours closer than " + format_real(s.cutoff) + " (bulk count " +
-                         std::to_string(s.bulk_count) + ")");
+  bool uniform = true;
+  for (const ShellFacts& sh : s.shells) uniform = uniform && sh.bulk_count == s.bulk_count;
+  if (uniform) {
+    free_line(console, ".... Atom sites: neighbours closer than " + format_real(s.cutoff) + " (bulk count " +
+                           std::to_string(s.bulk_count) + ")");
+  } else {
+    free_line(console, ".... Atom sites: neighbours in the first shell of each basis atom (per species below)");
+  }
   free_line(console, column("atoms", s.count));
   free_line(console, column("surface", s.surface));
   char b[64];
@@ -142,12 +148,31 @@ void print_sites(const Sites& s, const Inputs& inputs, TextOut& console) {
   for (size_t k = 0; k < s.cn_histogram.size(); ++k)
     if (s.cn_histogram[k] != 0) cn += "  " + std::to_string(k) + ":" + std::to_string(s.cn_histogram[k]);
   free_line(console, cn);
+  if (s.species_count.size() < 2) return;
+  for (size_t k = 0; k < s.species_count.size(); ++k) {
+    const std::string name = k < symbols.size() ? symbols[k] : "species " + std::to_string(k + 1);
+    double cutoff = 0.0;
+    for (const ShellFacts& sh : s.shells)
+      if (static_cast<size_t>(sh.species) == k) cutoff = std::max(cutoff, sh.cutoff);
+    free_line(console, column(name.c_str(), s.species_count[k]) + "  surface " + std::to_string(s.species_surface[k]) +
+                           ", bulk count " + std::to_string(s.species_bulk[k]) + ", neighbours closer than " +
+                           format_real(cutoff));
+  }
 }
 
-void print_size(const SizeByAtoms& size, TextOut& console) {
+void print_size(const SizeByAtoms& size, TextOut& console, bool filled) {
   free_line(console);
-  free_line(console, " >>>>> --atoms " + std::to_string(size.target) + " :: every w multiplied by " +
-                         format_real(size.factor) + " {" + std::to_string(size.count) + "  atoms}");
+  if (size.target > 0) {
+    free_line(console, " >>>>> --atoms " + std::to_string(size.target) + " :: every w multiplied by " +
+                           format_real(size.factor) + " {" + std::to_string(size.count) + "  atoms}");
+    return;
+  }
+  const bool volume = size.volume > 0.0;
+  std::string line = std::string(" >>>>> --") + (volume ? "volume " : "diameter ") +
+                     format_real(volume ? size.volume : size.diameter) + " :: every w multiplied by " +
+                     format_real(size.factor) + " {" + (volume ? "volume " : "diameter ") + format_real(size.reached);
+  if (filled) line += ", " + std::to_string(size.count) + "  atoms";
+  free_line(console, line + "}");
 }
 
 void note_repeated_families(const Planes& planes, const std::string& facet_file, std::FILE* notes) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/run.hpp"
+#include "exports/exports.hpp"
 #include "io/errors.hpp"
 #include "io/output_dir.hpp"
 #include "io/safe_files.hpp"
@@ -25,22 +26,21 @@ std::vector<std::string> written_files(const Options& options, const Control& co
   if (control.do_atomistic != 0)
     names.insert(names.end(), {"temp.all-atoms.xyz", "out.atomistic-inside-gnuplot.xyz", "out.atomistic-plot.plt",
                                "out.atomistic-cell.cls"});
-  for (ExportFormat f : options.exports) {
-    switch (f) {
-      case ExportFormat::stl: names.push_back("out.solid.stl"); break;
-      case ExportFormat::obj: names.insert(names.end(), {"out.solid.obj", "out.solid.mtl"}); break;
-      case ExportFormat::vtk: names.push_back("out.solid.vtk"); break;
-      case ExportFormat::geo: names.push_back("out.solid.geo"); break;
-      case ExportFormat::json: names.push_back("out.summary.json"); break;
-      case ExportFormat::xyz: names.push_back("out.atoms.xyz"); break;
-      case ExportFormat::lammps: names.push_back("out.atoms.lmp"); break;
-      case ExportFormat::html: names.push_back("out.view.html"); break;
-    }
-  }
+  const std::vector<std::string> exports = export_files(options);
+  names.insert(names.end(), exports.begin(), exports.end());
   return names;
 }
 
 }  // namespace
+
+std::vector<std::string> export_files(const Options& options) {
+  std::vector<std::string> names;
+  for (ExportFormat f : options.exports) {
+    names.push_back(export_file_name(f));
+    if (f == ExportFormat::obj) names.push_back(mtl_file_name());
+  }
+  return names;
+}
 
 void refuse_inputs_as_outputs(const OutputDir& dir, const Options& options, const Control& control) {
   // The inputs are asked, then every result file the directory held when the run started.

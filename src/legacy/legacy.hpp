@@ -143,12 +143,14 @@ void write_solid_files(const Model& m, const OutputDir& dir, TextOut& console, b
 
 // The banner.
 void welcome(TextOut& console);
-// F - E + V with the verdict and the closing lines.
+// F - E + V with the verdict, then the closing lines.
 void euler_check(const Polyhedron& p, TextOut& console);
-// The --sites table.
-void print_sites(const Sites& sites, const Inputs& inputs, TextOut& console);
-// The --atoms line after the atom count.
-void print_size(const SizeByAtoms& size, TextOut& console);
+// The --sites table; with several species a row per species, named by `symbols` (species k + 1 without).
+void print_sites(const Sites& sites, const Inputs& inputs, TextOut& console,
+                 const std::vector<std::string>& symbols = {});
+// The --atoms line after the atom count; for a diameter or a volume, the size reached (and the atom count when
+// `filled`).
+void print_size(const SizeByAtoms& size, TextOut& console, bool filled = true);
 // Names once on `notes` every family whose planes are all copies of earlier ones ("tavex: note: <facet_file>,
 // line L: family k repeats planes ..."). notes: nullptr prints nothing.
 void note_repeated_families(const Planes& planes, const std::string& facet_file, std::FILE* notes);

@@ -93,6 +93,11 @@ ExactMeasures exact_measures(const Inputs& inputs, const Planes& planes, const P
     base.height = std::max(0.0, top);  // as the legacy aspect ratio measures it: from the origin, never below 0
     base.height_above_base = top - b.w;
     base.base_area = s.facets[static_cast<size_t>(planes.base)].area;
+    const std::vector<int>& polygon = p.facets[static_cast<size_t>(planes.base)].polygon;
+    for (size_t i = 0; i < polygon.size(); ++i)
+      for (size_t j = 0; j < i; ++j)
+        base.base_width = std::max(base.base_width, distance(p.vertices[static_cast<size_t>(polygon[i])],
+                                                             p.vertices[static_cast<size_t>(polygon[j])]));
     base.aspect_ratio = base.base_area > 0.0 ? base.height / std::sqrt(base.base_area)
                                              : std::numeric_limits<double>::infinity();
     s.base = base;

@@ -364,6 +364,8 @@ bool is_closed(const Polyhedron& p, Scratch& t) {
 
 }  // namespace
 
+bool is_closed(const Polyhedron& p) { return is_closed(p, thread_scratch()); }
+
 double printed_value(double x, int decimals) {
   if (!std::isfinite(x)) return x;
   // The fast way, where it is exact: with x 10^d well inside the doubles' integers and not within a few ulps of a

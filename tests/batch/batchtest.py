@@ -58,7 +58,9 @@ def summary_text(line):
 
 
 def without_size(summary):
-    """A summary's text without the atoms' size block (the size search's own record)."""
+    """A summary's text without the size it was asked for: the top-level size as null (after the solid), the
+    atoms' size block left out (the size search's own record)."""
+    summary = re.sub(r'\},"size":\{[^}]*\}', '},"size":null', summary)
     return re.sub(r',"size":\{[^}]*\}', "", summary)
 
 

@@ -31,9 +31,12 @@ def gallery_record(name):
         assert marker == "w"
         facets.append({"hkl": [int(h), int(k), int(l)], "w": float(value), "code": int(code), "type": t})
     record = {"id": name, "facets": facets}
-    if values(control[3])[0] != "0":
-        record["size"] = {"structure": KINDS[int(values(control[4])[0])], "a": float(values(control[5])[0])}
     options = folder / "options"
+    # The record's structures are the legacy kinds: an example filled by --structure (hcp cobalt) goes without its
+    # atoms, here and in the command line's run of the record.
+    by_structure = options.exists() and "--structure" in shlex.split(options.read_text())
+    if values(control[3])[0] != "0" and not by_structure:
+        record["size"] = {"structure": KINDS[int(values(control[4])[0])], "a": float(values(control[5])[0])}
     if options.exists():
         words = shlex.split(options.read_text())
         for flag, key in (("--lattice", "lattice"), ("--point-group", "point_group")):

@@ -349,12 +349,17 @@ std::vector<Row> rows() {
                .control = control(),
                .facets = "3\nS 1 0 0 w 1 x 1\nS 0 1 0 w 1 x 1\nS 0 0 1 w 1 x 1\n",
                .status = 0,
+               // the answer to an open set is a note: standard output keeps its lines
+               .err = "tavex: note: the planes leave the solid open along [-1 -1 -1]: add a family whose normal has a "
+                      "component along it, e.g. {-1 -1 -1}\n",
                .out_has = {" HERE:\n 0  -  0  +  1   ==  1\n\n ***** ATTENTION ***** \n", "NORMAL END"},
                .present = {"out.vertices.dat", "out.AREAS.dat", "out.volume.dat"}});
   r.push_back({.what = "negative num_letti in mode 1",
                .control = control(1),
                .facets = "-5\nS 1 0 0 w 1 x 0\n",
                .status = 0,
+               .err = "tavex: note: no plane bounds the solid: it is open in every direction (give families whose "
+                      "normals surround the origin)\n",
                .out_has = {kEulerEmpty},
                .facets_after = " -5\n"});
   r.push_back({.what = "planes that exclude each other, atoms on",
@@ -676,6 +681,8 @@ std::vector<Row> rows() {
                .control = control(),
                .facets = "0\n",
                .status = 0,
+               .err = "tavex: note: no plane bounds the solid: it is open in every direction (give families whose "
+                      "normals surround the origin)\n",
                .out_has = {kEulerEmpty},
                .absent = {"temp.areas.vertexrandom"}});
   r.push_back({.what = "a value whose planes are not finite",

@@ -158,7 +158,7 @@ TEST(CrystalOptions, BadOptionsAreRefusedBeforeAnythingIsWritten) {
       {"--lattice tetragonal:1,1.5 --point-group m-3m", "--point-group m-3m needs a cubic lattice"},
       {"--lattice hexagonal:1,1.6", "type_lattice 3 in Input_TAVEX.input fills with a cubic lattice", 3},
       {"--lattice cubic:2", "type_lattice 5 in Input_TAVEX.input fills with a hexagonal lattice", 5},
-      {"--lattice cubic:1 --atoms 100", "--atoms cannot be combined with --lattice yet"},
+      {"--lattice cubic:1 --structure hcp", "--structure hcp needs a hexagonal cell", 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);

@@ -70,7 +70,7 @@ def commands(block):
 
 
 @pytest.mark.parametrize("block", ["setup", "what-you-get", "picture", "pt", "hexagonal", "supported", "gallery",
-                                   "variants"])
+                                   "variants", "twinned"])
 def test_the_readme_commands_run_as_written_and_write_nothing_into_the_examples(checkout, block):
     before = tree(checkout / "examples")
     outputs = [sh(line, checkout) for line in commands(block)]
@@ -84,6 +84,8 @@ def test_the_readme_commands_run_as_written_and_write_nothing_into_the_examples(
             assert s["solid"]["closed"], line
         if " shape " in line:
             assert "area fraction" in p.stdout, line
+        elif "--twinned" in line:
+            assert "V - E + F = 2 (closed)" in p.stdout, line
         else:
             assert "EULER WINS" in p.stdout, line
 

@@ -88,9 +88,11 @@ def test_obj_materials_are_read_from_the_file_beside_it(tmp_path):
 def gallery_args(example):
     options = Path(SOURCE_DIR, "examples", example, "options")
     words = options.read_text().split() if options.exists() else []
-    kw = {}
-    for name, value in zip(words[::2], words[1::2]):
-        kw[name.lstrip("-").replace("-", "_")] = value
+    # from_facet_file takes the cell and the group; a --structure filling is not one of its arguments yet, so both
+    # sides run on the control file's type_lattice.
+    pairs = [(n, v) for n, v in zip(words[::2], words[1::2]) if n in ("--lattice", "--point-group")]
+    words = [x for pair in pairs for x in pair]
+    kw = {name.lstrip("-").replace("-", "_"): value for name, value in pairs}
     return words, kw
 
 

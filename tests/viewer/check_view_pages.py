@@ -45,7 +45,9 @@ CASES = {
     # The run's data with hostile form names, colours of no palette, a four-index label on every plane.
     "labels": {"example": "fcc-nanoparticle", "labels": True},
     # A hexagonal crystal: forms named with four indices.
-    "cobalt": {"example": "cobalt-particle", "args": ["--lattice", "hexagonal:2.507,4.069", "--point-group", "6/mmm"]},
+    "cobalt": {"example": "cobalt-particle",
+               "args": ["--lattice", "hexagonal:2.507,4.069", "--point-group", "6/mmm", "--structure", "hcp",
+                        "--element", "Co"]},
 }
 
 # The fields of out.summary.json (JSON-SCHEMA.md, and what the exporter adds: a family's name, a plane's
@@ -486,7 +488,10 @@ def check_energy_colours(dev, data, out, name):
 def neighbour_counts(atoms):
     """Each atom's neighbours closer than midway between the lattice's first and second shells."""
     a = atoms["lattice_constant"]
-    d1, d2 = {"fcc": (a / math.sqrt(2), a), "bcc": (a * math.sqrt(3) / 2, a), "sc": (a, a * math.sqrt(2))}[atoms["lattice"]]
+    c = atoms.get("c", a)
+    # hcp near the ideal c/a: the twelve at a and just below, then the second shell's out-of-plane atoms.
+    d1, d2 = {"fcc": (a / math.sqrt(2), a), "bcc": (a * math.sqrt(3) / 2, a), "sc": (a, a * math.sqrt(2)),
+              "hcp": (a, math.sqrt(4 * a * a / 3 + c * c / 4))}[atoms["lattice"]]
     p = np.array(atoms["positions"])
     cn = np.zeros(len(p), dtype=int)
     for i in range(0, len(p), 512):

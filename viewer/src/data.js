@@ -56,5 +56,17 @@ export function readData(text) {
       }
     }
   }
+  if (data.twinned != null) {
+    const t = data.twinned;
+    if (!Array.isArray(t.twin_boundaries) || !Array.isArray(t.interior_vertices)) {
+      throw new Error('the run\'s data lack twinned.twin_boundaries or twinned.interior_vertices');
+    }
+    const n = data.vertices.length + t.interior_vertices.length;
+    t.twin_boundaries.forEach((b, i) => {
+      if (!isIndexList(b.vertices) || b.vertices.some((v) => v < 0 || v >= n)) {
+        throw new Error(`twinned.twin_boundaries[${i}].vertices is not a list of vertex indices`);
+      }
+    });
+  }
   return data;
 }

@@ -7,6 +7,7 @@ import { groupForms } from './forms.js';
 import { buildSolid, setSeeThrough } from './solid.js';
 import { buildAtoms, PLAIN_ATOM } from './atoms.js';
 import { buildSupport } from './support.js';
+import { buildTwins } from './twins.js';
 import { createLabels } from './labels.js';
 import { createTriad } from './triad.js';
 import { createView } from './view.js';
@@ -44,6 +45,8 @@ function start() {
   scene.add(solid.group);
   if (atoms) scene.add(atoms.object);
   if (support) scene.add(support.object);
+  const twins = buildTwins(data.twinned, data.vertices, centre);
+  if (twins) scene.add(twins.object);
   const triad = createTriad();
   const unit = unitName(data);
 
@@ -52,7 +55,8 @@ function start() {
   headlight.target.position.set(0, 0, -1);
   scene.add(new THREE.HemisphereLight(0xffffff, 0x8d939b, 1.3));
 
-  const state = { axes: true, supportOn: Boolean(support), atomsShown: Boolean(atoms), colour: 'form', atomColour: 'plain' };
+  const state = { axes: true, supportOn: Boolean(support), atomsShown: Boolean(atoms), twinsShown: false, colour: 'form',
+                  atomColour: 'plain' };
   let frameQueued = false;
   const labels = createLabels(document.getElementById('labels'), solid);
 
@@ -62,7 +66,7 @@ function start() {
   function writeHash() {
     hashTimer = null;
     hashAt = performance.now();
-    const text = view.text();
+    const text = view.text() + (state.twinsShown ? '&twins=1' : '');
     if (location.hash.slice(1) !== text) history.replaceState(null, '', `#${text}`);
   }
   function viewChanged() {
@@ -111,13 +115,14 @@ function start() {
     vertexLabels: () => { labels.vertices.set(!labels.vertices.shown); },
     atoms: () => { setAtoms(!state.atomsShown); },
     support: () => { state.supportOn = !state.supportOn; },
+    twins: () => { setTwins(!state.twinsShown); },
   };
   const ui = buildToolbar(document.getElementById('controls'), {
     view: (dir) => view.look(dir),
     reset: () => view.setText(firstView),
     toggle: (name) => { toggles[name](); showState(); requestDraw(); },
     savePng,
-  }, { atoms: Boolean(atoms), support: Boolean(support) });
+  }, { atoms: Boolean(atoms), support: Boolean(support), twins: twins ? twins.count : 0 });
 
   // The toggles' buttons and the body's data-* follow the state.
   function showState() {
@@ -128,6 +133,7 @@ function start() {
     setPressed(b.vertexLabels, labels.vertices.shown);
     setPressed(b.atoms, state.atomsShown);
     setPressed(b.support, Boolean(support) && state.supportOn);
+    if (b.twins) setPressed(b.twins, state.twinsShown);
     Object.assign(body, {
       projection: view.perspective ? 'perspective' : 'orthographic',
       triad: state.axes ? '1' : '0',
@@ -138,10 +144,21 @@ function start() {
     });
   }
 
+  // A twinned particle's twin planes, inside the see-through solid.
+  function setTwins(on) {
+    state.twinsShown = on && Boolean(twins);
+    if (twins) twins.object.visible = state.twinsShown;
+    setSeeThrough(solid, state.atomsShown || state.twinsShown);
+    if (twins) body.twins = String(state.twinsShown ? twins.count : 0);
+    showState();
+    if (ready) viewChanged();  // the URL keeps twins=1
+    requestDraw();
+  }
+
   function setAtoms(on) {
     state.atomsShown = on && Boolean(atoms);
     if (atoms) atoms.object.visible = state.atomsShown;
-    setSeeThrough(solid, state.atomsShown);
+    setSeeThrough(solid, state.atomsShown || state.twinsShown);
     body.atoms = String(state.atomsShown ? atoms.count : 0);
   }
 
@@ -258,6 +275,7 @@ function start() {
   resize();
   if (!view.setText(firstView)) view.setText(DEFAULT_VIEW);
   setAtoms(state.atomsShown);
+  setTwins(/(^#|&)twins=1(&|$)/.test(location.hash));
   setFacetColour('form');
   setAtomColour('plain');
   showState();

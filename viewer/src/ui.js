@@ -44,6 +44,8 @@ export function buildToolbar(parent, actions, has) {
     ['atoms', 'Atoms', 'The atoms inside', has.atoms, 'This run has no atoms'],
     ['support', 'Support', 'The support under the base facet', has.support, 'This run has no base facet'],
   ];
+  // Only a twinned particle has twin planes to show.
+  if (has.twins) toggles.push(['twins', 'Twin planes', `The ${has.twins} twin boundaries inside the particle`, true]);
   const buttons = {};
   for (const [name, text, title, enabled, why] of toggles) {
     const b = el('button', { textContent: text, title: enabled ? title : why, disabled: !enabled,

@@ -1,0 +1,114 @@
+// The command line's twinned run: the particle, its exports and a summary.
+#include <cstdio>
+#include <string>
+
+#include "app/cli.hpp"
+#include "app/run.hpp"
+#include "core/threads.hpp"
+#include "exports/exports.hpp"
+#include "io/free_format.hpp"
+#include "legacy/legacy.hpp"
+#include "tavex/twinned.hpp"
+
+namespace tavex {
+
+namespace {
+
+std::string real(double x) {
+  char b[40];
+  std::snprintf(b, sizeof b, "%.10g", x);
+  return b;
+}
+
+void line(TextOut& out, const std::string& text) {
+  out.put(text);
+  out.newline();
+}
+
+void print_summary(const TwinnedParticle& p, const Options& settled, TextOut& out) {
+  const Model& m = p.surface;
+  const Polyhedron& s = m.poly;
+  const TwinnedEnergy& e = p.energy;
+  const long long euler =
+      static_cast<long long>(s.vertices.size()) - static_cast<long long>(s.edges.size()) + s.facet_count;
+  const std::string kind(twinned_name(p.spec.kind));
+  line(out, "tavex: " + std::string(kind[0] == 'i' ? "an " : "a ") + kind + " of " + std::to_string(p.segments.size()) +
+                " segments joined on their twin planes, twin energy " + real(p.spec.twin_energy));
+  line(out, "  surface: " + std::to_string(s.facet_count) + " faces, " + std::to_string(s.edges.size()) + " edges, " +
+                std::to_string(s.vertices.size()) + " vertices, V - E + F = " + std::to_string(euler) +
+                (s.closed ? " (closed)" : " (NOT closed)") + ", " + std::to_string(p.reentrant_edges.size()) +
+                " re-entrant edges");
+  line(out, "  twin boundaries: " + std::to_string(p.twin_boundaries.size()) + ", area " + real(p.twin_area));
+  const TwinStrain& st = p.strain;
+  line(out, "  strain of each segment: stretches " + real(st.stretches[0]) + ", " + real(st.stretches[1]) + ", " +
+                real(st.stretches[2]) + " (volume " + (st.volume_change >= 0 ? "+" : "") +
+                real(100.0 * st.volume_change) + " %)");
+  line(out, "  volume " + real(m.exact.volume) + ", area " + real(m.exact.area));
+  line(out, "  family          faces  area fraction");
+  for (size_t f = 0; f < m.inputs.families.size(); ++f) {
+    char row[96];
+    std::snprintf(row, sizeof row, "  %-14s %6d  %13.6f", family_name(m.inputs, static_cast<int>(f)).c_str(),
+                  m.exact.families[f].planes_on_solid, m.exact.families[f].area_fraction);
+    line(out, row);
+  }
+  line(out, "  energy: surface " + real(e.surface) + " + twin " + real(e.twin) +
+                (p.spec.strain_energy ? " + strain " + real(e.strain) : std::string()) + " = " + real(e.total));
+  line(out, "  per V^(2/3): " + real(e.per_v23) + " (surface and twin), single crystal " + real(e.single_per_v23));
+  if (p.spec.strain_energy) {
+    line(out, "  at this volume: " + std::string(twinned_name(p.spec.kind)) + " " + real(e.total) +
+                  ", single crystal " + real(e.single_total) + ": the " +
+                  (e.twinned_favoured ? std::string(twinned_name(p.spec.kind)) : std::string("single crystal")) +
+                  " is favoured");
+  } else {
+    line(out, "  (--strain-energy W adds the strain energy W V and says which is favoured at this size)");
+  }
+  if (m.atoms.filled) {
+    std::string atoms = "  atoms: " + std::to_string(m.atoms.positions.size());
+    if (m.size.target > 0)
+      atoms += " (--atoms " + std::to_string(m.size.target) + ": every w times " + real(m.size.factor) + ")";
+    if (m.sites.analysed) atoms += ", " + std::to_string(m.sites.surface) + " at the surface";
+    line(out, atoms);
+  }
+  std::string files;
+  for (const std::string& name : export_files(settled)) files += " " + name;
+  line(out, "  files:" + (files.empty() ? std::string(" none (--export LIST writes them)") : files));
+}
+
+}  // namespace
+
+void twinned_steps(const RunContext& ctx, TextOut& reading, const OutputDir& dir, const Options& settled,
+                   Model& model, bool legacy_ran) {
+  Control& control = model.inputs.control;
+  Inputs inputs;
+  if (legacy_ran) {
+    inputs = model.inputs;
+    // The legacy run's --atoms scaled every w; the twinned particle starts from the w read.
+    if (model.size.target > 0)
+      for (Family& f : inputs.families) f.w = f.w / model.size.factor;
+  } else {
+    if (model.inputs.crystal.lattice) fill_from_cell(*model.inputs.crystal.lattice, control, reading);
+    read_facet_file(dir, reading, model.inputs, ctx.notes);
+    inputs = model.inputs;
+  }
+  if (control.do_atomistic != 0 && control.lattice_kind != 3)
+    throw UsageError("--twinned: a twinned particle is filled with the fcc lattice (type_lattice 3), not kind " +
+                     std::to_string(control.lattice_kind));
+  BuildOptions options;
+  options.threads = resolve_thread_count(ctx.options.threads);
+  options.fill = control.do_atomistic != 0;
+  options.lattice_constant = control.lattice_constant;
+  options.sort_by_z = control.sort_atoms != 0;
+  options.sites = options.fill && wants_sites(settled);
+  options.atoms_target = ctx.options.atoms_target;
+  TwinnedSpec spec;
+  spec.kind = twinned_kind(ctx.options.twinned);
+  spec.twin_energy = ctx.options.twin_energy;
+  spec.strain_energy = ctx.options.strain_energy;
+  TwinnedParticle particle = build_twinned(inputs, spec, options);
+  write_exports(settled, particle.surface, options.threads, {}, &particle);
+  print_summary(particle, settled, ctx.console);
+  if (ctx.options.sites) print_sites(particle.surface.sites, particle.surface.inputs, ctx.console);
+  model = std::move(particle.surface);
+}
+
+}  // namespace tavex
