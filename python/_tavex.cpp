@@ -251,6 +251,18 @@ py::dict measures(const Handle& h) {
   return d;
 }
 
+// One measure of every family, in family order ("area" or "area_fraction"): the per-form dicts need no more.
+py::list family_values(const Handle& h, const std::string& name) {
+  double ExactFamily::*field = nullptr;
+  if (name == "area") field = &ExactFamily::area;
+  else if (name == "area_fraction") field = &ExactFamily::area_fraction;
+  else throw UsageError("family_values: unknown measure '" + name + "'");
+  const std::vector<ExactFamily>& families = h.m().exact.families;
+  py::list out(families.size());
+  for (size_t k = 0; k < families.size(); ++k) out[k] = families[k].*field;
+  return out;
+}
+
 py::list facets(const Handle& h) {
   const Model& m = h.m();
   py::list out;
@@ -437,6 +449,7 @@ PYBIND11_MODULE(_tavex, mod) {
       .def_property_readonly("edges", &edge_array)
       .def_property_readonly("facets", &facets)
       .def_property_readonly("measures", &measures)
+      .def("family_values", &family_values, py::arg("name"))
       .def_property_readonly("filled", [](const Handle& h) { return h.m().atoms.filled; })
       .def_property_readonly("atoms", &atoms)
       .def("with_size", &with_size, py::arg("target"), py::arg("factor"))

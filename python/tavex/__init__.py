@@ -112,7 +112,7 @@ class Particle:
                  "_last_fill", "factor")
 
     def __init__(self, energies, lattice="cubic:1", point_group=None, base=None, *, title=""):
-        items = list(energies.items()) if isinstance(energies, Mapping) else list(energies)
+        items = list(energies.items()) if type(energies) is dict or isinstance(energies, Mapping) else list(energies)
         if not items:
             raise _error("energies: an empty set of forms (give at least one form and its value)", energies)
         forms, facets = [], []
@@ -123,7 +123,9 @@ class Particle:
                 raise _error(f"energies: {item!r} is not a (form, value) pair", item) from None
             h, k, l = _miller(key)
             forms.append(key)
-            facets.append(("S", h, k, l, _real(value, f"the value of {key!r}"), 1))
+            if type(value) is not float:  # the message only when it is needed
+                value = _real(value, f"the value of {key!r}")
+            facets.append(("S", h, k, l, value, 1))
         if base is not None:
             try:
                 key, w = base
@@ -184,9 +186,9 @@ class Particle:
 
     def _per_form(self, field):
         out = {}
-        for key, (t, *_), fam in zip(self._forms, self._facets, self._measures()["families"]):
-            if t == "S":
-                out[key] = out.get(key, 0.0) + fam[field]
+        for key, facet, value in zip(self._forms, self._facets, self._model.family_values(field)):
+            if facet[0] == "S":
+                out[key] = out.get(key, 0.0) + value
         return out
 
     def _of_volume(self, name):

@@ -13,19 +13,30 @@
 
 namespace tavex {
 
-Inputs make_inputs(const std::vector<FamilyInput>& families, const Crystal& crystal, const Control& control) {
-  Inputs in;
-  in.crystal = crystal;
-  in.control = control;
+namespace {
+
+// Settles and classifies the families into `in`, whose crystal and control are set.
+void add_families(Inputs& in, const std::vector<FamilyInput>& families) {
+  const Control& control = in.control;
+  in.families.reserve(families.size());
   for (size_t i = 0; i < families.size(); ++i) {
     const int number = static_cast<int>(i) + 1;
     // family k stands on line k + 1 of a facet file; without one there is no line to name
     const int line = control.facet_file.empty() ? 0 : number + 1;
-    Family f = settle_family(families[i], control, crystal, number, line);
-    classify_family(f, crystal, number, line, control.facet_file);
+    Family f = settle_family(families[i], control, in.crystal, number, line);
+    classify_family(f, in.crystal, number, line, control.facet_file);
     in.families.push_back(f);
   }
   check_families_finite(in);
+}
+
+}  // namespace
+
+Inputs make_inputs(const std::vector<FamilyInput>& families, const Crystal& crystal, const Control& control) {
+  Inputs in;
+  in.crystal = crystal;
+  in.control = control;
+  add_families(in, families);
   return in;
 }
 
@@ -142,12 +153,14 @@ SpecCrystal settle_spec_crystal(const ParticleSpec& spec) {
 }
 
 Model build_particle(const ParticleSpec& spec) {
-  const SpecCrystal sc = settle_spec_crystal(spec);
-  Control control;
-  control.title = spec.title;
+  SpecCrystal sc = settle_spec_crystal(spec);
+  Inputs inputs;  // make_inputs, without copying the crystal
+  inputs.crystal = std::move(sc.crystal);
+  inputs.control.title = spec.title;
   std::vector<FamilyInput> families;
+  families.reserve(spec.facets.size());
   for (const FacetSpec& f : spec.facets) families.push_back({f.type, f.hkl, 'w', f.value, f.code});
-  Inputs inputs = make_inputs(families, sc.crystal, control);
+  add_families(inputs, families);
   BuildOptions options = spec.build;
   if (sc.structure) {
     options.structure = sc.structure;
