@@ -141,17 +141,21 @@ SpecCrystal settle_spec_crystal(const ParticleSpec& spec) {
   return r;
 }
 
-Model build_particle(const ParticleSpec& spec) {
-  const SpecCrystal sc = settle_spec_crystal(spec);
+Inputs spec_inputs(const ParticleSpec& spec, const Crystal& crystal) {
   Control control;
   control.title = spec.title;
   std::vector<FamilyInput> families;
   for (const FacetSpec& f : spec.facets) families.push_back({f.type, f.hkl, 'w', f.value, f.code});
-  Inputs inputs = make_inputs(families, sc.crystal, control);
+  return make_inputs(families, crystal, control);
+}
+
+Model build_particle(const ParticleSpec& spec) {
+  const SpecCrystal sc = settle_spec_crystal(spec);
+  Inputs inputs = spec_inputs(spec, sc.crystal);
   BuildOptions options = spec.build;
   if (sc.structure) {
     options.structure = sc.structure;
-    options.fill = true;
+    options.fill = options.fill || spec.fill_structure;
   }
   InterfacePlacement interface;
   if (spec.interface_energy) interface = place_interface(inputs, *spec.interface_energy, options.threads);
@@ -178,6 +182,9 @@ Model build_particle(const ParticleSpec& spec) {
     measured.reached = measured.volume != 0.0 ? m.exact.volume : 2.0 * m.exact.effective_radius;
     m.size = measured;
   }
+  if (spec.energy_unit != EnergyUnit::none)
+    m.energies = surface_energies(m.inputs, m.planes, m.exact, m.size.factor * spec.energy_factor, spec.energy_unit,
+                                  spec.cell_angstrom_per_unit);
   return m;
 }
 
