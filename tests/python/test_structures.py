@@ -101,3 +101,15 @@ def test_energy_unit():
     total = sum(gamma[k] * a for k, a in p.miller_area_dict.items()) / 16.02176634
     assert p.surface_energy_ev == pytest.approx(total, rel=1e-12)
     assert tavex.Particle(gamma).surface_energy_ev is None
+
+
+def test_pickle_keeps_the_cell_and_the_energies(tmp_path):
+    import pickle
+
+    rutile_poscar(tmp_path / "POSCAR")
+    p = tavex.Particle({(1, 1, 0): 1.0, (0, 0, 1): 1.3}, base=((0, 0, 1), 0.0), cell=tmp_path / "POSCAR",
+                       interface_energy=-0.2, energy_unit="eV/A2").scaled(volume=500.0)
+    (tmp_path / "POSCAR").unlink()  # the pickle holds the cell's text, not its name
+    q = pickle.loads(pickle.dumps(p))
+    assert q.summary() == p.summary() and q.factor == p.factor
+    assert q.atoms().get_chemical_symbols() == p.atoms().get_chemical_symbols()
