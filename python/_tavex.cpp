@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/cli.hpp"
+#include "app/names.hpp"
 #include "app/run.hpp"
 #include "app/version.hpp"
 #include "batch/batch.hpp"
@@ -26,6 +27,7 @@
 #include "tavex/crystal.hpp"
 #include "tavex/errors.hpp"
 #include "tavex/particle.hpp"
+#include "tavex/structures.hpp"
 #include "viewer/viewer.hpp"
 
 namespace py = pybind11;
@@ -120,10 +122,37 @@ Rounding rounding_of(const std::string& name) {
   throw UsageError("rounding '" + name + "': expected closest, above or below");
 }
 
+// The crystal structure of a construction besides a legacy Fill: a built-in by name (on the lattice, or without
+// one on its own cell of edge a), or the text of a cell file (its cell the crystal's); the species' symbols;
+// fill: its atoms too (false: the crystal only).
+struct StructureSpec {
+  std::string structure;
+  double a = 0.0;
+  std::string cell;
+  std::string cell_source = "cell";
+  std::vector<std::string> elements;
+  bool fill = true;
+};
+
 Handle build(const std::vector<FacetTuple>& facets, const std::string& lattice, const std::string& point_group,
              const std::string& title, double diameter, double volume, long long natoms, const std::string& rounding,
-             std::optional<Fill> fill, unsigned threads) {
+             std::optional<Fill> fill, unsigned threads, std::optional<StructureSpec> structure,
+             std::optional<double> interface_energy, const std::string& energy_unit, double energy_factor) {
   ParticleSpec spec;
+  spec.energy_factor = energy_factor;
+  if (!energy_unit.empty() && !named_value(kEnergyUnits, energy_unit, spec.energy_unit))
+    throw UsageError("energy_unit '" + energy_unit + "': expected J/m2 or eV/A2");
+  spec.interface_energy = interface_energy;
+  if (structure) {
+    spec.structure = structure->structure;
+    spec.cell_text = structure->cell;
+    spec.cell_source = structure->cell_source;
+    spec.elements = structure->elements;
+    spec.fill_structure = structure->fill;
+    spec.build.fill = structure->fill;
+    spec.build.sites = structure->fill;
+    if (structure->a > 0.0) spec.build.lattice_constant = structure->a;
+  }
   spec.facets = facet_specs(facets);
   spec.lattice = lattice;
   spec.point_group = point_group;
@@ -322,6 +351,14 @@ py::dict atoms(const Handle& h) {
   d["dispersion"] = s.dispersion();
   d["factor"] = m.size.factor;
   d["target"] = m.size.target;
+  // Per row its species (0-based) and the species' symbols (empty when the structure names none).
+  py::array_t<int> species(static_cast<py::ssize_t>(n));
+  auto sp = species.mutable_unchecked<1>();
+  for (size_t r = 0; r < n; ++r) sp(static_cast<py::ssize_t>(r)) = at.species_of(at.atom_of_row(r));
+  d["species"] = species;
+  d["symbols"] = at.lattice.symbols;
+  d["structure"] = at.lattice.structure;
+  d["lattice_constant"] = at.lattice.a;
   return d;
 }
 
@@ -394,6 +431,11 @@ std::vector<std::string> batch_lines(const std::vector<std::string>& records, co
 
 std::string holohedry_of(const std::string& lattice) { return holohedry(parse_lattice(lattice)); }
 
+// The holohedry of a cell text's cell, as `tavex shape` takes it for a --cell without --point-group.
+std::string cell_holohedry(const std::string& text, const std::string& source) {
+  return holohedry(structure_from_cell(parse_cell_text(text, source), source).lattice);
+}
+
 // The cell of a --lattice text, for the package's checks of a filling against it.
 py::dict lattice_info(const std::string& spec) {
   const CrystalLattice lat = parse_lattice(spec);
@@ -442,7 +484,17 @@ PYBIND11_MODULE(_tavex, mod) {
 
   py::class_<Fill>(mod, "Fill")
       .def(py::init([](int kind, double a, double c, bool sort) { return Fill{kind, a, c, sort}; }), py::arg("kind"),
-           py::arg("a"), py::arg("c") = 0.0, py::arg("sort") = false);
+           py::arg("a"), py::arg("c") = 0.0, py::arg("sort") = false)
+      .def_readonly("kind", &Fill::kind);
+
+  py::class_<StructureSpec>(mod, "Structure")
+      .def(py::init([](std::string structure, double a, std::string cell, std::string cell_source,
+                       std::vector<std::string> elements, bool fill) {
+             return StructureSpec{std::move(structure), a, std::move(cell), std::move(cell_source),
+                                  std::move(elements), fill};
+           }),
+           py::arg("structure") = "", py::arg("a") = 0.0, py::arg("cell") = "", py::arg("cell_source") = "cell",
+           py::arg("elements") = std::vector<std::string>{}, py::arg("fill") = true);
 
   py::class_<Handle>(mod, "Model")
       .def_property_readonly("vertices", [](const Handle& h) { return vec3_array(h.m().poly.vertices); })
@@ -460,7 +512,12 @@ PYBIND11_MODULE(_tavex, mod) {
 
   mod.def("build", &build, py::arg("facets"), py::arg("lattice"), py::arg("point_group"), py::arg("title") = "",
           py::arg("diameter") = 0.0, py::arg("volume") = 0.0, py::arg("natoms") = 0,
-          py::arg("rounding") = "closest", py::arg("fill") = py::none(), py::arg("threads") = 1);
+          py::arg("rounding") = "closest", py::arg("fill") = py::none(), py::arg("threads") = 1,
+          py::arg("structure") = py::none(), py::arg("interface_energy") = py::none(), py::arg("energy_unit") = "",
+          py::arg("energy_factor") = 1.0);
+  mod.def("structure_names", &structure_names);
+  mod.def("structure_system", &structure_system, py::arg("name"));
+  mod.def("cell_holohedry", &cell_holohedry, py::arg("text"), py::arg("source") = "cell");
   mod.def("read_legacy", &read_legacy, py::arg("facet_path"), py::arg("display"), py::arg("control_dir"),
           py::arg("lattice"), py::arg("point_group"));
   mod.def("batch_lines", &batch_lines, py::arg("records"), py::arg("line_numbers"), py::arg("threads") = 1);

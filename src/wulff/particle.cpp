@@ -152,19 +152,31 @@ SpecCrystal settle_spec_crystal(const ParticleSpec& spec) {
   return r;
 }
 
-Model build_particle(const ParticleSpec& spec) {
-  SpecCrystal sc = settle_spec_crystal(spec);
-  Inputs inputs;  // make_inputs, without copying the crystal
-  inputs.crystal = std::move(sc.crystal);
+namespace {
+
+// The spec's facets as settled inputs on `crystal` (taken by value: build_particle moves its own in).
+Inputs inputs_of(const ParticleSpec& spec, Crystal crystal) {
+  Inputs inputs;
+  inputs.crystal = std::move(crystal);
   inputs.control.title = spec.title;
   std::vector<FamilyInput> families;
   families.reserve(spec.facets.size());
   for (const FacetSpec& f : spec.facets) families.push_back({f.type, f.hkl, 'w', f.value, f.code});
   add_families(inputs, families);
+  return inputs;
+}
+
+}  // namespace
+
+Inputs spec_inputs(const ParticleSpec& spec, const Crystal& crystal) { return inputs_of(spec, crystal); }
+
+Model build_particle(const ParticleSpec& spec) {
+  SpecCrystal sc = settle_spec_crystal(spec);
+  Inputs inputs = inputs_of(spec, std::move(sc.crystal));
   BuildOptions options = spec.build;
   if (sc.structure) {
     options.structure = sc.structure;
-    options.fill = true;
+    options.fill = options.fill || spec.fill_structure;
   }
   InterfacePlacement interface;
   if (spec.interface_energy) interface = place_interface(inputs, *spec.interface_energy, options.threads);
@@ -191,6 +203,9 @@ Model build_particle(const ParticleSpec& spec) {
     measured.reached = measured.volume != 0.0 ? m.exact.volume : 2.0 * m.exact.effective_radius;
     m.size = measured;
   }
+  if (spec.energy_unit != EnergyUnit::none)
+    m.energies = surface_energies(m.inputs, m.planes, m.exact, m.size.factor * spec.energy_factor, spec.energy_unit,
+                                  spec.cell_angstrom_per_unit);
   return m;
 }
 
