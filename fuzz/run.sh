@@ -2,7 +2,7 @@
 # Builds the fuzz targets with clang++ (libFuzzer, AddressSanitizer, UBSan) into
 # fuzz/build/ and runs each for the given number of seconds (default 60), all in
 # parallel. Usage: fuzz/run.sh [seconds] [target...]
-# Targets: free_reader control_file facet_file. Seeds come from fuzz/corpus/<target>/;
+# Targets: free_reader control_file facet_file cell_text. Seeds come from fuzz/corpus/<target>/;
 # new inputs go to fuzz/build/corpus/<target>/, crashes to fuzz/build/artifacts/<target>/.
 # Exit status 1 when any target reported a finding.
 set -euo pipefail
@@ -11,7 +11,7 @@ root="$(dirname "$here")"
 seconds="${1:-60}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(free_reader control_file facet_file)
+[ ${#targets[@]} -gt 0 ] || targets=(free_reader control_file facet_file cell_text)
 
 cxx="${CXX_FUZZ:-clang++}"
 build="$here/build"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/cli.hpp"
+#include "app/names.hpp"
 #include "app/run.hpp"
 #include "app/version.hpp"
 #include "batch/batch.hpp"
@@ -26,6 +27,7 @@
 #include "tavex/crystal.hpp"
 #include "tavex/errors.hpp"
 #include "tavex/particle.hpp"
+#include "tavex/structures.hpp"
 #include "tavex/twinned.hpp"
 #include "viewer/viewer.hpp"
 
@@ -123,16 +125,27 @@ Rounding rounding_of(const std::string& name) {
   throw UsageError("rounding '" + name + "': expected closest, above or below");
 }
 
-Handle build(const std::vector<FacetTuple>& facets, const std::string& lattice, const std::string& point_group,
-             const std::string& title, double diameter, double volume, long long natoms, const std::string& rounding,
-             std::optional<Fill> fill, unsigned threads) {
-  ParticleSpec spec;
+// The crystal structure of a construction besides a legacy Fill: a built-in by name (on the lattice, or without
+// one on its own cell of edge a), or the text of a cell file (its cell the crystal's); the species' symbols;
+// fill: its atoms too (false: the crystal only).
+struct StructureSpec {
+  std::string structure;
+  double a = 0.0;
+  std::string cell;
+  std::string cell_source = "cell";
+  std::vector<std::string> elements;
+  bool fill = true;
+};
+
+// What every construction's spec takes alike: the facets, the cell and group, the title, an atom count and its
+// rounding, a legacy filling (its sites analysed) and the threads.
+void set_common(ParticleSpec& spec, const std::vector<FacetTuple>& facets, const std::string& lattice,
+                const std::string& point_group, const std::string& title, long long natoms,
+                const std::string& rounding, const std::optional<Fill>& fill, unsigned threads) {
   spec.facets = facet_specs(facets);
   spec.lattice = lattice;
   spec.point_group = point_group;
   spec.title = title;
-  spec.size.diameter = diameter;
-  spec.size.volume = volume;
   spec.size.natoms = natoms;
   spec.size.rounding = rounding_of(rounding);
   spec.build.threads = threads;
@@ -144,6 +157,30 @@ Handle build(const std::vector<FacetTuple>& facets, const std::string& lattice, 
     spec.build.sort_by_z = fill->sort;
     spec.build.sites = true;
   }
+}
+
+Handle build(const std::vector<FacetTuple>& facets, const std::string& lattice, const std::string& point_group,
+             const std::string& title, double diameter, double volume, long long natoms, const std::string& rounding,
+             std::optional<Fill> fill, unsigned threads, std::optional<StructureSpec> structure,
+             std::optional<double> interface_energy, const std::string& energy_unit, double energy_factor) {
+  ParticleSpec spec;
+  spec.energy_factor = energy_factor;
+  if (!energy_unit.empty() && !named_value(kEnergyUnits, energy_unit, spec.energy_unit))
+    throw UsageError("energy_unit '" + energy_unit + "': expected J/m2 or eV/A2");
+  spec.interface_energy = interface_energy;
+  if (structure) {
+    spec.structure = structure->structure;
+    spec.cell_text = structure->cell;
+    spec.cell_source = structure->cell_source;
+    spec.elements = structure->elements;
+    spec.fill_structure = structure->fill;
+    spec.build.fill = structure->fill;
+    spec.build.sites = structure->fill;
+    if (structure->a > 0.0) spec.build.lattice_constant = structure->a;
+  }
+  set_common(spec, facets, lattice, point_group, title, natoms, rounding, fill, threads);
+  spec.size.diameter = diameter;
+  spec.size.volume = volume;
   std::shared_ptr<Model> m;
   {
     py::gil_scoped_release free;
@@ -165,20 +202,7 @@ Handle build_twin_handle(const std::vector<FacetTuple>& facets, const std::strin
                          double twin_energy, std::optional<double> strain_energy, long long natoms,
                          const std::string& rounding, std::optional<Fill> fill, unsigned threads) {
   ParticleSpec spec;
-  spec.facets = facet_specs(facets);
-  spec.lattice = lattice;
-  spec.point_group = point_group;
-  spec.title = title;
-  spec.size.natoms = natoms;
-  spec.size.rounding = rounding_of(rounding);
-  spec.build.threads = threads;
-  spec.build.fill = fill.has_value();
-  if (fill) {
-    spec.build.lattice_kind = fill->kind;
-    spec.build.lattice_constant = fill->a;
-    spec.build.sort_by_z = fill->sort;
-    spec.build.sites = true;
-  }
+  set_common(spec, facets, lattice, point_group, title, natoms, rounding, fill, threads);
   TwinnedSpec twinned;
   twinned.kind = twinned_kind(kind);
   twinned.twin_energy = twin_energy;
@@ -289,6 +313,18 @@ py::dict measures(const Handle& h) {
   return d;
 }
 
+// One measure of every family, in family order ("area" or "area_fraction"): the per-form dicts need no more.
+py::list family_values(const Handle& h, const std::string& name) {
+  double ExactFamily::*field = nullptr;
+  if (name == "area") field = &ExactFamily::area;
+  else if (name == "area_fraction") field = &ExactFamily::area_fraction;
+  else throw UsageError("family_values: unknown measure '" + name + "'");
+  const std::vector<ExactFamily>& families = h.m().exact.families;
+  py::list out(families.size());
+  for (size_t k = 0; k < families.size(); ++k) out[k] = families[k].*field;
+  return out;
+}
+
 py::list facets(const Handle& h) {
   const Model& m = h.m();
   py::list out;
@@ -348,6 +384,14 @@ py::dict atoms(const Handle& h) {
   d["dispersion"] = s.dispersion();
   d["factor"] = m.size.factor;
   d["target"] = m.size.target;
+  // Per row its species (0-based) and the species' symbols (empty when the structure names none).
+  py::array_t<int> species(static_cast<py::ssize_t>(n));
+  auto sp = species.mutable_unchecked<1>();
+  for (size_t r = 0; r < n; ++r) sp(static_cast<py::ssize_t>(r)) = at.species_of(at.atom_of_row(r));
+  d["species"] = species;
+  d["symbols"] = at.lattice.symbols;
+  d["structure"] = at.lattice.structure;
+  d["lattice_constant"] = at.lattice.a;
   return d;
 }
 
@@ -422,6 +466,11 @@ std::vector<std::string> batch_lines(const std::vector<std::string>& records, co
 
 std::string holohedry_of(const std::string& lattice) { return holohedry(parse_lattice(lattice)); }
 
+// The holohedry of a cell text's cell, as `tavex shape` takes it for a --cell without --point-group.
+std::string cell_holohedry(const std::string& text, const std::string& source) {
+  return holohedry(structure_from_cell(parse_cell_text(text, source), source).lattice);
+}
+
 // The cell of a --lattice text, for the package's checks of a filling against it.
 py::dict lattice_info(const std::string& spec) {
   const CrystalLattice lat = parse_lattice(spec);
@@ -470,13 +519,24 @@ PYBIND11_MODULE(_tavex, mod) {
 
   py::class_<Fill>(mod, "Fill")
       .def(py::init([](int kind, double a, double c, bool sort) { return Fill{kind, a, c, sort}; }), py::arg("kind"),
-           py::arg("a"), py::arg("c") = 0.0, py::arg("sort") = false);
+           py::arg("a"), py::arg("c") = 0.0, py::arg("sort") = false)
+      .def_readonly("kind", &Fill::kind);
+
+  py::class_<StructureSpec>(mod, "Structure")
+      .def(py::init([](std::string structure, double a, std::string cell, std::string cell_source,
+                       std::vector<std::string> elements, bool fill) {
+             return StructureSpec{std::move(structure), a, std::move(cell), std::move(cell_source),
+                                  std::move(elements), fill};
+           }),
+           py::arg("structure") = "", py::arg("a") = 0.0, py::arg("cell") = "", py::arg("cell_source") = "cell",
+           py::arg("elements") = std::vector<std::string>{}, py::arg("fill") = true);
 
   py::class_<Handle>(mod, "Model")
       .def_property_readonly("vertices", [](const Handle& h) { return vec3_array(h.m().poly.vertices); })
       .def_property_readonly("edges", &edge_array)
       .def_property_readonly("facets", &facets)
       .def_property_readonly("measures", &measures)
+      .def("family_values", &family_values, py::arg("name"))
       .def_property_readonly("filled", [](const Handle& h) { return h.m().atoms.filled; })
       .def_property_readonly("atoms", &atoms)
       .def("with_size", &with_size, py::arg("target"), py::arg("factor"))
@@ -487,11 +547,16 @@ PYBIND11_MODULE(_tavex, mod) {
 
   mod.def("build", &build, py::arg("facets"), py::arg("lattice"), py::arg("point_group"), py::arg("title") = "",
           py::arg("diameter") = 0.0, py::arg("volume") = 0.0, py::arg("natoms") = 0,
-          py::arg("rounding") = "closest", py::arg("fill") = py::none(), py::arg("threads") = 1);
+          py::arg("rounding") = "closest", py::arg("fill") = py::none(), py::arg("threads") = 1,
+          py::arg("structure") = py::none(), py::arg("interface_energy") = py::none(), py::arg("energy_unit") = "",
+          py::arg("energy_factor") = 1.0);
   mod.def("build_twinned", &build_twin_handle, py::arg("facets"), py::arg("lattice"), py::arg("point_group"),
           py::arg("title"), py::arg("kind"), py::arg("twin_energy") = 0.0, py::arg("strain_energy") = py::none(),
           py::arg("natoms") = 0, py::arg("rounding") = "closest", py::arg("fill") = py::none(),
           py::arg("threads") = 1);
+  mod.def("structure_names", &structure_names);
+  mod.def("structure_system", &structure_system, py::arg("name"));
+  mod.def("cell_holohedry", &cell_holohedry, py::arg("text"), py::arg("source") = "cell");
   mod.def("read_legacy", &read_legacy, py::arg("facet_path"), py::arg("display"), py::arg("control_dir"),
           py::arg("lattice"), py::arg("point_group"));
   mod.def("batch_lines", &batch_lines, py::arg("records"), py::arg("line_numbers"), py::arg("threads") = 1);

@@ -118,7 +118,7 @@ std::vector<IntMat3> close_group(const std::vector<IntMat3>& generators);
 // (pymatgen's -3m is -31m).
 std::vector<std::string> point_group_symbols();
 
-// The point group of that symbol, generated from its generators.
+// The point group of that symbol, generated from its generators (once per process: a copy of the table's group).
 // Error (CrystalError): an unknown symbol (the message lists the known ones).
 PointGroup point_group(const std::string& symbol);
 
@@ -141,6 +141,8 @@ std::vector<Hkl> orbit(const PointGroup& group, const Hkl& hkl);
 
 // The crystal of the command line: the lattice of --lattice (none for ""), the group of --point-group
 // (none for ""), checked against that lattice or, without one, against cubic:1 (the integer normals).
+// The last few crystals settled are remembered (shared by every thread): the same two texts give a copy of the
+// same crystal without parsing and checking again.
 // Errors (CrystalError): those of parse_lattice, point_group and check_group_fits.
 Crystal settle_crystal(const std::string& lattice, const std::string& point_group_symbol);
 

@@ -90,9 +90,16 @@ struct ParticleSpec {
   std::string structure;
   std::string cell_text;
   std::string cell_source = "cell";
-  double cell_angstrom_per_unit = 1.0;  // the cell text's lengths (A) over this are in the unit of w (10 for nm)
+  double cell_angstrom_per_unit = 1.0;  // the cell text's lengths (A) over this are in the unit of w (10 for nm);
+                                        // also the A per unit of w of the energies' areas
   std::vector<std::string> elements;  // the species' symbols in the structure's order (a cell file: instead of its own)
   std::optional<double> interface_energy;  // G: the first B family's place (place_interface)
+  // false: the structure or cell gives the crystal only, the filling stays as build.fill says (a caller that
+  // wants the shape of a particle whose atoms it asks for apart)
+  bool fill_structure = true;
+  // The facet values read as surface energies in this unit (Model::energies by surface_energies); none: not.
+  EnergyUnit energy_unit = EnergyUnit::none;
+  double energy_factor = 1.0;  // the values are the energies times this (a caller that scaled them itself)
 };
 
 // The crystal and the filling structure of a spec: settle_crystal on its lattice (or the structure's cell: a cell
@@ -106,8 +113,8 @@ struct SpecCrystal {
 };
 SpecCrystal settle_spec_crystal(const ParticleSpec& spec);
 
-// The Inputs of a spec's facets on `crystal` (settle_spec_crystal's), its title as the control title: make_inputs on
-// them, each value a w. Errors: those of make_inputs.
+// The Inputs of a spec's facets (as w values, with its title) on `crystal` (settle_spec_crystal's): make_inputs.
+// Errors: those of make_inputs.
 Inputs spec_inputs(const ParticleSpec& spec, const Crystal& crystal);
 
 // The common factor on every w that gives the solid of `inputs` the equivalent-sphere diameter `diameter` (2 r_eff)
@@ -119,7 +126,8 @@ SizeByAtoms scale_to_measure(const Inputs& inputs, double diameter, double volum
 
 // The particle of `spec`: make_inputs on its facets with the crystal of settle_spec_crystal, the interface energy's
 // base, then build_model; a diameter or volume size scales every w by scale_to_measure first (and size.reached is
-// the sized solid's diameter or volume), an atom count as BuildOptions::atoms_target does. Errors: those of
+// the sized solid's diameter or volume), an atom count as BuildOptions::atoms_target does; with an energy_unit the
+// surface energies of the sized solid (surface_energies, cell_angstrom_per_unit A per unit of w). Errors: those of
 // settle_spec_crystal, place_interface, make_inputs and build_model; UsageError for more than one size, a size that
 // is not a positive finite number, a size of a solid that does not close.
 Model build_particle(const ParticleSpec& spec);

@@ -4,6 +4,7 @@
     p = tavex.Particle({(1, 1, 1): 1.283, (1, 0, 0): 1.627}, lattice="cubic:4.08")
     p.area_fraction_dict          # {(1, 1, 1): 0.86..., (1, 0, 0): 0.13...}
     a = p.atoms(structure="fcc", a=4.08, natoms=5000, element="Au")   # an ase.Atoms
+    nacl = tavex.Particle({(1, 0, 0): 12.0}).atoms(structure="rocksalt", a=5.64, element="Na,Cl")
     p.write("np.stl"); p.write("np.xyz", atoms=a)
 
 The measures carry pymatgen's ``WulffShape`` names (and WulffPack's ``facet_fractions`` and ``edge_length``);
@@ -33,10 +34,11 @@ __all__ = ["Particle", "TwinnedParticle", "from_facet_file", "batch", "InputErro
 
 # The filling lattices by name, as the control file numbers them (type_lattice).
 _STRUCTURES = {"sc": 1, "bcc": 2, "fcc": 3, "diamond": 4}
-_KIND_NAMES = {1: "sc", 2: "bcc", 3: "fcc", 4: "diamond", 5: "hexagonal"}
+_KIND_NAMES = {0: "structure", 1: "sc", 2: "bcc", 3: "fcc", 4: "diamond", 5: "hexagonal"}
 _FORMATS = {".stl": "stl", ".obj": "obj", ".vtk": "vtk", ".geo": "geo", ".json": "json", ".html": "html",
             ".xyz": "xyz", ".lmp": "lammps"}
 _ROUNDINGS = ("closest", "above", "below")
+_ENERGY_UNITS = ("J/m2", "eV/A2")
 _SITE_NAMES = np.array(_tavex.site_names)
 
 
@@ -98,21 +100,29 @@ class Particle:
         point (any unit; lengths are then in that unit). One key per form: its symmetry images come from the point
         group. Also accepted: a sequence of (form, value) pairs.
     lattice: the cell the indices belong to, as ``--lattice`` takes it: "cubic:a", "tetragonal:a,c",
-        "hexagonal:a,c", "orthorhombic:a,b,c" or "a,b,c,alpha,beta,gamma" (default "cubic:1").
+        "hexagonal:a,c", "orthorhombic:a,b,c" or "a,b,c,alpha,beta,gamma" (default "cubic:1", or the cell's).
     point_group: Hermann-Mauguin symbol of the group that expands every form (default: the lattice's holohedry,
         as pymatgen's WulffShape takes it: m-3m, 6/mmm, 4/mmm, mmm, 2/m or -1).
     base: ((h, k, l), w) for a particle supported on a substrate: one plane at distance w that keeps the other
         side (a ``B`` family), or None.
     title: carried into the files' headers and the viewer page.
+    cell: a unit cell with its basis and species, as ``--cell`` reads it: the path of a VASP POSCAR/CONTCAR or an
+        extended XYZ file (as ASE writes them), or that text itself (ångström). The indices are then the cell's
+        (no ``lattice`` with it) and its basis is the filling atoms() makes by default.
+    interface_energy: G = gamma_interface - gamma_substrate, as ``--interface-energy``: the base plane is placed
+        at distance G from the Wulff point (the w of ``base`` is then not used); None: the base's w.
+    energy_unit: "J/m2" or "eV/A2" (``--energy-unit``): the values are surface energies in that unit, and
+        summary() gives the facets' energies and the total in eV (``surface_energy_ev``); None: plain values.
 
     Raises InputError (a ValueError) for a value the construction cannot take, with the command line's message.
     """
 
     __slots__ = ("_forms", "_facets", "_lattice", "_point_group", "_title", "_fill", "_model", "_cache",
-                 "_last_fill", "factor")
+                 "_last_fill", "_extra", "_fills", "factor")
 
-    def __init__(self, energies, lattice="cubic:1", point_group=None, base=None, *, title=""):
-        items = list(energies.items()) if isinstance(energies, Mapping) else list(energies)
+    def __init__(self, energies, lattice=None, point_group=None, base=None, *, title="", cell=None,
+                 interface_energy=None, energy_unit=None):
+        items = list(energies.items()) if type(energies) is dict or isinstance(energies, Mapping) else list(energies)
         if not items:
             raise _error("energies: an empty set of forms (give at least one form and its value)", energies)
         forms, facets = [], []
@@ -123,7 +133,9 @@ class Particle:
                 raise _error(f"energies: {item!r} is not a (form, value) pair", item) from None
             h, k, l = _miller(key)
             forms.append(key)
-            facets.append(("S", h, k, l, _real(value, f"the value of {key!r}"), 1))
+            if type(value) is not float:  # the message only when it is needed
+                value = _real(value, f"the value of {key!r}")
+            facets.append(("S", h, k, l, value, 1))
         if base is not None:
             try:
                 key, w = base
@@ -132,15 +144,43 @@ class Particle:
             h, k, l = _miller(key)
             forms.append(key)
             facets.append(("B", h, k, l, _real(w, "the base's w"), 1))
+        extra = {}
+        if cell is not None:
+            if lattice is not None:
+                raise _error("cell: the cell gives the lattice; give cell or lattice, not both", lattice, UsageError)
+            extra["cell"] = _cell_text(cell)
+            lattice = ""
+        elif lattice is None:
+            lattice = "cubic:1"
+        if interface_energy is not None:
+            extra["interface_energy"] = _real(interface_energy, "interface_energy")
+        if energy_unit is not None:
+            if energy_unit not in _ENERGY_UNITS:
+                raise _error(f"energy_unit '{energy_unit}': expected J/m2 or eV/A2", energy_unit)
+            extra["energy_unit"] = energy_unit
         if not isinstance(lattice, str):
             raise _error(f"lattice: {lattice!r} is not a text such as 'cubic:4.08'", lattice)
         if point_group is None:
-            point_group = _holohedry(lattice)
+            point_group = _tavex.cell_holohedry(*extra["cell"]) if "cell" in extra else _holohedry(lattice)
         elif not isinstance(point_group, str):
             raise _error(f"point_group: {point_group!r} is not a Hermann-Mauguin symbol", point_group)
-        self._set(forms, facets, lattice, point_group, str(title), None)
+        self._set(forms, facets, lattice, point_group, str(title), None, extra=extra)
 
-    def _set(self, forms, facets, lattice, point_group, title, fill, model=None, factor=1.0):
+    def _build(self, facets=None, lattice=None, structure=None, **kw):
+        """The engine's construction of this particle (its facets, or `facets`), with its cell, interface energy and
+        energy unit; `structure`: a _tavex.Structure of the filling instead of the particle's cell's."""
+        extra = self._extra
+        if structure is None and "cell" in extra:
+            text, source = extra["cell"]
+            # The particle's own model takes the cell's crystal only; atoms() asks for its atoms.
+            structure = _tavex.Structure(cell=text, cell_source=source, fill=kw.get("fill") is not None)
+            kw["fill"] = None
+        return _tavex.build(self._facets if facets is None else facets,
+                            self._lattice if lattice is None else lattice, self._point_group, self._title,
+                            structure=structure, interface_energy=extra.get("interface_energy"),
+                            energy_unit=extra.get("energy_unit", ""), energy_factor=extra.get("energy_factor", 1.0), **kw)
+
+    def _set(self, forms, facets, lattice, point_group, title, fill, model=None, factor=1.0, extra=None):
         self._forms = forms
         self._facets = facets
         self._lattice = lattice
@@ -149,19 +189,25 @@ class Particle:
         self._fill = fill
         self._cache = {}
         self._last_fill = None
+        self._extra = dict(extra or {})
+        self._fills = {}
         self.factor = factor
         if model is None:
-            model = _tavex.build(facets, lattice, point_group, title,
-                                 fill=_tavex.Fill(*fill) if fill is not None else None)
+            model = self._build(fill=_tavex.Fill(*fill) if fill is not None else None)
         self._model = model
 
     def _derive(self, factor, model=None):
         p = Particle.__new__(Particle)
         facets = [(t, h, k, l, w * factor, code) for (t, h, k, l, w, code) in self._facets]
+        extra = dict(self._extra)
+        if "interface_energy" in extra:
+            extra["interface_energy"] *= factor  # a value like the others
+        if "energy_unit" in extra:
+            extra["energy_factor"] = extra.get("energy_factor", 1.0) * factor  # the energies stay as given
         fill = self._fill
-        if model is None and fill is not None:
-            model = _tavex.build(facets, self._lattice, self._point_group, self._title, fill=_tavex.Fill(*fill))
-        p._set(self._forms, facets, self._lattice, self._point_group, self._title, fill, model, factor)
+        if model is not None and fill is None and "cell" in extra:
+            model = None  # the sized model holds the cell's atoms: the particle's own has the crystal only
+        p._set(self._forms, facets, self._lattice, self._point_group, self._title, fill, model, factor, extra)
         return p
 
     # -- the crystal ---------------------------------------------------------------------------------------------
@@ -184,9 +230,9 @@ class Particle:
 
     def _per_form(self, field):
         out = {}
-        for key, (t, *_), fam in zip(self._forms, self._facets, self._measures()["families"]):
-            if t == "S":
-                out[key] = out.get(key, 0.0) + fam[field]
+        for key, facet, value in zip(self._forms, self._facets, self._model.family_values(field)):
+            if facet[0] == "S":
+                out[key] = out.get(key, 0.0) + value
         return out
 
     def _of_volume(self, name):
@@ -273,8 +319,20 @@ class Particle:
 
     @property
     def open_direction(self):
-        """Where an open plane set leaves the solid open: not computed yet (None)."""
-        return None
+        """Where an open plane set leaves the solid open (None when the planes bound a solid), the engine's answer
+        as the summary's open_direction holds it: uvw (a direction [u v w] in the cell's axes), both_ways (open
+        along -[u v w] too), form (the indices of a form that would close it there) and text (the command line's
+        sentence)."""
+        if self._measures()["closed"]:
+            return None
+        return self.summary()["solid"]["open_direction"]
+
+    @property
+    def surface_energy_ev(self):
+        """With an energy_unit: sum of energy * area over the facets in eV (areas in A^2); else None."""
+        if "energy_unit" not in self._extra:
+            return None
+        return self.summary()["solid"]["surface_energy"]
 
     @property
     def base(self):
@@ -312,15 +370,45 @@ class Particle:
         return out
 
     # -- size and atoms ----------------------------------------------------------------------------------------
-    def _fill_for(self, structure, a):
-        """The filling (kind, a, c, sort by z) of `structure` with lattice constant `a`."""
+    def _filling(self, structure, a, element):
+        """The build arguments of a filling: {"fill": _tavex.Fill} for the legacy lattices (sc, bcc, fcc, diamond of
+        one species; the hexagonal kind of a control file), or {"structure": _tavex.Structure} for any other
+        built-in, several species, or the particle's cell; and the species' symbols to name its atoms by."""
+        symbols = _elements(element)
+        named = [] if symbols == ["X"] else symbols
         if structure is None:
+            if "cell" in self._extra:
+                if a is not None:
+                    raise _error("atoms: a goes with a structure; the particle's cell gives its own", a, UsageError)
+                text, source = self._extra["cell"]
+                return {"structure": _tavex.Structure(cell=text, cell_source=source, elements=named)}, symbols
             if self._fill is None:
-                raise _error("atoms: give a structure: one of sc, bcc, fcc, diamond")
+                raise _error("atoms: give a structure: one of " + ", ".join(_tavex.structure_names()))
             kind, a0, c, sort = self._fill
-            return (kind, a0 if a is None else _real(a, "a"), c, sort)
-        if structure not in _STRUCTURES:
-            raise _error(f"structure '{structure}': expected one of sc, bcc, fcc, diamond", structure)
+            return {"fill": _tavex.Fill(kind, a0 if a is None else _real(a, "a"), c, sort)}, symbols
+        if not isinstance(structure, str):
+            raise _error(f"structure {structure!r}: expected one of " + ", ".join(_tavex.structure_names()), structure)
+        if "cell" in self._extra:
+            raise _error(f"structure '{structure}': the particle's cell fills it; a structure cannot be given too",
+                         structure, UsageError)
+        if structure in _STRUCTURES and len(symbols) == 1:
+            return {"fill": _tavex.Fill(*self._fill_for(structure, a))}, symbols
+        system = _tavex.structure_system(structure)  # an unknown name: the engine's message
+        cell = _cell(self._lattice) if self._lattice else None
+        lattice = self._lattice
+        if cell is None or (system == "cubic" and cell["exactly_cubic"] and a is not None and a != cell["a"]):
+            # The structure's own cell of edge a: an exactly cubic one has the same (integer) normals.
+            if a is None:
+                raise _error(f"structure '{structure}': give its lattice constant a")
+            lattice = ""
+        elif a is not None and _real(a, "a") != cell["a"]:
+            raise _error(f"structure '{structure}' fills the cell of the lattice '{self._lattice}': its a is "
+                         f"{cell['a']!r}, not {a!r}", a, UsageError)
+        spec = _tavex.Structure(structure=structure, a=0.0 if a is None else _real(a, "a"), elements=named)
+        return {"structure": spec, "lattice": lattice}, symbols
+
+    def _fill_for(self, structure, a):
+        """The legacy filling (kind, a, c, sort by z) of `structure` (sc, bcc, fcc, diamond) with lattice constant a."""
         cell = _cell(self._lattice) if self._lattice else None
         if cell is not None and not cell["cubic"]:
             raise _error(f"structure '{structure}' fills a cubic lattice; this particle's is '{self._lattice}'",
@@ -335,85 +423,91 @@ class Particle:
         sort = self._fill[3] if self._fill is not None else False
         return (_STRUCTURES[structure], _real(a, "a"), 0.0, sort)
 
-    def _check_count_search(self):
-        if self._lattice and not _cell(self._lattice)["exactly_cubic"]:
-            raise _error(f"natoms on the lattice '{self._lattice}': the count search takes a cubic cell for now",
-                         self._lattice, UsageError)
-
-    def scaled(self, volume=None, diameter=None, natoms=None, structure=None, a=None, rounding="closest"):
+    def scaled(self, volume=None, diameter=None, natoms=None, structure=None, a=None, rounding="closest",
+               element="X"):
         """A new Particle whose values are all this one's times one common factor (its ``factor``), chosen so that
         the solid has this volume, this equivalent-sphere diameter 2 r_eff, or holds natoms atoms of the filling
-        by `structure` and `a` (see atoms() for those and for `rounding`). Give exactly one of the three."""
+        by `structure`, `a` and `element` (see atoms() for those and for `rounding`). Give exactly one of the
+        three."""
         given = [x is not None for x in (volume, diameter, natoms)]
         if sum(given) != 1:
             raise _error("scaled: give one of volume, diameter or natoms", None, UsageError)
         if natoms is not None:
-            self._check_count_search()
-            fill = self._fill_for(structure, a)
-            m = _tavex.build(self._facets, self._lattice, self._point_group, self._title, natoms=_count(natoms),
-                             rounding=rounding, fill=_tavex.Fill(*fill))
+            filling, _ = self._filling(structure, a, element)
+            m = self._build(natoms=_count(natoms), rounding=rounding, **filling)
             return self._derive(m.measures["size_factor"])
-        m = _tavex.build(self._facets, self._lattice, self._point_group, self._title,
-                         volume=0.0 if volume is None else _real(volume, "volume"),
-                         diameter=0.0 if diameter is None else _real(diameter, "diameter"),
-                         fill=_tavex.Fill(*self._fill) if self._fill is not None else None)
+        m = self._build(volume=0.0 if volume is None else _real(volume, "volume"),
+                        diameter=0.0 if diameter is None else _real(diameter, "diameter"),
+                        fill=_tavex.Fill(*self._fill) if self._fill is not None else None)
         return self._derive(m.measures["size_factor"], m)
 
     def atoms(self, structure=None, a=None, natoms=None, rounding="closest", element="X", threads=1):
-        """The atoms of the lattice `structure` (sc, bcc, fcc, diamond; cubic cell of edge `a`, default the
-        particle's cubic cell's a) inside the solid, as an ase.Atoms in ångström about the Wulff point.
+        """The atoms of the crystal structure `structure` inside the solid, as an ase.Atoms in ångström about the
+        Wulff point: any built-in of ``--structure`` (sc, bcc, fcc, diamond, hcp, rocksalt, cscl, zincblende,
+        fluorite, rutile or "rutile:u=0.305", perovskite) on the particle's cell (its a; a cubic one of another edge
+        `a` for the cubic structures), or on its own cell of edge `a` (hcp at the ideal c/a) for a particle without
+        a lattice; by default the particle's cell (Particle(cell=...)) or its control file's filling.
 
+        element: the species' symbols in the structure's order (docs/python.md lists it per structure), as a list
+            or a comma list ("Na,Cl"); one symbol for a structure of one species; a cell's own names by default.
         natoms: scale every value by one common factor so that the filling holds this many atoms. The factor is
-        searched on the fillings of the solid at one common scale (as the command line's --atoms), and among the
-        counts those scales reach `rounding` picks: "closest" (ties to the smaller), "above" (the smallest count
-        >= natoms) or "below" (the largest <= natoms). Without natoms the solid is filled at its own size.
+            searched on the fillings of the solid at one common scale (as the command line's --atoms), and among
+            the counts those scales reach `rounding` picks: "closest" (ties to the smaller), "above" (the smallest
+            count >= natoms) or "below" (the largest <= natoms). Without natoms the solid is filled at its own size.
 
         ASE's wulff_construction rounds the number of layers of each form separately, so its cluster is such a
         filling only when the rounded layers happen to meet one scale (a lone {100} cube always does); where they do
         not, its cluster is none of these fillings, and this one holds the count the rule above gives.
 
-        The result has arrays "cn" (neighbours closer than the mean of the first two neighbour distances) and
-        "site" ("bulk", "facet", "edge", "corner", "other"), and info: structure, lattice_constant, factor (the
-        common factor on the values), count, surface, dispersion (surface / count), and with natoms: target and
-        rounding. threads: threads of the filling (0: every core; the atoms do not depend on it).
+        The result carries per-atom symbols, arrays "cn" (the neighbours of its first shell) and "site" ("bulk",
+        "facet", "edge", "corner", "other"), and info: structure, lattice_constant, factor (the common factor on the
+        values), count, surface, dispersion (surface / count), and with natoms: target and rounding. threads:
+        threads of the filling (0: every core; the atoms do not depend on it).
         """
         from ase import Atoms
         from ase.data import atomic_numbers
 
-        if element not in atomic_numbers:
-            raise _error(f"unknown element '{element}' (one of the 118 chemical symbols, or X)", element)
         if rounding not in _ROUNDINGS:
             raise _error(f"rounding '{rounding}': expected closest, above or below", rounding)
-        fill = self._fill_for(structure, a)
-        target = 0
-        if natoms is not None:
-            self._check_count_search()
-            target = _count(natoms)
-        model = self._filled(fill, target, rounding, threads)
+        filling, symbols = self._filling(structure, a, element)
+        for e in symbols:
+            if e not in atomic_numbers:
+                raise _error(f"unknown element '{e}' (one of the 118 chemical symbols, or X)", e)
+        target = _count(natoms) if natoms is not None else 0
+        model = self._filled(filling, target, rounding, threads)
         data = model.atoms
         n = data["count"]
-        out = Atoms(numbers=np.full(n, atomic_numbers[element]), positions=data["positions"], pbc=False)
+        # The species' symbols: the structure's own names, or `element` for each.
+        names = np.array(data["symbols"] or [symbols[0]] * (int(data["species"].max()) + 1 if n else 1))
+        out = Atoms(symbols=list(names[data["species"]]), positions=data["positions"], pbc=False)
         out.arrays["cn"] = data["cn"]
         out.arrays["site"] = _SITE_NAMES[data["site"]]
-        out.info.update(structure=_KIND_NAMES[fill[0]], lattice_constant=fill[1], factor=data["factor"], count=n,
-                        surface=data["surface"], dispersion=data["dispersion"])
+        name = data["structure"] or _KIND_NAMES[filling["fill"].kind if "fill" in filling else 0]
+        out.info.update(structure=name, lattice_constant=data["lattice_constant"], factor=data["factor"],
+                        count=n, surface=data["surface"], dispersion=data["dispersion"])
         if target:
             out.info.update(target=target, rounding=rounding)
-        self._last_fill = (self._fill_key(out.info), model)
+        key = self._fill_key(out.info)
+        self._last_fill = (key, model)
+        if "structure" in filling:
+            self._fills[key] = filling
         return out
 
-    def _filled(self, fill, target, rounding, threads):
-        """The model filled by `fill` (kind, a, c, sort), with target > 0 at that atom count."""
-        return _tavex.build(self._facets, self._lattice, self._point_group, self._title, natoms=target,
-                            rounding=rounding, fill=_tavex.Fill(*fill), threads=int(threads))
+    def _filled(self, filling, target, rounding, threads):
+        """The model filled as `filling` (from _filling) says, with target > 0 at that atom count."""
+        return self._build(natoms=target, rounding=rounding, threads=int(threads), **filling)
 
     def _refilled(self, key, kind, info):
         """The filling of atoms whose info gives `key` (structure, a, factor, target), rebuilt at its factor."""
-        c = self._fill[2] if self._fill is not None and kind == 5 else 0.0
-        sort = self._fill[3] if self._fill is not None else False
         facets = [(t, h, k, l, w * key[2], code) for (t, h, k, l, w, code) in self._facets]
-        model = _tavex.build(facets, self._lattice, self._point_group, self._title,
-                             fill=_tavex.Fill(kind, key[1], c, sort))
+        filling = self._fills.get(key)
+        if filling is None and kind is None:
+            raise _error(f"atoms: a filling of '{key[0]}' that this particle did not make") from None
+        if filling is None:
+            c = self._fill[2] if self._fill is not None and kind == 5 else 0.0
+            sort = self._fill[3] if self._fill is not None else False
+            filling = {"fill": _tavex.Fill(kind, key[1], c, sort)}
+        model = self._build(facets=facets, **filling)
         if key[3]:
             model = model.with_size(key[3], key[2])
         return model
@@ -461,10 +555,11 @@ class Particle:
         model = self._model
         if atoms is not None:
             model = self._model_of(atoms)
+            named = model.atoms["symbols"]
             symbols = set(atoms.get_chemical_symbols())
-            if len(symbols) > 1:
+            if not named and len(symbols) > 1:
                 raise _error(f"atoms: the atom formats take one element, these atoms have {sorted(symbols)}")
-            element = symbols.pop() if symbols else "X"
+            element = symbols.pop() if symbols and not named else "X"
         elif fmt in ("xyz", "lammps"):
             raise _error(f"{path}: the atom formats need the atoms: write(path, atoms=p.atoms(...))")
         mtl = stem + ".mtl" if fmt == "obj" else ""
@@ -473,7 +568,7 @@ class Particle:
     def __reduce__(self):
         # Pickled by its inputs (for process pools): the construction is repeated, with the same result.
         return (_rebuilt, (self._forms, self._facets, self._lattice, self._point_group, self._title, self._fill,
-                           self.factor))
+                           self.factor, self._extra))
 
     def _repr_html_(self):
         """The viewer page inline in a notebook: an iframe whose srcdoc is the page (no network)."""
@@ -491,10 +586,38 @@ class Particle:
                 f"edges, {m['vertices']} vertices, {shape}>")
 
 
-def _rebuilt(forms, facets, lattice, point_group, title, fill, factor):
+def _rebuilt(forms, facets, lattice, point_group, title, fill, factor, extra=None):
     p = Particle.__new__(Particle)
-    p._set(forms, facets, lattice, point_group, title, fill, None, factor)
+    p._set(forms, facets, lattice, point_group, title, fill, None, factor, extra)
     return p
+
+
+def _cell_text(cell):
+    """(text, name) of a cell given as a path or as the text of a POSCAR or extended XYZ file."""
+    if isinstance(cell, str) and "\n" in cell:
+        return cell, "cell"
+    try:
+        path = os.fspath(cell)
+    except TypeError:
+        raise _error(f"cell: {cell!r} is neither a file name nor the text of a cell", cell) from None
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            return f.read(), str(path)
+    except OSError as e:
+        raise _error(f"cell {path}: {e.strerror}", path) from None
+
+
+def _elements(element):
+    """The symbols of `element`: one, a comma list ("Na,Cl") or a sequence of them."""
+    if isinstance(element, str):
+        return element.split(",")
+    try:
+        out = list(element)
+    except TypeError:
+        raise _error(f"element: {element!r} is not a chemical symbol or a list of them", element) from None
+    if not out or not all(isinstance(e, str) for e in out):
+        raise _error(f"element: {element!r} is not a chemical symbol or a list of them", element)
+    return out
 
 
 _TWINNED_KINDS = ("decahedron", "icosahedron")
@@ -528,21 +651,24 @@ class TwinnedParticle(Particle):
         self._twin = (kind, twin_energy, strain_energy)
         super().__init__(energies, lattice, point_group, title=title)
 
-    def _set(self, forms, facets, lattice, point_group, title, fill, model=None, factor=1.0):
+    def _set(self, forms, facets, lattice, point_group, title, fill, model=None, factor=1.0, extra=None):
         if model is None:
             model = _tavex.build_twinned(facets, lattice, point_group, title, *self._twin,
                                          fill=_tavex.Fill(*fill) if fill is not None else None)
-        super()._set(forms, facets, lattice, point_group, title, fill, model, factor)
+        super()._set(forms, facets, lattice, point_group, title, fill, model, factor, extra)
 
-    def _filled(self, fill, target, rounding, threads):
+    def _filled(self, filling, target, rounding, threads):
+        fill = filling.get("fill")
+        if fill is None:
+            raise _error("atoms: a twinned particle is filled with fcc (structure 'fcc')", None, UsageError)
         return _tavex.build_twinned(self._facets, self._lattice, self._point_group, self._title, *self._twin,
-                                    natoms=target, rounding=rounding, fill=_tavex.Fill(*fill), threads=int(threads))
+                                    natoms=target, rounding=rounding, fill=fill, threads=int(threads))
 
     def _refilled(self, key, kind, info):
         # The size by atom count scales the whole particle (every value and the twin energy) inside the engine:
         # the same count asked for again gives the same particle.
         sort = self._fill[3] if self._fill is not None else False
-        return self._filled((kind, key[1], 0.0, sort), key[3], info.get("rounding", "closest"), 1)
+        return self._filled({"fill": _tavex.Fill(kind, key[1], 0.0, sort)}, key[3], info.get("rounding", "closest"), 1)
 
     # -- the twinned member of the summary --------------------------------------------------------------------
     @property

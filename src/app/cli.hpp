@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/options.hpp"
 #include "tavex/inputs.hpp"
@@ -51,6 +52,10 @@ std::string version_text();
 // filling off throws CommandLineError. html_available: the viewer page can be built (false: `all` leaves html
 // out; html asked by name is the viewer's error to report).
 void resolve_exports(Options& options, const Control& control, bool html_available = true);
+
+// The symbols of an element list as --element takes it ("Na,Cl": in order, each a chemical symbol or X).
+// Throws CommandLineError "unknown element '...'" for any other item (an empty one among them).
+std::vector<std::string> element_list(std::string_view list);
 
 // The standard atomic mass (u) of a chemical symbol (case as written: "Au"), 1.0 for "X";
 // nullopt for anything else. Radioactive elements: the mass of the longest-lived isotope.

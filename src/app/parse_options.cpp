@@ -98,20 +98,10 @@ std::string nonempty(std::string_view name, std::string_view v, const char* what
   return std::string(v);
 }
 
-// --element A[,B...]: every symbol one of the elements (or X).
+// --element A[,B...].
 void set_elements(Options& o, std::string_view list) {
-  std::vector<std::string> symbols;
-  size_t start = 0;
-  while (true) {
-    const size_t comma = list.find(',', start);
-    const std::string_view item = list.substr(start, comma == std::string_view::npos ? list.npos : comma - start);
-    if (!element_mass(item)) throw CommandLineError("unknown element '" + std::string(item) + "'");
-    symbols.emplace_back(item);
-    if (comma == std::string_view::npos) break;
-    start = comma + 1;
-  }
-  o.element = symbols.front();
-  o.elements = symbols;
+  o.elements = element_list(list);
+  o.element = o.elements.front();
 }
 
 LengthUnit parse_unit(std::string_view v) {
@@ -337,6 +327,20 @@ Options parse_words(int argc, char** argv, int first, unsigned scope, Positional
 }
 
 }  // namespace
+
+std::vector<std::string> element_list(std::string_view list) {
+  std::vector<std::string> symbols;
+  size_t start = 0;
+  while (true) {
+    const size_t comma = list.find(',', start);
+    const std::string_view item = list.substr(start, comma == std::string_view::npos ? list.npos : comma - start);
+    if (!element_mass(item)) throw CommandLineError("unknown element '" + std::string(item) + "'");
+    symbols.emplace_back(item);
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  return symbols;
+}
 
 Options parse_options(int argc, char** argv) {
   std::vector<std::string_view> seen;

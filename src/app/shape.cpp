@@ -60,11 +60,12 @@ ParticleSpec particle_spec(const Options& o, const Options& settled) {
     throw CommandLineError("no facets: give --facet HKL=VALUE (e.g. --facet 111=1.49) or a facet file");
   spec.lattice = o.lattice;
   spec.point_group = o.point_group;
+  spec.cell_angstrom_per_unit = angstrom_per_unit(o.length_unit);  // the cell file's lengths are in ångström
   if (!o.cell.empty()) {
     spec.cell_source = o.cell.string();
     spec.cell_text = read_cell_file(o.cell);
-    spec.cell_angstrom_per_unit = angstrom_per_unit(o.length_unit);  // the file's lengths are in ångström
   }
+  spec.energy_unit = o.energy_unit;
   if (spec.point_group.empty() && o.facet_file.empty()) {
     // The holohedry of the cell the indices refer to: --lattice's, or the cell file's.
     const CrystalLattice cell =
@@ -199,9 +200,6 @@ void shape(const Options& o) {
   const Options settled = settle_exports(o, filling);
   const ParticleSpec spec = particle_spec(o, settled);
   Model m = build_particle(spec);
-  if (o.energy_unit != EnergyUnit::none)
-    m.energies = surface_energies(m.inputs, m.planes, m.exact, m.size.factor, o.energy_unit,
-                                  angstrom_per_unit(o.length_unit));
   Control& c = m.inputs.control;
   c.facet_file = o.facet_file;
   c.do_atomistic = filling.do_atomistic;

@@ -1,4 +1,5 @@
 // One batch record: its JSON read into a ParticleSpec, the particle built, its exports written, its output line.
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "app/cli.hpp"
 #include "app/names.hpp"
@@ -21,6 +23,8 @@
 #include "io/errors.hpp"
 #include "tavex/particle.hpp"
 #include "tavex/twinned.hpp"
+#include "tavex/structures.hpp"
+#include "tavex/vec3.hpp"
 #include "viewer/viewer.hpp"
 
 namespace tavex {
@@ -35,11 +39,9 @@ class RecordError : public std::runtime_error {
   explicit RecordError(const std::string& message) : std::runtime_error(message) {}
 };
 
-// The filling's structures by name (the legacy lattice kinds 1-4).
-constexpr std::pair<std::string_view, int> kStructures[] = {{"sc", 1}, {"bcc", 2}, {"fcc", 3}, {"diamond", 4}};
-
-constexpr std::pair<std::string_view, Rounding> kRoundings[] = {
-    {"closest", Rounding::closest}, {"above", Rounding::above}, {"below", Rounding::below}};
+// The filling's structures that are the legacy lattice kinds 1-4 (with one species, they fill as the control file's
+// type_lattice does).
+constexpr std::pair<std::string_view, int> kLegacyKinds[] = {{"sc", 1}, {"bcc", 2}, {"fcc", 3}, {"diamond", 4}};
 
 std::string shown(const Json& v) { return v.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
@@ -134,12 +136,31 @@ struct Request {
   std::optional<TwinnedSpec> twinned;  // a twinned particle of the facets instead of the single crystal
 };
 
-int structure_kind(const std::string& name) {
-  for (const auto& [n, kind] : kStructures) {
+// The legacy kind of a structure's name, 0 for any other built-in.
+int legacy_kind(const std::string& name) {
+  for (const auto& [n, kind] : kLegacyKinds) {
     if (name == n) return kind;
   }
-  throw RecordError("size: the structure " + shown(Json(name)) +
-                    " is not one the filling makes (sc, bcc, fcc, diamond)");
+  return 0;
+}
+
+// size.element: one symbol, a list of them, or the command line's comma list ("Na,Cl").
+std::vector<std::string> elements_of(const Json& v) {
+  std::string list;
+  if (v.is_array()) {
+    if (v.empty()) throw RecordError("size: element is an empty list");
+    for (const Json& e : v) {
+      if (!list.empty()) list += ',';
+      list += text(e, "size: each element");
+    }
+  } else {
+    list = text(v, "size: element");
+  }
+  try {
+    return element_list(list);
+  } catch (const CommandLineError& e) {
+    throw RecordError(e.what());
+  }
 }
 
 void read_size(const Json& size, Request& r) {
@@ -159,45 +180,57 @@ void read_size(const Json& size, Request& r) {
                       " 0 is not a positive finite number");
   if (const Json* rounding = member(size, "rounding")) {
     if (!member(size, "natoms")) throw RecordError("size: rounding goes with natoms");
-    const std::string name = text(*rounding, "size: rounding");
-    bool found = false;
-    for (const auto& [n, value] : kRoundings) {
-      if (name == n) s.rounding = value, found = true;
-    }
-    if (!found) throw RecordError("size: rounding must be \"closest\", \"above\" or \"below\", not " + shown(*rounding));
+    if (!named_value(kRoundings, text(*rounding, "size: rounding"), s.rounding))
+      throw RecordError("size: rounding must be \"closest\", \"above\" or \"below\", not " + shown(*rounding));
   }
+  std::vector<std::string> elements;
   if (const Json* element = member(size, "element")) {
-    r.element = text(*element, "size: element");
-    if (!element_mass(r.element)) throw RecordError("unknown element " + shown(*element));
+    elements = elements_of(*element);
+    r.element = elements.front();
   }
   const Json* structure = member(size, "structure");
   const Json* a = member(size, "a");
+  const bool cell = !r.spec.cell_text.empty();
+  if (cell) {
+    // The cell's basis fills the solid; element renames its species.
+    if (structure) throw RecordError("size: structure and the record's cell both give the filling's structure: give one");
+    if (a) throw RecordError("size: a goes with a structure; the cell gives its own");
+    r.spec.elements = elements;
+    b.fill = true;
+    return;
+  }
   if (!structure) {
-    if (member(size, "natoms")) throw RecordError("size: natoms needs the structure that fills the solid (sc, bcc, fcc, diamond)");
+    if (member(size, "natoms")) throw RecordError("size: natoms needs the structure that fills the solid (or a cell)");
     if (a || member(size, "element")) throw RecordError("size: a and element go with a structure");
     return;
   }
+  const std::string name = text(*structure, "size: structure");
+  structure_system(name);  // an unknown name: the engine's message, with the names it knows
   b.fill = true;
-  b.lattice_kind = structure_kind(text(*structure, "size: structure"));
-  const std::optional<double> given_a = a ? std::optional<double>(number(*a, "size: a")) : std::nullopt;
+  const double given_a = a ? number(*a, "size: a") : 0.0;
+  b.lattice_kind = elements.size() > 1 ? 0 : legacy_kind(name);
+  if (b.lattice_kind == 0) {
+    // Any other built-in (or a legacy name given several species): the engine's structure, on the record's
+    // lattice or, without one, on its own cell of edge a.
+    r.spec.structure = name;
+    r.spec.elements = elements;
+  }
   if (r.spec.lattice.empty()) {
-    if (!given_a) throw RecordError("size: the structure needs its lattice constant a");
-    b.lattice_constant = *given_a;
+    if (!a) throw RecordError("size: the structure needs its lattice constant a");
+    b.lattice_constant = given_a;
     return;
   }
-  // With a cell, the filling takes its a from the cell, as the command line does.
-  const CrystalLattice cell = parse_lattice(r.spec.lattice);
-  Control control;
-  control.do_atomistic = 1;
-  control.lattice_kind = b.lattice_kind;
-  check_filling_lattice(cell, control);
-  if (given_a && *given_a != cell.a)
-    throw RecordError("size: a " + shown(Json(*given_a)) + " differs from the lattice's a " + shown(Json(cell.a)));
-  // The size search by atom count runs on the integer normals, which only an exactly cubic cell keeps.
-  if (s.natoms != 0 && !is_exactly_cubic(cell))
-    throw RecordError("size: natoms cannot be combined with the lattice " + shown(Json(r.spec.lattice)) +
-                      " yet (only with an exactly cubic cell)");
-  b.lattice_constant = cell.a;
+  // With a lattice, the filling takes its a from the cell, as the command line does.
+  const CrystalLattice lattice = parse_lattice(r.spec.lattice);
+  if (b.lattice_kind != 0) {
+    Control control;
+    control.do_atomistic = 1;
+    control.lattice_kind = b.lattice_kind;
+    check_filling_lattice(lattice, control);
+  }
+  if (a && given_a != lattice.a)
+    throw RecordError("size: a " + shown(Json(given_a)) + " differs from the lattice's a " + shown(Json(lattice.a)));
+  b.lattice_constant = lattice.a;
 }
 
 std::string file_stem(const Json& id) {
@@ -270,7 +303,10 @@ void read_record(const Json& record, Request& r) {
   if (!record.is_object())
     throw RecordError("the record is not a JSON object (one per line, such as {\"facets\": [...]})");
   if (const auto it = record.find("id"); it != record.end()) r.id = *it;
-  known_keys(record, {"id", "facets", "lattice", "point_group", "size", "sites", "export", "twinned"}, "");
+  known_keys(record,
+             {"id", "facets", "lattice", "point_group", "cell", "size", "interface_energy", "energy_unit", "sites",
+              "export", "twinned"},
+             "");
   const Json* facets = member(record, "facets");
   if (!facets) throw RecordError("the record has no facets");
   if (!facets->is_array() || facets->empty())
@@ -278,14 +314,25 @@ void read_record(const Json& record, Request& r) {
   for (size_t i = 0; i < facets->size(); ++i) r.spec.facets.push_back(facet_of((*facets)[i], i + 1));
   if (const Json* lattice = member(record, "lattice")) r.spec.lattice = text(*lattice, "lattice");
   if (const Json* group = member(record, "point_group")) r.spec.point_group = text(*group, "point_group");
-  if (const Json* size = member(record, "size")) read_size(*size, r);
   BuildOptions& b = r.spec.build;
+  if (const Json* cell = member(record, "cell")) {
+    // The text of a POSCAR or an extended XYZ file (told apart as --cell tells them), lengths in angstrom.
+    r.spec.cell_text = text(*cell, "cell");
+    if (r.spec.cell_text.empty()) throw RecordError("cell is empty (the text of a POSCAR or an extended XYZ file)");
+    b.fill = true;
+  }
+  if (const Json* size = member(record, "size")) read_size(*size, r);
+  if (const Json* g = member(record, "interface_energy")) r.spec.interface_energy = number(*g, "interface_energy");
+  if (const Json* unit = member(record, "energy_unit")) {
+    if (!named_value(kEnergyUnits, text(*unit, "energy_unit"), r.spec.energy_unit))
+      throw RecordError("energy_unit must be \"J/m2\" or \"eV/A2\", not " + shown(*unit));
+  }
   b.threads = 1;
   // The atoms' sites are in the command line's summary whenever the filling is on.
   b.sites = b.fill;
   if (const Json* sites = member(record, "sites")) {
     b.sites = flag(*sites, "sites");
-    if (b.sites && !b.fill) throw RecordError("sites need the atoms: give size.structure (and a)");
+    if (b.sites && !b.fill) throw RecordError("sites need the atoms: give size.structure (and a) or a cell");
   }
   if (const Json* e = member(record, "export")) read_export(*e, r);
   if (const Json* t = member(record, "twinned")) read_twinned(*t, r);
@@ -298,7 +345,8 @@ std::set<ExportFormat> settled_formats(const Request& r) {
   const bool filled = r.spec.build.fill;
   for (const ExportFormat atom_format : {ExportFormat::xyz, ExportFormat::lammps}) {
     if (!filled && formats.count(atom_format))
-      throw RecordError(std::string("export ") + format_name(atom_format) + " needs the atoms: give size.structure");
+      throw RecordError(std::string("export ") + format_name(atom_format) +
+                        " needs the atoms: give size.structure or a cell");
   }
   if (r.export_all) {
     for (const auto& [name, format] : kFormats) {
@@ -318,14 +366,25 @@ void check_atom_estimate(const Request& r) {
   if (!b.fill || s.natoms != 0) return;
   double volume = s.volume;
   if (s.diameter != 0.0) volume = std::numbers::pi / 6.0 * s.diameter * s.diameter * s.diameter;
+  const SpecCrystal crystal = settle_spec_crystal(r.spec);
   if (s.diameter == 0.0 && s.volume == 0.0) {
-    ParticleSpec shape = r.spec;
-    shape.build = BuildOptions{};
-    volume = r.twinned ? build_twinned_particle(shape, *r.twinned).surface.exact.volume
-                       : build_particle(shape).exact.volume;
+    // The solid as given, without its atoms (and its base where the interface energy puts it).
+    if (r.twinned) {
+      ParticleSpec shape = r.spec;
+      shape.build = BuildOptions{};
+      volume = build_twinned_particle(shape, *r.twinned).surface.exact.volume;
+    } else {
+      BuildOptions shape;
+      shape.interface_energy = r.spec.interface_energy;
+      volume = build_model(spec_inputs(r.spec, crystal.crystal), shape).exact.volume;
+    }
   }
-  const double per_atom = b.lattice_constant * b.lattice_constant * b.lattice_constant /
-                          static_cast<double>(filling_lattice(b.lattice_kind, b.lattice_constant).basis.size());
+  // The cell's volume per basis atom, of the structure the engine settles or of the legacy kind.
+  const std::optional<Structure>& structure = crystal.structure;
+  const FillingLattice lattice =
+      structure ? structure_filling(*structure) : filling_lattice(b.lattice_kind, b.lattice_constant);
+  const std::array<Vec3, 3>& v = lattice.vectors;
+  const double per_atom = std::abs(dot(v[0], cross(v[1], v[2]))) / static_cast<double>(lattice.basis.size());
   const double estimate = volume / per_atom;
   if (std::isfinite(volume) && !(estimate > static_cast<double>(kMaxAtomTarget))) return;
   char about[32];
@@ -375,7 +434,8 @@ std::string run(const Json& record, Request& r) {
                       std::to_string(m.poly.facet_count) + " - " + std::to_string(e) + " + " + std::to_string(v) +
                       " = " + std::to_string(static_cast<long long>(m.poly.facet_count) - static_cast<long long>(e) +
                                              static_cast<long long>(v)) +
-                      ", not 2 (the command line: \"Is your solid closed ??? CHECK IT\")");
+                      ", not 2 (the command line: \"Is your solid closed ??? CHECK IT\")" +
+                      (m.open.open ? "; " + open_direction_text(m.open) : std::string()));
   }
   if (!formats.empty()) {
     std::error_code ec;
@@ -405,6 +465,8 @@ RecordOutput run_record(std::string_view line, long long line_number) {
       message = e.what();
     } catch (const FileError& e) {
       message = file_message(e);
+    } catch (const CommandLineError& e) {
+      message = e.what();
     } catch (const Error& e) {
       message = e.what();
     } catch (const std::bad_alloc&) {

@@ -6,7 +6,6 @@
 #include <numeric>
 #include <optional>
 #include <algorithm>
-#include <tuple>
 #include <vector>
 
 #include "tavex/crystal.hpp"
@@ -87,7 +86,12 @@ void settle_plane_set(Planes& planes) {
     if (const std::optional<DirectionClass> key = direction_class(ps[j])) by_class.push_back({*key, j});  // a zero
                                                                                                        // normal: no copy
   std::sort(by_class.begin(), by_class.end(), [](const auto& x, const auto& y) {
-    return std::tie(x.first.type, x.first.unit, x.second) < std::tie(y.first.type, y.first.unit, y.second);
+    // (type, unit, index) in order, compared member by member (the tuple's three-way comparisons cost more)
+    const DirectionClass &a = x.first, &b = y.first;
+    if (a.type != b.type) return a.type < b.type;
+    for (int c = 0; c < 3; ++c)
+      if (a.unit[c] != b.unit[c]) return a.unit[c] < b.unit[c];
+    return x.second < y.second;
   });
   for (size_t g = 0; g < by_class.size();) {
     size_t e = g + 1;
@@ -154,12 +158,18 @@ void check_resolvable(const Planes& planes) {
   std::vector<std::pair<Vec3, size_t>> by_normal;
   for (size_t i = 0; i < ps.size(); ++i)
     if (ps[i].type == 'S' && !ps[i].is_copy) by_normal.push_back({ps[i].unit, i});
-  std::sort(by_normal.begin(), by_normal.end());
+  // (u, i) in the order of std::pair, compared member by member (its three-way comparisons cost more)
+  const auto less = [](const std::pair<Vec3, size_t>& a, const std::pair<Vec3, size_t>& b) {
+    for (int c = 0; c < 3; ++c)
+      if (a.first[c] != b.first[c]) return a.first[c] < b.first[c];
+    return a.second < b.second;
+  };
+  std::sort(by_normal.begin(), by_normal.end(), less);
   const double least = tol::kThinnest * planes.tol.scale;
   for (const auto& [u, i] : by_normal) {
     const Vec3 opposite = scale(u, -1.0);
     const Vec3 lo = sub(opposite, Vec3{tol::kAxisSlack, tol::kAxisSlack, tol::kAxisSlack});
-    for (auto it = std::lower_bound(by_normal.begin(), by_normal.end(), std::pair<Vec3, size_t>{lo, 0});
+    for (auto it = std::lower_bound(by_normal.begin(), by_normal.end(), std::pair<Vec3, size_t>{lo, 0}, less);
          it != by_normal.end() && it->first[0] <= opposite[0] + tol::kAxisSlack; ++it) {
       if (!(distance(it->first, opposite) <= tol::kAxisSlack)) continue;
       const double thickness = ps[i].w + ps[it->second].w;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 #include <sstream>
 #include <stdexcept>
 
@@ -75,16 +76,31 @@ std::vector<std::string> point_group_symbols() {
 
 namespace tavex {
 
+namespace {
+
+// Every group of the table, closed once: a construction asks for its group each time, and closing it costs more
+// than the rest of a small construction's crystal part. Built on first use (thread-safe), never changed.
+const std::vector<PointGroup>& closed_groups() {
+  static const std::vector<PointGroup> groups = [] {
+    std::vector<PointGroup> out;
+    for (const auto& e : group_table::kGroups) {
+      PointGroup g;
+      g.symbol = std::string(e.symbol);
+      g.needs = group_table::needs_text(e.needs);
+      g.direct = close_group(std::vector<IntMat3>(e.generators));
+      for (const IntMat3& r : g.direct) g.miller.push_back(miller_action(r));
+      out.push_back(std::move(g));
+    }
+    return out;
+  }();
+  return groups;
+}
+
+}  // namespace
+
 PointGroup point_group(const std::string& symbol) {
-  for (const auto& e : group_table::kGroups) {
-    if (e.symbol != symbol) continue;
-    PointGroup g;
-    g.symbol = symbol;
-    g.needs = group_table::needs_text(e.needs);
-    g.direct = close_group(std::vector<IntMat3>(e.generators));
-    for (const IntMat3& r : g.direct) g.miller.push_back(miller_action(r));
-    return g;
-  }
+  for (const PointGroup& g : closed_groups())
+    if (g.symbol == symbol) return g;
   std::string known;
   for (const std::string& s : point_group_symbols()) known += (known.empty() ? "" : " ") + s;
   throw CrystalError("--point-group '" + symbol + "': unknown symbol; known: " + known);
@@ -112,9 +128,27 @@ namespace tavex {
 
 std::vector<Hkl> orbit(const PointGroup& group, const Hkl& hkl) {
   std::vector<Hkl> out;
-  for (const IntMat3& n : group.miller) {
-    const Hkl img = transform(n, hkl);
-    if (std::find(out.begin(), out.end(), img) == out.end()) out.push_back(img);
+  out.reserve(group.miller.size());
+  // Each image as one number, its indices' 21-bit fields side by side (every index of a family fits): an image is
+  // new when no earlier one has its number, found without a branch per earlier image. Wider indices are compared
+  // as they are.
+  constexpr int kField = 1 << 20;
+  const auto fits = [](int v) { return v > -kField && v < kField; };
+  const bool packed = fits(3 * hkl[0]) && fits(3 * hkl[1]) && fits(3 * hkl[2]) && group.miller.size() <= 48;
+  uint64_t seen[48];
+  size_t n = 0;
+  for (const IntMat3& m : group.miller) {
+    const Hkl img = transform(m, hkl);
+    bool found = false;
+    if (packed) {
+      const uint64_t key = (uint64_t(img[0] + kField) << 42) | (uint64_t(img[1] + kField) << 21) |
+                           uint64_t(img[2] + kField);
+      for (size_t i = 0; i < n; ++i) found |= seen[i] == key;
+      if (!found) seen[n++] = key;
+    } else {
+      found = std::find(out.begin(), out.end(), img) != out.end();
+    }
+    if (!found) out.push_back(img);
   }
   return out;
 }

@@ -230,14 +230,39 @@ struct Triple {
   bool same_planes(const Triple& o) const { return i == o.i && j == o.j && k == o.k; }
 };
 
-// The planes (0-based) that pass within `near` of corner x or beyond it, ascending.
-std::vector<int> planes_near(const std::vector<KeptSide>& sides, const Vec3& x, double near) {
-  std::vector<int> labels;
-  for (size_t l = 0; l < sides.size(); ++l) {
-    const KeptSide& s = sides[l];
-    if (s.d - (s.u[0] * x[0] + s.u[1] * x[1] + s.u[2] * x[2]) <= near) labels.push_back(static_cast<int>(l));
+// The kept sides of the planes, one array per component (the near sets test every plane at every corner).
+struct Sides {
+  std::vector<double> ux, uy, uz, d;
+  explicit Sides(const PlaneSet& planes) {
+    const auto M = static_cast<size_t>(planes.size());
+    ux.resize(M), uy.resize(M), uz.resize(M), d.resize(M);
+    for (size_t l = 0; l < M; ++l) {
+      const KeptSide s = kept_side(planes, static_cast<int>(l), 0.0);
+      ux[l] = s.u[0], uy[l] = s.u[1], uz[l] = s.u[2], d[l] = s.d;
+    }
   }
-  return labels;
+};
+
+// The near sets of a run of corners, one after the other: corner c's planes are planes[ends[c - 1] .. ends[c]).
+struct NearSets {
+  std::vector<int> planes;
+  std::vector<size_t> ends;
+};
+
+// Appends to `out` the planes (0-based) that pass within `near` of corner x or beyond it, ascending. `inside`:
+// scratch, one value per plane (the distances first, in a loop without branches, then the labels).
+void planes_near(const Sides& sides, const Vec3& x, double near, std::vector<double>& inside, std::vector<int>& out) {
+  const size_t M = sides.d.size();
+  inside.resize(M);
+  for (size_t l = 0; l < M; ++l) inside[l] = sides.d[l] - (sides.ux[l] * x[0] + sides.uy[l] * x[1] + sides.uz[l] * x[2]);
+  size_t n = out.size();
+  out.resize(n + M);
+  int* labels = out.data();
+  for (size_t l = 0; l < M; ++l) {
+    labels[n] = static_cast<int>(l);
+    n += inside[l] <= near;
+  }
+  out.resize(n);
 }
 
 // Plane tests (a few nanoseconds each) per thread started, at least.
@@ -255,18 +280,48 @@ InsideSearch inside_records(const PlaneSet& planes, unsigned threads, bool count
 
   const CutScale scale = cut_scale(planes);
   const double near = tol::kSearchNearFactor * scale.relax;
-  std::vector<KeptSide> sides;
-  for (int l = 0; l < M; ++l) sides.push_back(kept_side(planes, l, 0.0));
-  const auto near_sets = parallel_for(
-      corners.size(), threads_for_work(threads, static_cast<double>(corners.size()) * M, kLeastTests),
-      [&](size_t c) { return planes_near(sides, corners[c], near); }, 16);
+  const Sides sides(planes);
+  // The near sets in blocks of corners, one block per thread task.
+  constexpr size_t kBlock = 64;
+  const size_t C = corners.size();
+  const auto blocks = parallel_for(
+      (C + kBlock - 1) / kBlock, threads_for_work(threads, static_cast<double>(C) * M, kLeastTests), [&](size_t b) {
+        NearSets n;
+        std::vector<double> inside;
+        const size_t e = std::min(C, (b + 1) * kBlock);
+        n.ends.reserve(e - b * kBlock);
+        n.planes.reserve(8 * (e - b * kBlock) + static_cast<size_t>(M));  // some planes at each corner
+        for (size_t c = b * kBlock; c < e; ++c) {
+          planes_near(sides, corners[c], near, inside, n.planes);
+          n.ends.push_back(n.planes.size());
+        }
+        return n;
+      });
+  // corner c's near set: near_planes[near_begin[c] .. near_begin[c + 1])
+  std::vector<int> near_planes;
+  std::vector<size_t> near_begin{0};
+  near_begin.reserve(C + 1);
+  size_t labels = 0, triple_count = 0;
+  for (const NearSets& n : blocks) labels += n.planes.size();
+  near_planes.reserve(labels);
+  for (const NearSets& n : blocks) {
+    const size_t base = near_planes.size();
+    near_planes.insert(near_planes.end(), n.planes.begin(), n.planes.end());
+    for (size_t e : n.ends) near_begin.push_back(base + e);
+  }
 
+  for (size_t c = 0; c < C; ++c) {
+    const size_t k = near_begin[c + 1] - near_begin[c];
+    if (k >= 3) triple_count += k * (k - 1) * (k - 2) / 6;
+  }
   std::vector<Triple> triples;
-  for (size_t c = 0; c < corners.size(); ++c) {
-    const std::vector<int>& K = near_sets[c];
-    for (size_t a = 0; a < K.size(); ++a)
-      for (size_t b = a + 1; b < K.size(); ++b)
-        for (size_t d = b + 1; d < K.size(); ++d) triples.push_back({K[a], K[b], K[d], static_cast<unsigned>(c)});
+  triples.reserve(triple_count);
+  for (size_t c = 0; c < C; ++c) {
+    const int* K = near_planes.data() + near_begin[c];
+    const size_t k = near_begin[c + 1] - near_begin[c];
+    for (size_t a = 0; a < k; ++a)
+      for (size_t b = a + 1; b < k; ++b)
+        for (size_t d = b + 1; d < k; ++d) triples.push_back({K[a], K[b], K[d], static_cast<unsigned>(c)});
   }
   std::sort(triples.begin(), triples.end());
   triples.erase(std::unique(triples.begin(), triples.end(), [](const Triple& x, const Triple& y) { return x.same_planes(y); }),
@@ -284,7 +339,8 @@ InsideSearch inside_records(const PlaneSet& planes, unsigned threads, bool count
     const double dx = p[0] - x[0], dy = p[1] - x[1], dz = p[2] - x[2];
     bool in = true;
     if (std::sqrt(dx * dx + dy * dy + dz * dz) <= close) {
-      for (int l : near_sets[q.corner]) in = in && !planes.test(l).rejects(p);
+      for (size_t n = near_begin[q.corner]; n < near_begin[q.corner + 1]; ++n)
+        in = in && !planes.test(near_planes[n]).rejects(p);
     } else {
       size_t hint = 0;
       in = planes.inside(p, hint);
@@ -293,7 +349,9 @@ InsideSearch inside_records(const PlaneSet& planes, unsigned threads, bool count
     return VertexRecord{{p[0], p[1], p[2]}, {q.i, q.j, q.k}};
   };
   const unsigned verdict_threads = threads_for_work(threads, static_cast<double>(triples.size()) * M, kLeastTests);
-  for (auto& r : parallel_for(triples.size(), verdict_threads, verdict, 256))
+  const auto verdicts = parallel_for(triples.size(), verdict_threads, verdict, 256);
+  s.records.reserve(verdicts.size());
+  for (const auto& r : verdicts)
     if (r) s.records.push_back(*r);
   return s;
 }

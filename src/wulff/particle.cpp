@@ -13,19 +13,30 @@
 
 namespace tavex {
 
-Inputs make_inputs(const std::vector<FamilyInput>& families, const Crystal& crystal, const Control& control) {
-  Inputs in;
-  in.crystal = crystal;
-  in.control = control;
+namespace {
+
+// Settles and classifies the families into `in`, whose crystal and control are set.
+void add_families(Inputs& in, const std::vector<FamilyInput>& families) {
+  const Control& control = in.control;
+  in.families.reserve(families.size());
   for (size_t i = 0; i < families.size(); ++i) {
     const int number = static_cast<int>(i) + 1;
     // family k stands on line k + 1 of a facet file; without one there is no line to name
     const int line = control.facet_file.empty() ? 0 : number + 1;
-    Family f = settle_family(families[i], control, crystal, number, line);
-    classify_family(f, crystal, number, line, control.facet_file);
+    Family f = settle_family(families[i], control, in.crystal, number, line);
+    classify_family(f, in.crystal, number, line, control.facet_file);
     in.families.push_back(f);
   }
   check_families_finite(in);
+}
+
+}  // namespace
+
+Inputs make_inputs(const std::vector<FamilyInput>& families, const Crystal& crystal, const Control& control) {
+  Inputs in;
+  in.crystal = crystal;
+  in.control = control;
+  add_families(in, families);
   return in;
 }
 
@@ -141,21 +152,31 @@ SpecCrystal settle_spec_crystal(const ParticleSpec& spec) {
   return r;
 }
 
-Inputs spec_inputs(const ParticleSpec& spec, const Crystal& crystal) {
-  Control control;
-  control.title = spec.title;
+namespace {
+
+// The spec's facets as settled inputs on `crystal` (taken by value: build_particle moves its own in).
+Inputs inputs_of(const ParticleSpec& spec, Crystal crystal) {
+  Inputs inputs;
+  inputs.crystal = std::move(crystal);
+  inputs.control.title = spec.title;
   std::vector<FamilyInput> families;
+  families.reserve(spec.facets.size());
   for (const FacetSpec& f : spec.facets) families.push_back({f.type, f.hkl, 'w', f.value, f.code});
-  return make_inputs(families, crystal, control);
+  add_families(inputs, families);
+  return inputs;
 }
 
+}  // namespace
+
+Inputs spec_inputs(const ParticleSpec& spec, const Crystal& crystal) { return inputs_of(spec, crystal); }
+
 Model build_particle(const ParticleSpec& spec) {
-  const SpecCrystal sc = settle_spec_crystal(spec);
-  Inputs inputs = spec_inputs(spec, sc.crystal);
+  SpecCrystal sc = settle_spec_crystal(spec);
+  Inputs inputs = inputs_of(spec, std::move(sc.crystal));
   BuildOptions options = spec.build;
   if (sc.structure) {
     options.structure = sc.structure;
-    options.fill = true;
+    options.fill = options.fill || spec.fill_structure;
   }
   InterfacePlacement interface;
   if (spec.interface_energy) interface = place_interface(inputs, *spec.interface_energy, options.threads);
@@ -182,6 +203,9 @@ Model build_particle(const ParticleSpec& spec) {
     measured.reached = measured.volume != 0.0 ? m.exact.volume : 2.0 * m.exact.effective_radius;
     m.size = measured;
   }
+  if (spec.energy_unit != EnergyUnit::none)
+    m.energies = surface_energies(m.inputs, m.planes, m.exact, m.size.factor * spec.energy_factor, spec.energy_unit,
+                                  spec.cell_angstrom_per_unit);
   return m;
 }
 

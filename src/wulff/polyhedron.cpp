@@ -5,6 +5,7 @@
 #include <charconv>
 #include <span>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -14,31 +15,49 @@ namespace tavex {
 namespace {
 
 // Lists of indices for the keys 0 .. n-1 in one array, filled in two passes over the same pairs (counted, then
-// placed in their order): one allocation for all of them.
+// placed in their order): one array for all of them.
 class Lists {
  public:
   // pairs(add) calls add(key, value) for every pair, the same pairs in the same order each time.
   template <class Pairs>
   void build(size_t n, Pairs&& pairs) {
-    start_.assign(n + 1, 0);
-    pairs([&](size_t key, int) { ++start_[key + 1]; });
-    for (size_t k = 0; k < n; ++k) start_[k + 1] += start_[k];
-    values_.resize(start_[n]);
-    std::vector<size_t> next(start_.begin(), start_.end() - 1);
-    pairs([&](size_t key, int v) { values_[next[key]++] = v; });
+    // list k ends up at [start_[k], start_[k + 1]); start_[k + 1] is list k's cursor while placing
+    start_.assign(n + 2, 0);
+    pairs([&](size_t key, int) { ++start_[key + 2]; });
+    for (size_t k = 0; k + 1 < start_.size(); ++k) start_[k + 1] += start_[k];
+    values_.resize(start_[n + 1]);
+    pairs([&](size_t key, int v) { values_[start_[key + 1]++] = v; });
   }
   std::span<const int> operator[](size_t k) const { return {values_.data() + start_[k], start_[k + 1] - start_[k]}; }
+  size_t capacity() const { return start_.capacity() + values_.capacity(); }
 
  private:
   std::vector<size_t> start_;
   std::vector<int> values_;
 };
 
+// The work arrays of build_polyhedron, kept per thread between calls: a small solid needs dozens of them.
+struct Scratch {
+  Lists on_plane, of, edges_at, from;
+  std::vector<char> merged, marks;
+  std::vector<double> xs;
+  std::vector<int> stamp, indices, later, common, counted_for, shared, next_on;
+  std::vector<uint32_t> near;
+  // Gives back the memory of a large solid.
+  void trim() {
+    const size_t held = on_plane.capacity() + of.capacity() + edges_at.capacity() + from.capacity() +
+                        merged.capacity() + xs.capacity() + stamp.capacity() + counted_for.capacity();
+    if (held > (size_t{1} << 18)) *this = Scratch();
+  }
+};
+
 // The planes through the vertex being built, in the order first met; grows as needed. Membership is a stamp per
 // plane, so a vertex where hundreds of planes meet costs no more per plane than one with three.
 class PlaneList {
  public:
-  explicit PlaneList(const Planes& planes) : planes_(planes), stamp_(planes.planes.size(), 0) {}
+  PlaneList(const Planes& planes, Scratch& t) : planes_(planes), indices_(t.indices), stamp_(t.stamp) {
+    stamp_.assign(planes.planes.size(), 0);
+  }
   void start(int vertex) {
     indices_.clear();
     vertex_ = vertex;
@@ -52,37 +71,49 @@ class PlaneList {
 
  private:
   const Planes& planes_;
-  std::vector<int> indices_;
-  std::vector<int> stamp_;
+  std::vector<int>& indices_;
+  std::vector<int>& stamp_;
   int vertex_ = 0;
 };
 
 // Marks every later unmerged record closer than the merge distance to the vertex (record r) as merged, adding its
-// planes. Compared with record r only, so grouping is not transitive.
-void merge_into(const std::vector<VertexRecord>& recs, std::vector<char>& merged, size_t r, PlaneList& planes,
-                const Tolerances& tol) {
+// planes. Compared with record r only, so grouping is not transitive. xs: the records' x coordinates.
+void merge_into(const std::vector<VertexRecord>& recs, const std::vector<double>& xs, std::vector<char>& merged,
+                size_t r, PlaneList& planes, const Tolerances& tol, std::vector<uint32_t>& near) {
   const Vec3& vertex = recs[r].x;
-  for (size_t s = r + 1; s < recs.size(); ++s) {
-    const Vec3& x = recs[s].x;
-    if (merged[s] || std::fabs(vertex[0] - x[0]) > tol.surely_apart_x) continue;
-    if (!(distance(vertex, x) < tol.vertex_merge)) continue;
+  const double x0 = vertex[0], apart = tol.surely_apart_x;
+  const size_t R = recs.size();
+  // First the later records near along x, in one pass without branches (few are), then those in order.
+  near.resize(R);
+  size_t n = 0;
+  for (size_t s = r + 1; s < R; ++s) {
+    near[n] = static_cast<uint32_t>(s);
+    n += !(std::fabs(x0 - xs[s]) > apart);
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const size_t s = near[i];
+    if (merged[s] || !(distance(vertex, recs[s].x) < tol.vertex_merge)) continue;
     for (int q : recs[s].planes) planes.add(q);
     merged[s] = 1;
   }
 }
 
-void merge_vertices(const Planes& planes, const std::vector<VertexRecord>& records, Polyhedron& p) {
-  std::vector<char> merged(records.size(), 0);
+void merge_vertices(const Planes& planes, const std::vector<VertexRecord>& records, Polyhedron& p, Scratch& t) {
+  std::vector<char>& merged = t.merged;
+  merged.assign(records.size(), 0);
+  std::vector<double>& xs = t.xs;
+  xs.resize(records.size());
+  for (size_t r = 0; r < records.size(); ++r) xs[r] = records[r].x[0];
   p.vertices.reserve(records.size());
   p.printed_vertices.reserve(records.size());
   p.vertex_planes.reserve(records.size(), 3 * records.size());
-  PlaneList list(planes);
+  PlaneList list(planes, t);
   int count = 0;
   for (size_t r = 0; r < records.size(); ++r) {
     if (merged[r]) continue;
     list.start(++count);
     for (int q : records[r].planes) list.add(q);
-    merge_into(records, merged, r, list, planes.tol);
+    merge_into(records, xs, merged, r, list, planes.tol, t.near);
     const Vec3& x = records[r].x;  // the first record of a group gives the coordinates
     p.vertices.push_back(x);
     p.printed_vertices.push_back({printed_value(x[0], kVertexDecimals), printed_value(x[1], kVertexDecimals),
@@ -94,36 +125,60 @@ void merge_vertices(const Planes& planes, const std::vector<VertexRecord>& recor
 // Every pair of vertices (p1 < p2) sharing at least two planes, with the planes they share. Only vertices that
 // share a plane can share two: each vertex is paired with the later vertices of its planes, in label order,
 // instead of with every later vertex.
-void find_edges(Polyhedron& p) {
+void find_edges(Polyhedron& p, Scratch& t) {
   const int V = static_cast<int>(p.vertices.size());
   int labels = 0;
   for (const std::span<const int> q : p.vertex_planes)
     for (int s : q) labels = std::max(labels, s + 1);
-  Lists on_plane;
+  Lists& on_plane = t.on_plane;
   on_plane.build(static_cast<size_t>(labels), [&](auto add) {
     for (int v = 0; v < V; ++v)
       for (int s : p.vertex_planes[static_cast<size_t>(v)]) add(static_cast<size_t>(s), v);
   });
-  std::vector<int> later;
-  std::vector<int> common;
+  p.edges.reserve(2 * static_cast<size_t>(V));
+  p.edge_planes.reserve(2 * static_cast<size_t>(V), 4 * static_cast<size_t>(V));
+  // Per later vertex, the planes of v1 it lies on, counted: a pair sharing fewer than two is no edge. v1 is the
+  // next vertex of each of its planes' lists (ascending, and v1 grows): the later ones follow it there.
+  std::vector<int>& later = t.later;
+  std::vector<int>& common = t.common;
+  std::vector<int>& counted_for = t.counted_for;
+  std::vector<int>& shared = t.shared;
+  std::vector<int>& next_on = t.next_on;
+  counted_for.assign(static_cast<size_t>(V), -1);
+  shared.assign(static_cast<size_t>(V), 0);
+  next_on.assign(static_cast<size_t>(labels), 0);
   for (int v1 = 0; v1 < V; ++v1) {
     const std::span<const int> row1 = p.vertex_planes[static_cast<size_t>(v1)];
     later.clear();
-    for (int s : row1)
-      for (int v2 : on_plane[static_cast<size_t>(s)])
-        if (v2 > v1) later.push_back(v2);
-    std::sort(later.begin(), later.end());
-    later.erase(std::unique(later.begin(), later.end()), later.end());
+    for (int s : row1) {
+      const std::span<const int> on = on_plane[static_cast<size_t>(s)];
+      for (size_t i = static_cast<size_t>(++next_on[static_cast<size_t>(s)]); i < on.size(); ++i) {
+        const auto v2 = static_cast<size_t>(on[i]);
+        if (counted_for[v2] != v1) {
+          counted_for[v2] = v1;
+          shared[v2] = 0;
+        }
+        if (++shared[v2] == 2) later.push_back(on[i]);
+      }
+    }
+    // a few: by insertion
+    for (size_t i = 1; i < later.size(); ++i)
+      for (size_t j = i; j > 0 && later[j - 1] > later[j]; --j) std::swap(later[j - 1], later[j]);
     for (int v2 : later) {
+      const std::span<const int> row2 = p.vertex_planes[static_cast<size_t>(v2)];
       common.clear();
       for (int q1 : row1)
-        for (int q2 : p.vertex_planes[static_cast<size_t>(v2)])
+        for (int q2 : row2)
           if (q2 == q1) common.push_back(q1 + 1);
-      if (common.size() < 2) continue;
       p.edges.push_back({v1, v2});
       p.edge_planes.push_back(common);
     }
   }
+}
+
+// The order of std::array<int, 2>, compared directly (its three-way comparison costs more than the search).
+bool pair_less(const std::array<int, 2>& a, const std::array<int, 2>& b) {
+  return a[0] < b[0] || (a[0] == b[0] && a[1] < b[1]);
 }
 
 // The first edge in edge order that leads from `from` to a vertex on the plane, other than straight back to
@@ -199,21 +254,25 @@ std::vector<int> by_angle(const std::vector<int>& on, const std::vector<Vec3>& v
 
 // At least three of the vertices lie further apart than the merge distance.
 bool three_distinct(const std::vector<int>& on, const std::vector<Vec3>& v, double merge) {
-  std::vector<int> kept;
+  int kept[2];
+  int n = 0;
   for (int k : on) {
     bool near = false;
-    for (int q : kept) near = near || distance(v[static_cast<size_t>(k)], v[static_cast<size_t>(q)]) < merge;
-    if (!near) kept.push_back(k);
-    if (kept.size() >= 3) return true;
+    for (int i = 0; i < n; ++i)
+      near = near || distance(v[static_cast<size_t>(k)], v[static_cast<size_t>(kept[i])]) < merge;
+    if (near) continue;
+    if (n == 2) return true;
+    kept[n++] = k;
   }
   return false;
 }
 
-void build_facets(const Planes& planes, Polyhedron& p) {
+void build_facets(const Planes& planes, Polyhedron& p, Scratch& t) {
   const size_t M = planes.planes.size();
   const int V = static_cast<int>(p.vertices.size());
   // The vertices on each plane, ascending (1-based labels); the edges at each vertex label, in edge order.
-  Lists of, edges_at;
+  Lists& of = t.of;
+  Lists& edges_at = t.edges_at;
   of.build(M, [&](auto add) {
     for (size_t k = 0; k < p.vertex_planes.size(); ++k)
       for (int s : p.vertex_planes[k])
@@ -229,10 +288,12 @@ void build_facets(const Planes& planes, Polyhedron& p) {
   // The edges are sorted (first < second, ascending).
   auto is_edge = [&](int a, int b) {
     const std::array<int, 2> key{std::min(a, b) - 1, std::max(a, b) - 1};
-    return std::binary_search(p.edges.begin(), p.edges.end(), key);
+    return std::binary_search(p.edges.begin(), p.edges.end(), key, pair_less);
   };
-  std::vector<char> on_plane(static_cast<size_t>(V) + 1, 0);
-  p.facets.assign(M, Facet{});
+  std::vector<char>& on_plane = t.marks;
+  on_plane.assign(static_cast<size_t>(V) + 1, 0);
+  p.facets.clear();
+  p.facets.resize(M);
   p.facet_count = 0;
   for (size_t q = 0; q < M; ++q) {
     const std::span<const int> in_facet = of[q];
@@ -267,27 +328,43 @@ void build_facets(const Planes& planes, Polyhedron& p) {
   }
 }
 
-}  // namespace
+// This thread's work arrays. Out of line: inlined, the thread's object is looked up again at every use, a call
+// each time in a shared library.
+[[gnu::noinline]] Scratch& thread_scratch() {
+  thread_local Scratch t;
+  return t;
+}
 
-bool is_closed(const Polyhedron& p) {
-  std::vector<std::array<int, 2>> directed;
-  std::vector<char> used(p.vertices.size(), 0);
-  for (const Facet& f : p.facets) {
-    const size_t n = f.polygon.size();
-    for (size_t i = 0; i < n; ++i) {
-      directed.push_back({f.polygon[i], f.polygon[(i + 1) % n]});
-      used[static_cast<size_t>(f.polygon[i])] = 1;
+bool is_closed(const Polyhedron& p, Scratch& t) {
+  const size_t V = p.vertices.size();
+  // The polygon sides a -> b, listed at a.
+  Lists& from = t.from;
+  size_t sides = 0;
+  from.build(V, [&](auto add) {
+    for (const Facet& f : p.facets) {
+      const size_t n = f.polygon.size();
+      for (size_t i = 0; i < n; ++i) add(static_cast<size_t>(f.polygon[i]), f.polygon[(i + 1) % n]);
+    }
+  });
+  // A side run along twice the same way, or once without its way back, leaves the surface open; so does a vertex
+  // on no facet.
+  for (size_t a = 0; a < V; ++a) {
+    const std::span<const int> to = from[a];
+    if (to.empty()) return false;
+    sides += to.size();
+    for (size_t i = 0; i < to.size(); ++i) {
+      if (std::find(to.begin() + static_cast<std::ptrdiff_t>(i) + 1, to.end(), to[i]) != to.end()) return false;
+      const std::span<const int> back = from[static_cast<size_t>(to[i])];
+      if (std::find(back.begin(), back.end(), static_cast<int>(a)) == back.end()) return false;
     }
   }
-  std::sort(directed.begin(), directed.end());
-  // A side run along twice the same way, or once without its way back, leaves the surface open.
-  if (std::adjacent_find(directed.begin(), directed.end()) != directed.end()) return false;
-  for (const auto& [a, b] : directed)
-    if (!std::binary_search(directed.begin(), directed.end(), std::array<int, 2>{b, a})) return false;
-  if (std::find(used.begin(), used.end(), 0) != used.end()) return false;
-  const long long V = static_cast<long long>(p.vertices.size()), E = static_cast<long long>(p.edges.size());
-  return directed.size() == 2 * p.edges.size() && p.facet_count - E + V == 2;
+  const long long E = static_cast<long long>(p.edges.size());
+  return sides == 2 * p.edges.size() && p.facet_count - E + static_cast<long long>(V) == 2;
 }
+
+}  // namespace
+
+bool is_closed(const Polyhedron& p) { return is_closed(p, thread_scratch()); }
 
 double printed_value(double x, int decimals) {
   if (!std::isfinite(x)) return x;
@@ -301,7 +378,8 @@ double printed_value(double x, int decimals) {
     if (std::fabs(q) < 0x1p52) {
       const double n = std::nearbyint(q);
       const double off = std::fabs(std::fabs(q - std::trunc(q)) - 0.5);
-      if (off > 8.0 * 0x1p-52 * std::fmax(1.0, std::fabs(q))) return n / p;
+      const double aq = std::fabs(q);  // finite here
+      if (off > 8.0 * 0x1p-52 * (aq > 1.0 ? aq : 1.0)) return n / p;
     }
   }
   char buf[400];
@@ -313,11 +391,13 @@ double printed_value(double x, int decimals) {
 }
 
 Polyhedron build_polyhedron(const Planes& planes, const std::vector<VertexRecord>& records) {
+  Scratch& t = thread_scratch();
   Polyhedron p;
-  merge_vertices(planes, records, p);
-  find_edges(p);
-  build_facets(planes, p);
-  p.closed = is_closed(p);
+  merge_vertices(planes, records, p, t);
+  find_edges(p, t);
+  build_facets(planes, p, t);
+  p.closed = is_closed(p, t);
+  t.trim();
   return p;
 }
 

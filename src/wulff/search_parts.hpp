@@ -36,7 +36,8 @@ KeptSide kept_side(const PlaneSet& planes, int i, double relax);
 
 // The vertices of the solid cut out of a bounding box by every half-space of the inside test moved outwards by
 // the relaxation of tol::kSearchRelax* (box corners included when the solid is open). Empty when even the
-// relaxed solid is empty. Each vertex once per face through it (not merged), sorted.
+// relaxed solid is empty. Each vertex once (corners closer than the cut resolves may both be there), in no
+// particular order. Safe on many threads at once (each keeps its own work arrays between calls).
 std::vector<Vec3> relaxed_solid_vertices(const PlaneSet& planes);
 
 }  // namespace tavex

@@ -71,7 +71,12 @@ def cli_case(record, directory, ws=None):
     directory = pathlib.Path(directory)
     size = record.get("size") or {}
     structure = size.get("structure")
-    control = ["", "'f.facets'", "0 1.0", "1" if structure else "0", str(STRUCTURES.get(structure, 3)),
+    element = size.get("element")
+    elements = element.split(",") if isinstance(element, str) else list(element or [])
+    # The four cubic names with one species are the control file's lattice kinds; any other structure is --structure.
+    legacy = structure in STRUCTURES and len(elements) <= 1
+    filled = structure or record.get("cell")
+    control = ["", "'f.facets'", "0 1.0", "1" if filled else "0", str(STRUCTURES.get(structure, 3)),
                repr(size.get("a", 1.0)), "0", "4"]
     (directory / "Input_TAVEX.input").write_text("\n".join(control) + "\n")
     facets = [str(len(record["facets"]))]
@@ -87,6 +92,19 @@ def cli_case(record, directory, ws=None):
         options += ["--point-group", record["point_group"]]
     if "natoms" in size and ws is None:
         options += ["--atoms", str(size["natoms"])]
+        if "rounding" in size:
+            options += ["--rounding", size["rounding"]]
+    if structure and not legacy:
+        options += ["--structure", structure]
+    if elements and not legacy:
+        options += ["--element", ",".join(elements)]
+    if record.get("cell"):
+        (directory / "cell.in").write_text(record["cell"])
+        options += ["--cell", "cell.in"]
+    if "interface_energy" in record and ws is None:
+        options += ["--interface-energy", repr(record["interface_energy"])]
+    if "energy_unit" in record:
+        options += ["--energy-unit", record["energy_unit"]]
     twinned = record.get("twinned")
     if twinned:
         options += ["--twinned", twinned["kind"], "--twin-energy", repr(twinned.get("twin_energy", 0.0))]

@@ -52,8 +52,16 @@ CASES = [
     ("huge filling", json.dumps(record(size={"diameter": 1e5, "structure": "fcc", "a": 4.08})), None,
      "more than the 2000000000 a particle may have"),
     ("two sizes", json.dumps(record(size={"diameter": 10, "volume": 100})), None, "give one size"),
-    ("unknown structure", json.dumps(record(size={"natoms": 100, "structure": "hcp", "a": 3.0})), None,
-     "the structure \"hcp\" is not one the filling makes"),
+    ("unknown structure", json.dumps(record(size={"natoms": 100, "structure": "wurtzite", "a": 3.0})),
+     {"facets": GOLD, "point_group": "m-3m", "size": {"natoms": 100, "structure": "wurtzite", "a": 3.0}},
+     "unknown structure 'wurtzite'"),
+    ("species count", json.dumps(record(size={"structure": "rocksalt", "a": 5.64, "element": "Na"})), None,
+     "species"),
+    ("unknown element", json.dumps(record(size={"structure": "rocksalt", "a": 5.64, "element": ["Na", "Qq"]})), None,
+     "unknown element 'Qq'"),
+    ("bad cell", json.dumps(record(cell="not a cell\n")), None, "cell"),
+    ("interface without base", json.dumps(record(interface_energy=0.2)), None, "B"),
+    ("unknown energy unit", json.dumps(record(energy_unit="kcal")), None, "energy_unit must be"),
     ("sites without atoms", json.dumps(record(sites=True)), None, "sites need the atoms"),
     ("xyz without atoms", json.dumps(record(export={"dir": "exports", "formats": ["xyz"]})), None,
      "export xyz needs the atoms"),
@@ -110,7 +118,7 @@ def test_bad_record(run, case):
         # standard output), the batch says the same.
         c = cli(same)
         assert c.status in (1, 2), c.stdout
-        said = c.stderr.strip().splitlines()
+        said = [l for l in c.stderr.strip().splitlines() if not l.startswith("Try 'tavex")]
         if said:
             # "STOP f.facets, line 3: family 2: ...", "tavex: f.facets, line 2: ...", "tavex: --point-group ...": the
             # batch names the family without the file's line
@@ -134,6 +142,10 @@ def test_unbounded_set(facets):
     f, e, v, x = euler_line(c.stdout)
     assert f"F - E + V = {f} - {e} + {v} = {x}, not 2" in bad["error"]
     assert "Is your solid closed ??? CHECK IT" in bad["error"]
+    # and where it is open, as the command line's note says
+    note = next((l for l in c.stderr.splitlines() if l.startswith("tavex: note: the planes leave")), None)
+    assert note is not None, c.stderr
+    assert note[len("tavex: note: "):] in bad["error"], (note, bad["error"])
 
 
 @pytest.mark.parametrize("bad_id", ["../escape", "a/b", "..", "", ".", "x\ny", ["list"], 1.5],

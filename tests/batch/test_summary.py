@@ -126,8 +126,7 @@ def check_same(record, line):
             assert out["error"] in run.stderr, (record, out, run.stderr)
         return False
     summary = summary_text(line)
-    scaled = "diameter" in size or "volume" in size or size.get("rounding", "closest") != "closest" or (
-        "natoms" in size and record.get("lattice"))
+    scaled = "diameter" in size or "volume" in size
     if scaled:
         # The command line has no such size: it runs on the w the batch scaled to.
         run = cli(record, ws=family_ws(summary))
@@ -149,6 +148,55 @@ def check_same(record, line):
         assert {"closest": True, "above": atoms["count"] >= size["natoms"],
                 "below": atoms["count"] <= size["natoms"]}[rounding], (record, atoms["size"])
     return True
+
+
+# A rutile cell as ASE writes it (extended XYZ): the record's `cell` holds the text, the command line reads the file.
+RUTILE_XYZ = """6
+Lattice="4.6 0.0 0.0 0.0 4.6 0.0 0.0 0.0 2.95" Properties=species:S:1:pos:R:3 pbc="T T T"
+Ti       0.00000000       0.00000000       0.00000000
+Ti       2.30000000       2.30000000       1.47500000
+O        1.38000000       1.38000000       0.00000000
+O        3.22000000       3.22000000       0.00000000
+O        0.92000000       3.68000000       1.47500000
+O        3.68000000       0.92000000       1.47500000
+"""
+HCP = [{"hkl": [0, 0, 1], "energy": 2.0}, {"hkl": [1, 0, 0], "energy": 2.2}, {"hkl": [1, 0, 1], "energy": 2.1}]
+OCTAHEDRON = [{"hkl": [1, 1, 1], "energy": 1.0}, {"hkl": [1, 0, 0], "energy": 1.15}]
+# The crystal structures, the cell text, the interface energy and the energy unit, each against the command line's
+# --structure, --element, --cell, --atoms, --interface-energy and --energy-unit.
+STRUCTURE_CASES = [
+    ("hcp Co", {"facets": HCP, "lattice": "hexagonal:2.507,4.069", "point_group": "6/mmm",
+                "size": {"structure": "hcp", "element": "Co"}}),
+    ("hcp Co natoms", {"facets": HCP, "lattice": "hexagonal:2.507,4.069", "point_group": "6/mmm",
+                       "size": {"structure": "hcp", "element": "Co", "natoms": 700, "rounding": "above"}}),
+    ("rocksalt", {"facets": OCTAHEDRON, "point_group": "m-3m",
+                  "size": {"structure": "rocksalt", "a": 1.41, "element": ["Na", "Cl"], "natoms": 900}}),
+    ("rutile cell", {"facets": [{"hkl": [1, 1, 0], "energy": 10.0}, {"hkl": [0, 0, 1], "energy": 14.0},
+                                {"hkl": [1, 0, 1], "energy": 12.0}],
+                     "point_group": "4/mmm", "cell": RUTILE_XYZ, "size": {"element": "Ti,O"}}),
+    ("interface energy", {"facets": OCTAHEDRON + [{"hkl": [0, 0, 1], "w": 0.0, "type": "B"}], "point_group": "m-3m",
+                          "interface_energy": -0.4}),
+    ("energy unit", {"facets": OCTAHEDRON, "point_group": "m-3m", "energy_unit": "J/m2",
+                     "size": {"structure": "fcc", "a": 0.3, "element": "Au"}}),
+    ("fcc two species", {"facets": OCTAHEDRON, "point_group": "m-3m", "energy_unit": "eV/A2",
+                         "size": {"structure": "cscl", "a": 0.25, "element": "Cs,Cl"}}),
+]
+
+
+@pytest.mark.parametrize("case", STRUCTURE_CASES, ids=[c[0] for c in STRUCTURE_CASES])
+def test_structures(case):
+    name, fields = case
+    record = {"id": name, **fields}
+    proc = batch([record])
+    out = lines(proc)
+    assert proc.returncode == 0, out
+    assert check_same(record, out[0])
+    summary = json.loads(summary_text(out[0]))
+    species = (summary["atoms"] or {}).get("species") or []
+    element = (record.get("size") or {}).get("element")
+    if element and ("," in element or isinstance(element, list)):
+        names = element.split(",") if isinstance(element, str) else element
+        assert [s["symbol"] for s in species] == names and all(s["count"] > 0 for s in species), species
 
 
 @pytest.mark.parametrize("name", GALLERY)

@@ -51,7 +51,7 @@ def test_summary_is_the_command_lines(cli, case):
     assert list(p.area_fraction_dict.values()) == [f["area_fraction"] for f in families]
     assert list(p.area_fraction_dict) == [k for k in kwargs["energies"]]
     assert p.base == expected["base"]
-    assert p.open_direction is None
+    assert p.open_direction == solid["open_direction"]
 
 
 def test_every_export_is_the_command_lines(cli, tmp_path):

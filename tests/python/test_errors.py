@@ -22,7 +22,12 @@ BAD = [
     ("a four-index form with i != -(h + k)", lambda: tavex.Particle({(1, 0, 1, 1): 1.0}, lattice="hexagonal:1,1.6"),
      "(1, 0, 1, 1)"),
     ("an index too large", lambda: tavex.Particle({(40000, 1, 1): 1.0}), "40000"),
-    ("an unknown structure", lambda: tavex.Particle(GOLD).atoms(structure="hcp"), "'hcp'"),
+    ("an unknown structure", lambda: tavex.Particle(GOLD).atoms(structure="wurtzite"), "'wurtzite'"),
+    ("hcp on a cubic cell", lambda: tavex.Particle(GOLD).atoms(structure="hcp"), "needs a hexagonal cell"),
+    ("too few species", lambda: tavex.Particle(GOLD).atoms(structure="rocksalt", a=5.64, element="Na"), "species"),
+    ("a cell and a lattice", lambda: tavex.Particle(GOLD, lattice="cubic:1", cell="x.vasp"), "not both"),
+    ("an interface energy without a base", lambda: tavex.Particle(GOLD, interface_energy=0.1), "B"),
+    ("an unknown energy unit", lambda: tavex.Particle(GOLD, energy_unit="kcal"), "'kcal'"),
     ("a cubic structure on a hexagonal cell", lambda: tavex.Particle({(0, 0, 1): 1.0, (1, 0, 0): 1.0},
                                                                       lattice="hexagonal:1,1.6").atoms(structure="fcc"),
      "hexagonal:1,1.6"),
@@ -101,5 +106,8 @@ def test_the_messages_are_the_command_lines(cli):
 def test_an_open_shape_is_not_an_error():
     p = tavex.Particle({(1, 0, 0): 1.0}, point_group="4/mmm")
     assert not p.closed and p.volume is None and p.shape_factor is None and p.effective_radius is None
-    assert p.open_direction is None
+    # where it is open: the engine's answer, the command line's sentence
+    d = p.open_direction
+    assert d["uvw"] == [0, 0, 1] and d["both_ways"] is True
+    assert d["text"].startswith("the planes leave the solid open along [0 0 1] (and [0 0 -1])")
     assert p.summary()["solid"]["volume"] is None
