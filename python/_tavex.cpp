@@ -28,6 +28,7 @@
 #include "tavex/errors.hpp"
 #include "tavex/particle.hpp"
 #include "tavex/structures.hpp"
+#include "tavex/twinned.hpp"
 #include "viewer/viewer.hpp"
 
 namespace py = pybind11;
@@ -93,6 +94,8 @@ struct Fill {
 struct Handle {
   std::shared_ptr<const Model> model;
   const Model& m() const { return *model; }
+  // A twinned particle, whose surface `model` is (null for a single crystal): its summary, geometry and page.
+  std::shared_ptr<const TwinnedParticle> twinned = nullptr;
 };
 
 std::vector<FacetSpec> facet_specs(const std::vector<FacetTuple>& facets) {
@@ -134,6 +137,28 @@ struct StructureSpec {
   bool fill = true;
 };
 
+// What every construction's spec takes alike: the facets, the cell and group, the title, an atom count and its
+// rounding, a legacy filling (its sites analysed) and the threads.
+void set_common(ParticleSpec& spec, const std::vector<FacetTuple>& facets, const std::string& lattice,
+                const std::string& point_group, const std::string& title, long long natoms,
+                const std::string& rounding, const std::optional<Fill>& fill, unsigned threads) {
+  spec.facets = facet_specs(facets);
+  spec.lattice = lattice;
+  spec.point_group = point_group;
+  spec.title = title;
+  spec.size.natoms = natoms;
+  spec.size.rounding = rounding_of(rounding);
+  spec.build.threads = threads;
+  if (fill) {
+    spec.build.fill = true;
+    spec.build.lattice_kind = fill->kind;
+    spec.build.lattice_constant = fill->a;
+    spec.build.hexagonal_c = fill->c;
+    spec.build.sort_by_z = fill->sort;
+    spec.build.sites = true;
+  }
+}
+
 Handle build(const std::vector<FacetTuple>& facets, const std::string& lattice, const std::string& point_group,
              const std::string& title, double diameter, double volume, long long natoms, const std::string& rounding,
              std::optional<Fill> fill, unsigned threads, std::optional<StructureSpec> structure,
@@ -153,23 +178,9 @@ Handle build(const std::vector<FacetTuple>& facets, const std::string& lattice, 
     spec.build.sites = structure->fill;
     if (structure->a > 0.0) spec.build.lattice_constant = structure->a;
   }
-  spec.facets = facet_specs(facets);
-  spec.lattice = lattice;
-  spec.point_group = point_group;
-  spec.title = title;
+  set_common(spec, facets, lattice, point_group, title, natoms, rounding, fill, threads);
   spec.size.diameter = diameter;
   spec.size.volume = volume;
-  spec.size.natoms = natoms;
-  spec.size.rounding = rounding_of(rounding);
-  spec.build.threads = threads;
-  if (fill) {
-    spec.build.fill = true;
-    spec.build.lattice_kind = fill->kind;
-    spec.build.lattice_constant = fill->a;
-    spec.build.hexagonal_c = fill->c;
-    spec.build.sort_by_z = fill->sort;
-    spec.build.sites = true;
-  }
   std::shared_ptr<Model> m;
   {
     py::gil_scoped_release free;
@@ -181,6 +192,28 @@ Handle build(const std::vector<FacetTuple>& facets, const std::string& lattice, 
   m->size.volume = 0.0;
   m->size.reached = 0.0;
   return {std::move(m)};
+}
+
+// The twinned particle (build_twinned_particle) of the families: kind "decahedron" or "icosahedron", the twin
+// energy, the strain energy density (none: no strain term); with `fill` the filling (the engine takes kind 3, fcc;
+// its sites analysed) and natoms its atom count (0: the particle at the families' own size).
+Handle build_twin_handle(const std::vector<FacetTuple>& facets, const std::string& lattice,
+                         const std::string& point_group, const std::string& title, const std::string& kind,
+                         double twin_energy, std::optional<double> strain_energy, long long natoms,
+                         const std::string& rounding, std::optional<Fill> fill, unsigned threads) {
+  ParticleSpec spec;
+  set_common(spec, facets, lattice, point_group, title, natoms, rounding, fill, threads);
+  TwinnedSpec twinned;
+  twinned.kind = twinned_kind(kind);
+  twinned.twin_energy = twin_energy;
+  twinned.strain_energy = strain_energy;
+  std::shared_ptr<TwinnedParticle> p;
+  {
+    py::gil_scoped_release free;
+    p = std::make_shared<TwinnedParticle>(build_twinned_particle(spec, twinned));
+  }
+  // The surface model lives in the particle: one owner for both.
+  return {std::shared_ptr<const Model>(p, &p->surface), p};
 }
 
 // The families of the legacy input files, read and checked as the command line reads them, with the engine's
@@ -373,13 +406,14 @@ Handle with_size(const Handle& h, long long target, double factor) {
 
 std::string summary_json(const Handle& h, bool atom_positions) {
   py::gil_scoped_release free;
-  return json_text(h.m(), LengthUnit::angstrom, LengthUnit::angstrom, atom_positions);
+  return json_text(h.m(), LengthUnit::angstrom, LengthUnit::angstrom, atom_positions, false, h.twinned.get());
 }
 
 std::string page_text(const Handle& h) {
   py::gil_scoped_release free;
   const Model& m = h.m();
-  return view_html_text(m.inputs.control.title, json_text(m, LengthUnit::angstrom, LengthUnit::angstrom, /*atom_positions=*/true));
+  return view_html_text(m.inputs.control.title, json_text(m, LengthUnit::angstrom, LengthUnit::angstrom, /*atom_positions=*/true,
+                                                          false, h.twinned.get()));
 }
 
 void put_file(const std::string& path, const std::string& bytes) {
@@ -404,11 +438,12 @@ void write_format(const Handle& h, const std::string& format, const std::string&
   } else if (format == "vtk") {
     put_file(path, vtk_text(m, LengthUnit::angstrom));
   } else if (format == "geo") {
-    put_file(path, geo_text(m, LengthUnit::angstrom));
+    put_file(path, h.twinned ? twinned_geo_text(*h.twinned, LengthUnit::angstrom) : geo_text(m, LengthUnit::angstrom));
   } else if (format == "json") {
-    put_file(path, json_text(m, LengthUnit::angstrom, LengthUnit::angstrom));
+    put_file(path, json_text(m, LengthUnit::angstrom, LengthUnit::angstrom, false, false, h.twinned.get()));
   } else if (format == "html") {
-    put_file(path, view_html_text(m.inputs.control.title, json_text(m, LengthUnit::angstrom, LengthUnit::angstrom, true)));
+    put_file(path, view_html_text(m.inputs.control.title,
+                                  json_text(m, LengthUnit::angstrom, LengthUnit::angstrom, true, false, h.twinned.get())));
   } else if (format == "xyz" || format == "lammps") {
     ResultFile out = ResultFile::open(path);
     write_atom_exports(m, format == "xyz" ? &out : nullptr, format == "lammps" ? &out : nullptr, element,
@@ -515,6 +550,10 @@ PYBIND11_MODULE(_tavex, mod) {
           py::arg("rounding") = "closest", py::arg("fill") = py::none(), py::arg("threads") = 1,
           py::arg("structure") = py::none(), py::arg("interface_energy") = py::none(), py::arg("energy_unit") = "",
           py::arg("energy_factor") = 1.0);
+  mod.def("build_twinned", &build_twin_handle, py::arg("facets"), py::arg("lattice"), py::arg("point_group"),
+          py::arg("title"), py::arg("kind"), py::arg("twin_energy") = 0.0, py::arg("strain_energy") = py::none(),
+          py::arg("natoms") = 0, py::arg("rounding") = "closest", py::arg("fill") = py::none(),
+          py::arg("threads") = 1);
   mod.def("structure_names", &structure_names);
   mod.def("structure_system", &structure_system, py::arg("name"));
   mod.def("cell_holohedry", &cell_holohedry, py::arg("text"), py::arg("source") = "cell");

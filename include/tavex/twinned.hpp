@@ -133,6 +133,10 @@ struct TwinnedParticle {
 // group is not refused here, build_twinned needs m-3m).
 void check_twinned_crystal(const Crystal& crystal);
 
+// Refuses (UsageError, the command line's message naming the kind as its type_lattice) a filling that is not fcc:
+// with `fill` on, any lattice kind but 3.
+void check_twinned_filling(bool fill, int lattice_kind);
+
 // The twinned particle of `inputs`' families (settled and classified as make_inputs does).
 // inputs.crystal: the point group m-3m (the families must carry the fcc crystal's symmetry for the segments to be
 // each other's twins), no lattice or an exactly cubic one; every family an S family. options: the threads, the filling
@@ -143,5 +147,15 @@ void check_twinned_crystal(const Crystal& crystal);
 // Errors: UsageError for a crystal, family, filling or energy the construction does not take, a twin energy so
 // large that a twin plane carries no facet, an atom count no size reaches; InputError, InternalError as build_model.
 TwinnedParticle build_twinned(Inputs inputs, const TwinnedSpec& spec, const BuildOptions& options = {});
+
+// The twinned particle of a front end's spec (a batch record, the Python module): its facets as build_particle
+// takes them (spec_inputs; every one an S family), its crystal as settle_spec_crystal settles it with the point
+// group m-3m when none is given (the command line's twinned run takes it so), refused by check_twinned_crystal;
+// spec.build's filling refused by check_twinned_filling, its threads, sort_by_z and sites; a size by spec.size.natoms
+// (with its rounding), then build_twinned. Every length in the unit of w.
+// Errors: those of settle_spec_crystal, spec_inputs, check_twinned_crystal, check_twinned_filling and build_twinned;
+// UsageError for a size by diameter or volume, a filling structure or cell text (the filling is fcc by its lattice
+// kind), an interface energy.
+TwinnedParticle build_twinned_particle(ParticleSpec spec, const TwinnedSpec& twinned);
 
 }  // namespace tavex

@@ -30,7 +30,7 @@ from . import _tavex
 from ._tavex import InputError, InternalError, UsageError
 
 __version__ = _tavex.__version__
-__all__ = ["Particle", "from_facet_file", "batch", "InputError", "UsageError", "InternalError", "__version__"]
+__all__ = ["Particle", "TwinnedParticle", "from_facet_file", "batch", "InputError", "UsageError", "InternalError", "__version__"]
 
 # The filling lattices by name, as the control file numbers them (type_lattice).
 _STRUCTURES = {"sc": 1, "bcc": 2, "fcc": 3, "diamond": 4}
@@ -474,7 +474,7 @@ class Particle:
             if e not in atomic_numbers:
                 raise _error(f"unknown element '{e}' (one of the 118 chemical symbols, or X)", e)
         target = _count(natoms) if natoms is not None else 0
-        model = self._build(natoms=target, rounding=rounding, threads=int(threads), **filling)
+        model = self._filled(filling, target, rounding, threads)
         data = model.atoms
         n = data["count"]
         # The species' symbols: the structure's own names, or `element` for each.
@@ -493,6 +493,25 @@ class Particle:
             self._fills[key] = filling
         return out
 
+    def _filled(self, filling, target, rounding, threads):
+        """The model filled as `filling` (from _filling) says, with target > 0 at that atom count."""
+        return self._build(natoms=target, rounding=rounding, threads=int(threads), **filling)
+
+    def _refilled(self, key, kind, info):
+        """The filling of atoms whose info gives `key` (structure, a, factor, target), rebuilt at its factor."""
+        facets = [(t, h, k, l, w * key[2], code) for (t, h, k, l, w, code) in self._facets]
+        filling = self._fills.get(key)
+        if filling is None and kind is None:
+            raise _error(f"atoms: a filling of '{key[0]}' that this particle did not make") from None
+        if filling is None:
+            c = self._fill[2] if self._fill is not None and kind == 5 else 0.0
+            sort = self._fill[3] if self._fill is not None else False
+            filling = {"fill": _tavex.Fill(kind, key[1], c, sort)}
+        model = self._build(facets=facets, **filling)
+        if key[3]:
+            model = model.with_size(key[3], key[2])
+        return model
+
     @staticmethod
     def _fill_key(info):
         return (info["structure"], info["lattice_constant"], info["factor"], info.get("target", 0))
@@ -509,17 +528,7 @@ class Particle:
         if self._last_fill is not None and self._last_fill[0] == key:
             model = self._last_fill[1]
         else:
-            facets = [(t, h, k, l, w * key[2], code) for (t, h, k, l, w, code) in self._facets]
-            filling = self._fills.get(key)
-            if filling is None and kind is None:
-                raise _error(f"atoms: a filling of '{key[0]}' that this particle did not make") from None
-            if filling is None:
-                c = self._fill[2] if self._fill is not None and kind == 5 else 0.0
-                sort = self._fill[3] if self._fill is not None else False
-                filling = {"fill": _tavex.Fill(kind, key[1], c, sort)}
-            model = self._build(facets=facets, **filling)
-            if key[3]:
-                model = model.with_size(key[3], key[2])
+            model = self._refilled(key, kind, info)
         positions = model.atoms["positions"]
         if len(atoms) != len(positions) or not np.array_equal(atoms.positions, positions):
             raise _error(f"atoms: {len(atoms)} atoms that are not this particle's filling at factor {key[2]!r} "
@@ -609,6 +618,127 @@ def _elements(element):
     if not out or not all(isinstance(e, str) for e in out):
         raise _error(f"element: {element!r} is not a chemical symbol or a list of them", element)
     return out
+
+
+_TWINNED_KINDS = ("decahedron", "icosahedron")
+
+
+class TwinnedParticle(Particle):
+    """A five-fold twinned fcc particle by the modified Wulff construction (docs/twinned.md): the command line's
+    ``--twinned KIND --twin-energy G --strain-energy W``.
+
+    energies: {form: surface energy} as Particle takes them (S forms of the fcc crystal, expanded by m-3m).
+    kind: "decahedron" (five segments about a [110] axis) or "icosahedron" (twenty tetrahedral segments).
+    twin_energy: gamma_twin in the unit of the energies (the twin planes lie at gamma_twin / 2 from each segment's
+        Wulff point). strain_energy: W, the energy per volume of the strained segments (None: no strain term and no
+        verdict on which kind is favoured).
+    lattice: no cell ("cubic:1") or a cubic one; point_group: m-3m (the default), another one is refused.
+
+    The measures, vertices, edges and facets are those of the particle's outer surface (the twin boundaries left
+    out), its summary() the command line's out.summary.json with the "twinned" member; twinned, segment_count,
+    twin_area, energy and strain give that member's numbers. atoms() fills each segment with its own strained fcc
+    lattice (structure "fcc" only). Raises InputError or UsageError with the command line's messages.
+    """
+
+    __slots__ = ("_twin",)
+
+    def __init__(self, energies, kind, twin_energy=0.0, strain_energy=None, lattice="cubic:1", point_group=None, *,
+                 title=""):
+        if kind not in _TWINNED_KINDS:
+            raise _error(f"unknown twinned particle {kind!r} (known: decahedron, icosahedron)", kind, UsageError)
+        twin_energy = _real(twin_energy, "twin_energy")
+        strain_energy = None if strain_energy is None else _real(strain_energy, "strain_energy")
+        self._twin = (kind, twin_energy, strain_energy)
+        super().__init__(energies, lattice, point_group, title=title)
+
+    def _set(self, forms, facets, lattice, point_group, title, fill, model=None, factor=1.0, extra=None):
+        if model is None:
+            model = _tavex.build_twinned(facets, lattice, point_group, title, *self._twin,
+                                         fill=_tavex.Fill(*fill) if fill is not None else None)
+        super()._set(forms, facets, lattice, point_group, title, fill, model, factor, extra)
+
+    def _filled(self, filling, target, rounding, threads):
+        fill = filling.get("fill")
+        if fill is None:
+            raise _error("atoms: a twinned particle is filled with fcc (structure 'fcc')", None, UsageError)
+        return _tavex.build_twinned(self._facets, self._lattice, self._point_group, self._title, *self._twin,
+                                    natoms=target, rounding=rounding, fill=fill, threads=int(threads))
+
+    def _refilled(self, key, kind, info):
+        # The size by atom count scales the whole particle (every value and the twin energy) inside the engine:
+        # the same count asked for again gives the same particle.
+        sort = self._fill[3] if self._fill is not None else False
+        return self._filled({"fill": _tavex.Fill(kind, key[1], 0.0, sort)}, key[3], info.get("rounding", "closest"), 1)
+
+    # -- the twinned member of the summary --------------------------------------------------------------------
+    @property
+    def twinned(self):
+        """The summary's "twinned" dict: kind, energies, strain, segments, twin boundaries, ... (docs/twinned.md)."""
+        t = self._cache.get("twinned")
+        if t is None:
+            t = self._cache["twinned"] = json.loads(self._model.summary_json())["twinned"]
+        return t
+
+    @property
+    def kind(self):
+        return self._twin[0]
+
+    @property
+    def twin_energy(self):
+        return self._twin[1]
+
+    @property
+    def strain_energy(self):
+        """W as given (None: no strain term)."""
+        return self._twin[2]
+
+    @property
+    def segment_count(self):
+        """5 for a decahedron, 20 for an icosahedron."""
+        return len(self.twinned["segments"])
+
+    @property
+    def twin_area(self):
+        """The twin boundaries' area, each boundary once."""
+        return self.twinned["twin_area"]
+
+    @property
+    def energy(self):
+        """surface, twin, strain (None without strain_energy), total, per_v23 (surface and twin over V^(2/3)),
+        single_crystal_per_v23, single_crystal_total and favoured (None without strain_energy)."""
+        return self.twinned["energy"]
+
+    @property
+    def strain(self):
+        """The segments' homogeneous strain: model, axes, stretches, strains, volume_change, largest."""
+        return self.twinned["strain"]
+
+    def scaled(self, volume=None, diameter=None, natoms=None, structure=None, a=None, rounding="closest"):
+        """Not for a twinned particle: its energies are the values as given, and its size is an atom count, as
+        atoms(natoms=...) and summary(atoms) give it."""
+        raise _error("scaled: a twinned particle is sized by its atom count: atoms(natoms=...)", None, UsageError)
+
+    def atoms(self, structure="fcc", a=None, natoms=None, rounding="closest", element="X", threads=1):
+        """The atoms of the segments' strained fcc lattices of cubic edge `a` (default the lattice's a), each atom of
+        a shared twin plane once, as Particle.atoms gives them; natoms sizes the whole particle (the Mackay
+        icosahedra of 13, 55, 147, 309, 561 atoms are reached exactly)."""
+        return super().atoms(structure, a, natoms, rounding, element, threads)
+
+    def __reduce__(self):
+        return (_rebuilt_twinned, (self._twin, self._forms, self._facets, self._lattice, self._point_group,
+                                   self._title, self._fill, self.factor))
+
+    def __repr__(self):
+        m = self._measures()
+        return (f"<tavex.TwinnedParticle: {self.kind} of {self.segment_count} segments, {m['faces']} faces, "
+                f"{m['edges']} edges, {m['vertices']} vertices>")
+
+
+def _rebuilt_twinned(twin, forms, facets, lattice, point_group, title, fill, factor):
+    p = TwinnedParticle.__new__(TwinnedParticle)
+    p._twin = twin
+    p._set(forms, facets, lattice, point_group, title, fill, None, factor)
+    return p
 
 
 def from_facet_file(path, control=None, lattice=None, point_group=None):

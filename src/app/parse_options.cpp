@@ -352,6 +352,9 @@ Options parse_options(int argc, char** argv) {
   for (const std::string_view name : seen)
     if (o.twinned.empty() && (name == "twin-energy" || name == "strain-energy" || name == "legacy"))
       throw CommandLineError("--" + std::string(name) + " needs --twinned");
+  // The twinned particle's size is its atom count (its energies are the w as read, before any factor).
+  if (!o.twinned.empty() && (o.diameter > 0.0 || o.volume > 0.0))
+    throw CommandLineError("--twinned: a twinned particle is sized by --atoms only (not by --diameter or --volume yet)");
   return o;
 }
 

@@ -90,9 +90,7 @@ void twinned_steps(const RunContext& ctx, TextOut& reading, const OutputDir& dir
     read_facet_file(dir, reading, model.inputs, ctx.notes);
     inputs = model.inputs;
   }
-  if (control.do_atomistic != 0 && control.lattice_kind != 3)
-    throw UsageError("--twinned: a twinned particle is filled with the fcc lattice (type_lattice 3), not kind " +
-                     std::to_string(control.lattice_kind));
+  check_twinned_filling(control.do_atomistic != 0, control.lattice_kind);
   BuildOptions options;
   options.threads = resolve_thread_count(ctx.options.threads);
   options.fill = control.do_atomistic != 0;

@@ -22,6 +22,7 @@
 #include "exports/exports.hpp"
 #include "io/errors.hpp"
 #include "tavex/particle.hpp"
+#include "tavex/twinned.hpp"
 #include "tavex/structures.hpp"
 #include "tavex/vec3.hpp"
 #include "viewer/viewer.hpp"
@@ -132,6 +133,7 @@ struct Request {
   std::filesystem::path dir = ".";
   std::set<ExportFormat> formats;
   bool export_all = false;
+  std::optional<TwinnedSpec> twinned;  // a twinned particle of the facets instead of the single crystal
 };
 
 // The legacy kind of a structure's name, 0 for any other built-in.
@@ -277,6 +279,25 @@ void read_export(const Json& e, Request& r) {
   r.exports = !r.formats.empty() || r.export_all;
 }
 
+// The twinned key: {"kind": "decahedron" or "icosahedron", "twin_energy": G (default 0), "strain_energy": W (none:
+// no strain term)}, as --twinned, --twin-energy and --strain-energy take them.
+void read_twinned(const Json& t, Request& r) {
+  if (!t.is_object())
+    throw RecordError("twinned must be an object such as {\"kind\": \"decahedron\", \"twin_energy\": 0.015}, not " +
+                      shown(t));
+  known_keys(t, {"kind", "twin_energy", "strain_energy"}, "twinned: ");
+  const Json* kind = member(t, "kind");
+  if (!kind) throw RecordError("twinned: no kind (decahedron or icosahedron)");
+  const std::string name = text(*kind, "twinned: kind");
+  if (name != "decahedron" && name != "icosahedron")
+    throw RecordError("unknown twinned particle " + shown(*kind) + " (known: decahedron, icosahedron)");
+  TwinnedSpec spec;
+  spec.kind = twinned_kind(name);
+  if (const Json* g = member(t, "twin_energy")) spec.twin_energy = number(*g, "twinned: twin_energy");
+  if (const Json* w = member(t, "strain_energy")) spec.strain_energy = number(*w, "twinned: strain_energy");
+  r.twinned = spec;
+}
+
 // The record's JSON object as a Request; `r.id` is set first, so an error after it still names the record.
 void read_record(const Json& record, Request& r) {
   if (!record.is_object())
@@ -284,7 +305,7 @@ void read_record(const Json& record, Request& r) {
   if (const auto it = record.find("id"); it != record.end()) r.id = *it;
   known_keys(record,
              {"id", "facets", "lattice", "point_group", "cell", "size", "interface_energy", "energy_unit", "sites",
-              "export"},
+              "export", "twinned"},
              "");
   const Json* facets = member(record, "facets");
   if (!facets) throw RecordError("the record has no facets");
@@ -314,6 +335,7 @@ void read_record(const Json& record, Request& r) {
     if (b.sites && !b.fill) throw RecordError("sites need the atoms: give size.structure (and a) or a cell");
   }
   if (const Json* e = member(record, "export")) read_export(*e, r);
+  if (const Json* t = member(record, "twinned")) read_twinned(*t, r);
 }
 
 // The formats a record's exports come to, settled as the command line settles them: `all` is every format that
@@ -347,9 +369,15 @@ void check_atom_estimate(const Request& r) {
   const SpecCrystal crystal = settle_spec_crystal(r.spec);
   if (s.diameter == 0.0 && s.volume == 0.0) {
     // The solid as given, without its atoms (and its base where the interface energy puts it).
-    BuildOptions shape;
-    shape.interface_energy = r.spec.interface_energy;
-    volume = build_model(spec_inputs(r.spec, crystal.crystal), shape).exact.volume;
+    if (r.twinned) {
+      ParticleSpec shape = r.spec;
+      shape.build = BuildOptions{};
+      volume = build_twinned_particle(shape, *r.twinned).surface.exact.volume;
+    } else {
+      BuildOptions shape;
+      shape.interface_energy = r.spec.interface_energy;
+      volume = build_model(spec_inputs(r.spec, crystal.crystal), shape).exact.volume;
+    }
   }
   // The cell's volume per basis atom, of the structure the engine settles or of the legacy kind.
   const std::optional<Structure>& structure = crystal.structure;
@@ -389,8 +417,18 @@ std::string run(const Json& record, Request& r) {
                         " holds a blank");
   }
   check_atom_estimate(r);
-  const Model m = build_particle(r.spec);
-  if (!m.poly.closed) {
+  // A twinned particle's summary says whether its surface closed, as the command line's does; a single crystal's
+  // planes that bound no solid are refused.
+  std::optional<TwinnedParticle> twinned;
+  std::optional<Model> single;
+  if (r.twinned) {
+    twinned = build_twinned_particle(r.spec, *r.twinned);
+  } else {
+    single = build_particle(r.spec);
+  }
+  const Model& m = twinned ? twinned->surface : *single;
+  const TwinnedParticle* twin = twinned ? &*twinned : nullptr;
+  if (!m.poly.closed && !twin) {
     const size_t e = m.poly.edges.size(), v = m.poly.vertices.size();
     throw RecordError("the planes bound no closed solid (open or empty): F - E + V = " +
                       std::to_string(m.poly.facet_count) + " - " + std::to_string(e) + " + " + std::to_string(v) +
@@ -407,9 +445,9 @@ std::string run(const Json& record, Request& r) {
     o.dir = r.dir;
     o.exports = formats;
     o.element = r.element;
-    write_exports(o, m, 1, stem);
+    write_exports(o, m, 1, stem, twin);
   }
-  return json_text(m, LengthUnit::angstrom, LengthUnit::angstrom, /*atom_positions=*/false, /*one_line=*/true);
+  return json_text(m, LengthUnit::angstrom, LengthUnit::angstrom, /*atom_positions=*/false, /*one_line=*/true, twin);
 }
 
 }  // namespace

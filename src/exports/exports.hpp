@@ -37,6 +37,8 @@ std::string utf8_title(const std::string& title);
 // `text` as a JSON string literal, quotes included: '"', '\\' and control characters escaped, valid UTF-8
 // kept, a byte that is not part of valid UTF-8 taken as Latin-1.
 std::string json_string(const std::string& text);
+// JSON text without the blanks and newlines of its layout (those inside strings kept): the batch mode's one line.
+std::string json_one_line(const std::string& json);
 
 // Every export of a run shares one length unit (--export-unit): the model with its lengths converted from the
 // input's unit `from` to `to` (vertices, w, areas, volume, barycentres, heights, the cell, the atoms). The

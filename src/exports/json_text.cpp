@@ -280,7 +280,7 @@ std::string json_text(const Model& m, LengthUnit unit, LengthUnit input_unit, bo
     o << "  \"base\": null,\n";
   }
 
-  if (twinned) o << twinned_json(*twinned);
+  if (twinned) o << (one_line ? json_one_line(twinned_json(*twinned)) : twinned_json(*twinned));
 
   if (atoms.filled) {
     const bool structure = atoms.lattice.kind == 0 && !atoms.lattice.structure.empty();

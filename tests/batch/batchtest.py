@@ -105,6 +105,11 @@ def cli_case(record, directory, ws=None):
         options += ["--interface-energy", repr(record["interface_energy"])]
     if "energy_unit" in record:
         options += ["--energy-unit", record["energy_unit"]]
+    twinned = record.get("twinned")
+    if twinned:
+        options += ["--twinned", twinned["kind"], "--twin-energy", repr(twinned.get("twin_energy", 0.0))]
+        if twinned.get("strain_energy") is not None:
+            options += ["--strain-energy", repr(twinned["strain_energy"])]
     return options
 
 

@@ -19,6 +19,7 @@ def record(**fields):
     return {k: v for k, v in r.items() if v is not None}
 
 
+DH = {"kind": "decahedron"}
 OPEN_BOX = [{"hkl": h, "w": 1.0} for h in ([1, 0, 0], [-1, 0, 0], [0, 1, 0], [0, -1, 0], [0, 0, 1])]
 
 # (name, line, the command line's run of the same input or None, what the message must say)
@@ -66,6 +67,23 @@ CASES = [
      "export xyz needs the atoms"),
     ("unknown format", json.dumps(record(export={"dir": "exports", "formats": ["ply"]})), None,
      "unknown export format \"ply\""),
+    # A twinned particle is an fcc crystal, refused otherwise in the command line's words.
+    ("twinned on a hexagonal cell", json.dumps(record(twinned=DH, lattice="hexagonal:2.9,4.7", point_group=None)),
+     {"facets": GOLD, "lattice": "hexagonal:2.9,4.7", "twinned": DH}, "must be cubic"),
+    ("twinned by another group", json.dumps(record(twinned=DH, point_group="432")),
+     {"facets": GOLD, "point_group": "432", "twinned": DH}, "point group m-3m"),
+    ("twinned bcc filling", json.dumps(record(twinned=DH, size={"structure": "bcc", "a": 3.0})),
+     {"facets": GOLD, "point_group": "m-3m", "size": {"structure": "bcc", "a": 3.0}, "twinned": DH}, "not kind 2"),
+    ("twinned with a base", json.dumps(record(twinned=DH, facets=GOLD + [{"hkl": [0, 0, 1], "w": 0.5, "type": "B"}])),
+     {"facets": GOLD + [{"hkl": [0, 0, 1], "w": 0.5, "type": "B"}], "point_group": "m-3m", "twinned": DH},
+     "no base facet"),
+    ("twinned kind", json.dumps(record(twinned={"kind": "cube"})), None, "unknown twinned particle \"cube\""),
+    ("twinned key", json.dumps(record(twinned={"kind": "decahedron", "gamma": 1})), None,
+     "twinned: unknown key \"gamma\""),
+    ("twinned negative energy", json.dumps(record(twinned={"kind": "decahedron", "twin_energy": -1})), None,
+     "at least 0"),
+    ("twinned by diameter", json.dumps(record(twinned=DH, size={"diameter": 50})), None,
+     "sized by its atom count only"),
 ]
 
 

@@ -183,6 +183,30 @@ def test_nothing_written_but_the_exports(tmp_path):
     assert materials and int(materials[0].split()[-1]) >= 2, info.stdout
 
 
+def test_twinned_exports_are_the_command_lines(tmp_path):
+    """A twinned record's files by its id hold the bytes of the command line's --twinned run (the gmsh geometry with
+    a volume per segment, the summary and the page with the twinned member, the atoms of the segments)."""
+    record = {"id": "dh", "facets": GOLD + [{"hkl": [1, 1, 0], "energy": 1.7}],
+              "size": {"natoms": 300, "structure": "fcc", "a": 4.08, "element": "Au"},
+              "twinned": {"kind": "decahedron", "twin_energy": 0.015},
+              "export": {"dir": "out", "formats": ["all"]}}
+    proc = batch([record], cwd=tmp_path)
+    assert proc.returncode == 0, proc.stdout
+    run = cli(record, extra=["--export", "all", "--element", "Au"])
+    assert run.status == 0, run.stderr
+    files = {"stl": "out.solid.stl", "obj": "out.solid.obj", "mtl": "out.solid.mtl", "vtk": "out.solid.vtk",
+             "geo": "out.solid.geo", "json": "out.summary.json", "xyz": "out.atoms.xyz", "lmp": "out.atoms.lmp",
+             "html": "out.view.html"}
+    files = {ext: name for ext, name in files.items() if name in run.files}
+    assert sorted(p.name for p in (tmp_path / "out").iterdir()) == sorted(f"dh.{ext}" for ext in files)
+    for ext, name in files.items():
+        got = (tmp_path / "out" / f"dh.{ext}").read_bytes()
+        if ext == "obj":
+            got = got.replace(b"mtllib dh.mtl", b"mtllib out.solid.mtl")
+        assert got == run.files[name], ext
+    assert b'"segment 5"' in run.files["out.solid.geo"] and b'"twinned"' in run.files["out.summary.json"]
+
+
 def peak_rss_mib(args, feed, scratch):
     """Runs tavex batch ARGS with `feed(pipe)` writing its input; returns (status, peak resident MiB). GNU time
     reports the peak of the process it starts (not of the interpreter it was forked from)."""

@@ -217,3 +217,32 @@ def test_random_sets():
     assert proc.returncode == (0 if all(ok) else 1)
     for key in ("diameter", "volume", "natoms", "structure"):
         assert sum(1 for r, good in zip(RANDOM, ok) if good and key in (r.get("size") or {})) >= 5, key
+
+
+GOLD_TWINNED = [{"hkl": [1, 1, 1], "energy": 1.283}, {"hkl": [1, 0, 0], "energy": 1.627},
+                {"hkl": [1, 1, 0], "energy": 1.700}]
+# Twinned records: the summary with its twinned member is the command line's --twinned run's, token for token.
+TWINNED = [
+    {"id": "dh", "facets": GOLD_TWINNED, "twinned": {"kind": "decahedron", "twin_energy": 0.015}},
+    {"id": "ih", "facets": GOLD_TWINNED, "lattice": "cubic:4.08",
+     "twinned": {"kind": "icosahedron", "twin_energy": 0.015, "strain_energy": 0.06667}},
+    {"id": "dh-atoms", "facets": GOLD_TWINNED, "point_group": "m-3m",
+     "size": {"natoms": 800, "structure": "fcc", "a": 4.08},
+     "twinned": {"kind": "decahedron", "twin_energy": 0.015, "strain_energy": 0.001726}},
+    {"id": "ih-147", "facets": [{"hkl": [1, 1, 1], "energy": 1.0}], "size": {"natoms": 147, "structure": "fcc", "a": 4.08},
+     "twinned": {"kind": "icosahedron"}},
+]
+
+
+@pytest.mark.parametrize("record", TWINNED, ids=[r["id"] for r in TWINNED])
+def test_twinned_record(record):
+    proc = batch([record])
+    assert proc.returncode == 0, proc.stdout
+    assert check_same(record, lines(proc)[0])
+    summary = json.loads(summary_text(lines(proc)[0]))
+    twinned = summary["twinned"]
+    assert twinned["kind"] == record["twinned"]["kind"]
+    assert len(twinned["segments"]) == {"decahedron": 5, "icosahedron": 20}[twinned["kind"]]
+    if record["id"] == "ih-147":
+        assert summary["atoms"]["count"] == 147  # a Mackay icosahedron
+

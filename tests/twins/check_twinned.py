@@ -262,6 +262,7 @@ def case_command_line(tavex, out):
         (["--twinned", "decahedron", "--twin-energy", "-1"], "at least 0"),
         (["--twinned", "decahedron", "--lattice", "hexagonal:2.9,4.7"], "must be cubic"),
         (["--twinned", "decahedron", "--point-group", "432"], "m-3m"),
+        (["--twinned", "decahedron", "--diameter", "50"], "sized by --atoms only"),
     ]
     for args, says in refused:
         d = setup(out / "cli", GOLD)
