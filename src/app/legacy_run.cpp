@@ -186,11 +186,7 @@ void run(const RunContext& ctx, Model& model) {
   // twinned particle is fcc: its families take the crystal's point group unless another is named (and refused).
   const bool twinned = !ctx.options.twinned.empty();
   const bool legacy = !twinned || ctx.options.legacy;
-  if (twinned) check_twinned_crystal(settle_crystal(ctx.options.lattice, ctx.options.point_group));
-  if (twinned && ctx.options.export_unit != ctx.options.length_unit)
-    throw UsageError(std::string("a twinned particle's files are in the input's length unit for now: give --export-unit ") +
-                     length_unit_name(ctx.options.length_unit) + " with --length-unit " +
-                     length_unit_name(ctx.options.length_unit));
+  if (twinned) check_twinned_request(ctx.options);
   Options crystal_options = ctx.options;
   if (twinned && crystal_options.point_group.empty()) crystal_options.point_group = "m-3m";
   RunStructure run_structure = settle_run_crystal(crystal_options);

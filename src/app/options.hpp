@@ -47,7 +47,7 @@ struct Options {
                                       // legacy run of the single crystal)
   std::string title;                  // --title TEXT
 
-  // A twinned particle (the run on the input files).
+  // A twinned particle (the run on the input files and `tavex shape`).
   std::string twinned;                // --twinned KIND: decahedron or icosahedron ("" a single crystal)
   double twin_energy = 0.0;           // --twin-energy G (with --twinned)
   std::optional<double> strain_energy;  // --strain-energy W (with --twinned)

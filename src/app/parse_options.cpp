@@ -236,15 +236,15 @@ const std::array<OptionSpec, 28>& option_table() {
          o.structure = std::string(v);
        }},
       {0, "title", true, kShape, [](Options& o, std::string_view v) { o.title = std::string(v); }},
-      {0, "twinned", true, kRun,
+      {0, "twinned", true, kBoth,
        [](Options& o, std::string_view v) {
          if (v != "decahedron" && v != "icosahedron")
            throw CommandLineError("unknown twinned particle '" + std::string(v) + "' (known: decahedron, icosahedron)");
          o.twinned = std::string(v);
        }},
-      {0, "twin-energy", true, kRun,
+      {0, "twin-energy", true, kBoth,
        [](Options& o, std::string_view v) { o.twin_energy = nonnegative_real("--twin-energy", v); }},
-      {0, "strain-energy", true, kRun,
+      {0, "strain-energy", true, kBoth,
        [](Options& o, std::string_view v) { o.strain_energy = nonnegative_real("--strain-energy", v); }},
   }};
   return table;
@@ -326,6 +326,16 @@ Options parse_words(int argc, char** argv, int first, unsigned scope, Positional
   return o;
 }
 
+// The options that only a twinned particle takes (the run's --legacy among them: `tavex shape` has its own), and its
+// size, which is its atom count (its energies are the w as read, before any factor).
+void check_twinned_words(const Options& o, const std::vector<std::string_view>& seen, unsigned scope) {
+  for (const std::string_view name : seen)
+    if (o.twinned.empty() && (name == "twin-energy" || name == "strain-energy" || (name == "legacy" && scope == kRun)))
+      throw CommandLineError("--" + std::string(name) + " needs --twinned");
+  if (!o.twinned.empty() && (o.diameter > 0.0 || o.volume > 0.0))
+    throw CommandLineError("--twinned: a twinned particle is sized by --atoms only (not by --diameter or --volume yet)");
+}
+
 }  // namespace
 
 std::vector<std::string> element_list(std::string_view list) {
@@ -348,23 +358,23 @@ Options parse_options(int argc, char** argv) {
       argc, argv, 1, kRun,
       [](Options&, std::string_view word) { throw CommandLineError("unexpected argument '" + std::string(word) + "'"); },
       &seen);
-  // the options that only a twinned run takes
-  for (const std::string_view name : seen)
-    if (o.twinned.empty() && (name == "twin-energy" || name == "strain-energy" || name == "legacy"))
-      throw CommandLineError("--" + std::string(name) + " needs --twinned");
-  // The twinned particle's size is its atom count (its energies are the w as read, before any factor).
-  if (!o.twinned.empty() && (o.diameter > 0.0 || o.volume > 0.0))
-    throw CommandLineError("--twinned: a twinned particle is sized by --atoms only (not by --diameter or --volume yet)");
+  check_twinned_words(o, seen, kRun);
   return o;
 }
 
 Options parse_shape_options(int argc, char** argv) {
-  return parse_words(argc, argv, 2, kShape, [](Options& o, std::string_view word) {
-    if (!o.facet_file.empty())
-      throw CommandLineError("one facet file at most: '" + o.facet_file + "' and '" + std::string(word) + "'");
-    if (word.empty()) throw CommandLineError("the facet file name is empty");
-    o.facet_file = std::string(word);
-  });
+  std::vector<std::string_view> seen;
+  Options o = parse_words(
+      argc, argv, 2, kShape,
+      [](Options& o, std::string_view word) {
+        if (!o.facet_file.empty())
+          throw CommandLineError("one facet file at most: '" + o.facet_file + "' and '" + std::string(word) + "'");
+        if (word.empty()) throw CommandLineError("the facet file name is empty");
+        o.facet_file = std::string(word);
+      },
+      &seen);
+  check_twinned_words(o, seen, kShape);
+  return o;
 }
 
 }  // namespace tavex

@@ -12,6 +12,7 @@
 #include "io/output_dir.hpp"
 #include "tavex/model.hpp"
 #include "tavex/structures.hpp"
+#include "tavex/twinned.hpp"
 
 namespace tavex {
 
@@ -86,5 +87,23 @@ double fill_from_cell(const CrystalLattice& lat, Control& control, TextOut& cons
 // Errors: as run.
 void twinned_steps(const RunContext& ctx, TextOut& reading, const OutputDir& dir, const Options& settled,
                    Model& model, bool legacy_ran);
+
+// A twinned particle asked for by `options` (--twinned) refused before anything is read or written, as both the
+// run and `tavex shape` refuse it: a crystal that is not the fcc one (check_twinned_crystal on --lattice and
+// --point-group: CrystalError), an export unit other than the input's length unit (UsageError).
+void check_twinned_request(const Options& options);
+
+// The twinned construction --twinned, --twin-energy and --strain-energy ask for. Error: UsageError for another kind.
+TwinnedSpec twinned_spec(const Options& options);
+
+// A twinned particle's summary lines, without their labels, shared by the run's summary and `tavex shape`'s.
+struct TwinnedLines {
+  std::string particle;    // "a decahedron of 5 segments joined on their twin planes, twin energy G"
+  std::string boundaries;  // "5, area A": their count and area
+  std::string energy;      // "surface S + twin T [+ strain W V] = total"
+  std::string per_v23;     // the (surface + twin) energy per V^(2/3) beside the single crystal's
+  std::string verdict;     // with --strain-energy: both totals at this volume and the one favoured; "" without
+};
+TwinnedLines twinned_lines(const TwinnedParticle& particle);
 
 }  // namespace tavex

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "tavex/energies.hpp"
 #include "tavex/particle.hpp"
 #include "tavex/structures.hpp"
+#include "tavex/twinned.hpp"
 
 namespace tavex {
 
@@ -111,7 +113,8 @@ void write_legacy_files(const Model& m, const std::filesystem::path& path, unsig
 
 // The summary on standard output: the forms, the measures, the size and atoms, the files written. Lengths in the
 // export unit, values as given (before a size scaled them).
-void print_summary(const Model& m, const Options& o, const std::vector<std::string>& written) {
+void print_summary(const Model& m, const Options& o, const std::vector<std::string>& written,
+                   const TwinnedParticle* twin) {
   const LengthUnit unit = o.export_unit;
   const char* u = length_unit_name(unit);
   const auto length = [&](double x, int power) {
@@ -145,8 +148,10 @@ void print_summary(const Model& m, const Options& o, const std::vector<std::stri
   }
   const ExactMeasures& x = m.exact;
   const Polyhedron& p = m.poly;
-  std::printf("\n  solid            %d facets, %zu edges, %zu vertices%s\n", p.facet_count, p.edges.size(),
-              p.vertices.size(), p.closed ? "" : " (not closed)");
+  std::printf("\n  solid            %d facets, %zu edges, %zu vertices", p.facet_count, p.edges.size(),
+              p.vertices.size());
+  if (twin) std::printf(", %zu re-entrant edges", twin->reentrant_edges.size());
+  std::printf("%s\n", p.closed ? "" : " (not closed)");
   if (p.closed) std::printf("  volume           %s %s^3\n", number(length(x.volume, 3)).c_str(), u);
   std::printf("  area             %s %s^2\n", number(length(x.area, 2)).c_str(), u);
   std::printf("  weighted value   %s (sum value x area / area: the surface energy, when the values are energies)\n",
@@ -161,6 +166,14 @@ void print_summary(const Model& m, const Options& o, const std::vector<std::stri
                 number(length(2.0 * x.effective_radius, 1)).c_str(), u);
   }
   if (factor != 1.0) std::printf("  size             every value times %s gives the distances w\n", number(factor).c_str());
+  if (twin) {
+    const TwinnedLines t = twinned_lines(*twin);
+    std::printf("  twinned          %s\n", t.particle.c_str());
+    std::printf("  twin boundaries  %s %s^2\n", t.boundaries.c_str(), u);
+    std::printf("  energy           %s\n", t.energy.c_str());
+    std::printf("  per V^(2/3)      %s\n", t.per_v23.c_str());
+    if (!t.verdict.empty()) std::printf("  at this volume   %s\n", t.verdict.c_str());
+  }
   if (m.atoms.filled) {
     std::printf("  atoms            %zu (%s, a = %s %s)", m.atoms.positions.size(),
                 o.structure.empty() ? o.cell.string().c_str() : o.structure.c_str(),
@@ -184,8 +197,35 @@ void print_summary(const Model& m, const Options& o, const std::vector<std::stri
   }
 }
 
+// The twinned particle of the spec (build_twinned_particle), which fills by the legacy kinds: a cubic one-atom
+// structure (sc, bcc, fcc, diamond) becomes its kind and lattice constant, refused but for fcc as the run refuses
+// its control file's kind; any other structure is refused as it stands.
+TwinnedParticle twinned_particle(ParticleSpec spec, const Options& o) {
+  if (!spec.structure.empty()) {
+    const FillingLattice lattice = structure_filling(*settle_spec_crystal(spec).structure);
+    if (lattice.kind != 0) {
+      spec.build.lattice_kind = lattice.kind;
+      spec.build.lattice_constant = lattice.a;
+      spec.structure.clear();
+    }
+  }
+  return build_twinned_particle(spec, twinned_spec(o));
+}
+
+// The control values a legacy file needs that the spec does not carry.
+void set_legacy_control(Model& m, const Options& o, const ParticleSpec& spec, int do_atomistic) {
+  Control& c = m.inputs.control;
+  c.facet_file = o.facet_file;
+  c.do_atomistic = do_atomistic;
+  c.lattice_kind = m.atoms.filled ? m.atoms.lattice.kind : spec.build.lattice_kind;
+  c.lattice_constant = m.atoms.filled ? m.atoms.lattice.a : spec.build.lattice_constant;
+  c.edge_segments = kEdgeSegments;
+}
+
 void shape(const Options& o) {
   // Everything that can be refused is refused before a file is written.
+  const bool twinned = !o.twinned.empty();
+  if (twinned) check_twinned_request(o);
   Control filling;
   filling.do_atomistic = o.structure.empty() && o.cell.empty() ? 0 : 1;
   if (filling.do_atomistic == 0) {
@@ -199,13 +239,15 @@ void shape(const Options& o) {
   }
   const Options settled = settle_exports(o, filling);
   const ParticleSpec spec = particle_spec(o, settled);
-  Model m = build_particle(spec);
-  Control& c = m.inputs.control;
-  c.facet_file = o.facet_file;
-  c.do_atomistic = filling.do_atomistic;
-  c.lattice_kind = m.atoms.filled ? m.atoms.lattice.kind : spec.build.lattice_kind;
-  c.lattice_constant = m.atoms.filled ? m.atoms.lattice.a : spec.build.lattice_constant;
-  c.edge_segments = kEdgeSegments;
+  // A twinned particle's legacy files are those of the single crystal, as the run writes them with --legacy.
+  std::optional<TwinnedParticle> twin;
+  std::optional<Model> single;
+  if (twinned) twin = twinned_particle(spec, o);
+  if (!twinned || o.legacy) {
+    single = build_particle(spec);
+    set_legacy_control(*single, o, spec, filling.do_atomistic);
+  }
+  const Model& m = twin ? twin->surface : *single;
   std::vector<std::string> written = export_files(settled);
   if (!written.empty() || o.legacy) {
     std::error_code ec;
@@ -213,10 +255,10 @@ void shape(const Options& o) {
     if (ec) throw FileError(o.dir.string() + ": cannot make the directory: " + ec.message());
   }
   const unsigned threads = resolve_thread_count(o.threads);
-  if (o.legacy) write_legacy_files(m, o.dir, threads);
-  write_exports(settled, m, threads);
-  if (o.legacy) written.push_back("the legacy result files");
-  print_summary(m, o, written);
+  if (o.legacy) write_legacy_files(*single, o.dir, threads);
+  write_exports(settled, m, threads, {}, twin ? &*twin : nullptr);
+  if (o.legacy) written.push_back(twinned ? "the single crystal's legacy result files" : "the legacy result files");
+  print_summary(m, o, written, twin ? &*twin : nullptr);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "exports/exports.hpp"
 #include "io/free_format.hpp"
 #include "legacy/legacy.hpp"
+#include "tavex/crystal.hpp"
+#include "tavex/errors.hpp"
 #include "tavex/twinned.hpp"
 
 namespace tavex {
@@ -28,17 +30,15 @@ void line(TextOut& out, const std::string& text) {
 void print_summary(const TwinnedParticle& p, const Options& settled, TextOut& out) {
   const Model& m = p.surface;
   const Polyhedron& s = m.poly;
-  const TwinnedEnergy& e = p.energy;
+  const TwinnedLines t = twinned_lines(p);
   const long long euler =
       static_cast<long long>(s.vertices.size()) - static_cast<long long>(s.edges.size()) + s.facet_count;
-  const std::string kind(twinned_name(p.spec.kind));
-  line(out, "tavex: " + std::string(kind[0] == 'i' ? "an " : "a ") + kind + " of " + std::to_string(p.segments.size()) +
-                " segments joined on their twin planes, twin energy " + real(p.spec.twin_energy));
+  line(out, "tavex: " + t.particle);
   line(out, "  surface: " + std::to_string(s.facet_count) + " faces, " + std::to_string(s.edges.size()) + " edges, " +
                 std::to_string(s.vertices.size()) + " vertices, V - E + F = " + std::to_string(euler) +
                 (s.closed ? " (closed)" : " (NOT closed)") + ", " + std::to_string(p.reentrant_edges.size()) +
                 " re-entrant edges");
-  line(out, "  twin boundaries: " + std::to_string(p.twin_boundaries.size()) + ", area " + real(p.twin_area));
+  line(out, "  twin boundaries: " + t.boundaries);
   const TwinStrain& st = p.strain;
   line(out, "  strain of each segment: stretches " + real(st.stretches[0]) + ", " + real(st.stretches[1]) + ", " +
                 real(st.stretches[2]) + " (volume " + (st.volume_change >= 0 ? "+" : "") +
@@ -51,14 +51,10 @@ void print_summary(const TwinnedParticle& p, const Options& settled, TextOut& ou
                   m.exact.families[f].planes_on_solid, m.exact.families[f].area_fraction);
     line(out, row);
   }
-  line(out, "  energy: surface " + real(e.surface) + " + twin " + real(e.twin) +
-                (p.spec.strain_energy ? " + strain " + real(e.strain) : std::string()) + " = " + real(e.total));
-  line(out, "  per V^(2/3): " + real(e.per_v23) + " (surface and twin), single crystal " + real(e.single_per_v23));
-  if (p.spec.strain_energy) {
-    line(out, "  at this volume: " + std::string(twinned_name(p.spec.kind)) + " " + real(e.total) +
-                  ", single crystal " + real(e.single_total) + ": the " +
-                  (e.twinned_favoured ? std::string(twinned_name(p.spec.kind)) : std::string("single crystal")) +
-                  " is favoured");
+  line(out, "  energy: " + t.energy);
+  line(out, "  per V^(2/3): " + t.per_v23);
+  if (!t.verdict.empty()) {
+    line(out, "  at this volume: " + t.verdict);
   } else {
     line(out, "  (--strain-energy W adds the strain energy W V and says which is favoured at this size)");
   }
@@ -75,6 +71,37 @@ void print_summary(const TwinnedParticle& p, const Options& settled, TextOut& ou
 }
 
 }  // namespace
+
+TwinnedLines twinned_lines(const TwinnedParticle& p) {
+  const TwinnedEnergy& e = p.energy;
+  const std::string kind(twinned_name(p.spec.kind));
+  TwinnedLines t;
+  t.particle = std::string(kind[0] == 'i' ? "an " : "a ") + kind + " of " + std::to_string(p.segments.size()) +
+               " segments joined on their twin planes, twin energy " + real(p.spec.twin_energy);
+  t.boundaries = std::to_string(p.twin_boundaries.size()) + ", area " + real(p.twin_area);
+  t.energy = "surface " + real(e.surface) + " + twin " + real(e.twin) +
+             (p.spec.strain_energy ? " + strain " + real(e.strain) : std::string()) + " = " + real(e.total);
+  t.per_v23 = real(e.per_v23) + " (surface and twin), single crystal " + real(e.single_per_v23);
+  if (p.spec.strain_energy)
+    t.verdict = kind + " " + real(e.total) + ", single crystal " + real(e.single_total) + ": the " +
+                (e.twinned_favoured ? kind : std::string("single crystal")) + " is favoured";
+  return t;
+}
+
+void check_twinned_request(const Options& o) {
+  check_twinned_crystal(settle_crystal(o.lattice, o.point_group));
+  if (o.export_unit != o.length_unit)
+    throw UsageError(std::string("a twinned particle's files are in the input's length unit for now: give --export-unit ") +
+                     length_unit_name(o.length_unit) + " with --length-unit " + length_unit_name(o.length_unit));
+}
+
+TwinnedSpec twinned_spec(const Options& o) {
+  TwinnedSpec spec;
+  spec.kind = twinned_kind(o.twinned);
+  spec.twin_energy = o.twin_energy;
+  spec.strain_energy = o.strain_energy;
+  return spec;
+}
 
 void twinned_steps(const RunContext& ctx, TextOut& reading, const OutputDir& dir, const Options& settled,
                    Model& model, bool legacy_ran) {
@@ -98,11 +125,7 @@ void twinned_steps(const RunContext& ctx, TextOut& reading, const OutputDir& dir
   options.sort_by_z = control.sort_atoms != 0;
   options.sites = options.fill && wants_sites(settled);
   options.atoms_target = ctx.options.atoms_target;
-  TwinnedSpec spec;
-  spec.kind = twinned_kind(ctx.options.twinned);
-  spec.twin_energy = ctx.options.twin_energy;
-  spec.strain_energy = ctx.options.strain_energy;
-  TwinnedParticle particle = build_twinned(inputs, spec, options);
+  TwinnedParticle particle = build_twinned(inputs, twinned_spec(ctx.options), options);
   write_exports(settled, particle.surface, options.threads, {}, &particle);
   print_summary(particle, settled, ctx.console);
   if (ctx.options.sites) print_sites(particle.surface.sites, particle.surface.inputs, ctx.console);

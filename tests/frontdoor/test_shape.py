@@ -1,6 +1,6 @@
 """`tavex shape`: a particle from the command line, the same summary object as the run on the two input files,
-only the files asked for, its command line refused before anything is written; and a facet file whose family runs
-on into the next family's line, named."""
+only the files asked for, its command line refused before anything is written; twinned particles with the run's
+files; and a facet file whose family runs on into the next family's line, named."""
 import re
 
 import pytest
@@ -39,6 +39,49 @@ def test_the_summary_is_the_run_on_the_input_files_summary(tmp_path, case):
     shape = run(["shape"] + words + ["--export", "json", "-C", tmp_path / "shape"], tmp_path)
     assert (tmp_path / "shape" / "out.summary.json").read_bytes() == (legacy / "out.summary.json").read_bytes()
     assert "area fraction" in shape.stdout
+
+
+GOLD = ["--facet", "111=1.283", "--facet", "100=1.627", "--facet", "110=1.7"]
+GOLD_FILE = "3\nS 1 1 1 w 1.283 x 1\nS 1 0 0 w 1.627 x 1\nS 1 1 0 w 1.7 x 1\n"
+DH = ["--twinned", "decahedron", "--twin-energy", "0.015"]
+IH = ["--twinned", "icosahedron", "--twin-energy", "0.015", "--strain-energy", "0.02", "--atoms", "147",
+      "--lattice", "cubic:4.08", "--element", "Au", "--export", "all"]
+
+# (name, shape words, control file's filling (l_do_atomistic, type_lattice, a), options of the run)
+TWINNED = [
+    ("decahedron", GOLD + DH + ["--export", "json"], (0, 3, 1.0), DH + ["--export", "json"]),
+    # --legacy: the single crystal's legacy files beside the twinned exports, as the run writes them.
+    ("decahedron_legacy", GOLD + DH + ["--export", "json,geo", "--legacy"], (0, 3, 1.0),
+     DH + ["--export", "json,geo", "--legacy", "--no-scratch"]),
+    # A Mackay icosahedron of 147 atoms, every export (the atom files, gmsh's volumes, the page).
+    ("icosahedron_147", GOLD + IH + ["--structure", "fcc"], (1, 3, 4.08), IH),
+]
+
+
+@pytest.mark.parametrize("case", TWINNED, ids=[c[0] for c in TWINNED])
+def test_a_twinned_particle_writes_the_twinned_runs_files(tmp_path, case):
+    name, words, (atoms, kind, a), options = case
+    legacy = tmp_path / "legacy"
+    legacy.mkdir()
+    (legacy / "f.facets").write_text(GOLD_FILE)
+    (legacy / "Input_TAVEX.input").write_bytes(control_file("f.facets", b"gold", atoms, kind, a))
+    run(["-C", legacy] + options, tmp_path)
+    out = tmp_path / "shape"
+    shape = run(["shape"] + words + ["--title", "gold", "-C", out], tmp_path)
+    mine, theirs = tree(out), tree(legacy)
+    expected = {f for f in theirs if f.startswith(("out.", "ordinato")) and f != "out.vertici_per_comsol.dat"}
+    assert set(mine) == expected
+    for f in sorted(expected):
+        assert mine[f] == theirs[f], f
+    twinned = summary(out)["twinned"]
+    assert re.search(r"^  twinned +an? %s of %d segments" % (twinned["kind"], len(twinned["segments"])),
+                     shape.stdout, re.M), shape.stdout
+    verdict = twinned["energy"]["favoured"]
+    assert (("is favoured" in shape.stdout) == (verdict is not None)), shape.stdout
+    if atoms:
+        from ase.io import read
+        assert len(read(str(out / "out.atoms.xyz"))) == 147
+        assert re.search(r"^  atoms +147 \(fcc", shape.stdout, re.M), shape.stdout
 
 
 def test_a_facet_file_argument_keeps_its_codes_and_gives_the_legacy_files_of_the_run(tmp_path):
@@ -91,6 +134,17 @@ BAD = [
     (["shape", "--facet", "111=1", "--lattice", "hexagonal:1,1", "--structure", "fcc"], "cubic"),
     (["shape", "a.facets", "b.facets"], "one facet file"),
     (["shape", "missing.facets"], "missing.facets"),
+    # A twinned particle: the run's refusals, in its words.
+    (["shape", "--facet", "111=1", "--twin-energy", "0.01"], "--twin-energy needs --twinned"),
+    (["shape", "--facet", "111=1", "--twinned", "decahedron", "--diameter", "5"],
+     "--twinned: a twinned particle is sized by --atoms only (not by --diameter or --volume yet)"),
+    (["shape", "--facet", "111=1", "--twinned", "decahedron", "--lattice", "cubic:4", "--structure", "bcc"],
+     "--twinned: a twinned particle is filled with the fcc lattice (type_lattice 3), not kind 2"),
+    (["shape", "--facet", "111=1", "--twinned", "icosahedron", "--lattice", "hexagonal:2,3"],
+     "--twinned: a twinned particle is an fcc crystal: its lattice must be cubic (cubic:a)"),
+    (["shape", "--facet", "111=1", "--twinned", "decahedron", "--export-unit", "nm"],
+     "a twinned particle's files are in the input's length unit for now: give --export-unit angstrom with "
+     "--length-unit angstrom"),
 ]
 
 
