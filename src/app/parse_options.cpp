@@ -334,6 +334,10 @@ void check_twinned_words(const Options& o, const std::vector<std::string_view>& 
       throw CommandLineError("--" + std::string(name) + " needs --twinned");
   if (!o.twinned.empty() && (o.diameter > 0.0 || o.volume > 0.0))
     throw CommandLineError("--twinned: a twinned particle is sized by --atoms only (not by --diameter or --volume yet)");
+  // Its energies are the facet values as given: a unit would be taken and not applied.
+  for (const std::string_view name : seen)
+    if (!o.twinned.empty() && (name == "energy-unit" || name == "interface-energy"))
+      throw CommandLineError("--twinned: --" + std::string(name) + " is not taken for a twinned particle (its energies are the facet values, in their own unit)");
 }
 
 }  // namespace

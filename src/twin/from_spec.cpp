@@ -20,6 +20,9 @@ TwinnedParticle build_twinned_particle(ParticleSpec spec, const TwinnedSpec& twi
     throw UsageError("a twinned particle is filled with the fcc lattice by its lattice constant, not by a structure "
                      "or a cell");
   if (spec.interface_energy) throw UsageError("a twinned particle stands on no substrate (no interface energy)");
+  // Its energies are the facet values as given: a unit would be taken and not applied.
+  if (spec.energy_unit != EnergyUnit::none)
+    throw UsageError("a twinned particle takes no energy unit (its energies are the facet values, in their own unit)");
   // The crystal as given is checked first, as the command line checks it (a cell that is not cubic is named as such
   // rather than as one the group m-3m does not fit); the group is m-3m when none is given.
   Crystal crystal = settle_spec_crystal(spec).crystal;

@@ -84,6 +84,8 @@ CASES = [
      "at least 0"),
     ("twinned by diameter", json.dumps(record(twinned=DH, size={"diameter": 50})), None,
      "sized by its atom count only"),
+    ("twinned with an energy unit", json.dumps(record(twinned=DH, energy_unit="J/m2")), None,
+     "takes no energy unit"),
 ]
 
 

@@ -263,6 +263,7 @@ def case_command_line(tavex, out):
         (["--twinned", "decahedron", "--lattice", "hexagonal:2.9,4.7"], "must be cubic"),
         (["--twinned", "decahedron", "--point-group", "432"], "m-3m"),
         (["--twinned", "decahedron", "--diameter", "50"], "sized by --atoms only"),
+        (["--twinned", "decahedron", "--energy-unit", "J/m2"], "--energy-unit is not taken for a twinned particle"),
     ]
     for args, says in refused:
         d = setup(out / "cli", GOLD)
