@@ -1,5 +1,9 @@
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "tavex/tolerances.hpp"
 #include "tavex/errors.hpp"
@@ -14,27 +18,32 @@ namespace {
 constexpr double kFarthest = 1099511627776.0;  // 2^40: factors tried upwards from 1
 constexpr double kNearest = 1.0 / kFarthest;   // and downwards
 
-}  // namespace
-
-SizeByCount size_by_atom_count(const std::function<long long(double)>& count, long long target, long long max_count,
-                               Rounding rounding) {
+// The search of both entries; `bounds`: a count above target may be a bound only (size_by_capped_count).
+SizeByCount search_count(const std::function<long long(double, long long)>& count, bool bounds, long long target,
+                         long long max_count, Rounding rounding) {
   const std::string what = "--atoms " + std::to_string(target) + ": ";
   if (target < 1) throw UsageError(what + "the atom count must be at least 1");
   if (target > max_count) throw UsageError(what + "at most " + std::to_string(max_count) + " atoms can be asked for");
   SizeByCount r;
+  // Beyond target a count may be a bound only: `exact` where the number itself is used.
   auto at = [&](double f) {
     ++r.evaluations;
-    return count(f);
+    return count(f, target);
   };
+  auto exact_at = [&](double f) {
+    ++r.evaluations;
+    return count(f, std::numeric_limits<long long>::max());
+  };
+  auto exact = [&](double f, long long n) { return bounds && n > target ? exact_at(f) : n; };
   auto unreachable = [&]() { return UsageError(what + "no size of the solid holds that many atoms of the lattice"); };
 
   // A first factor with atoms, then the cube-root guess from it.
   double f = 1.0;
-  long long n = at(f);
+  long long n = exact_at(f);
   while (n == 0) {
     f = f * 2;
     if (f > kFarthest) throw unreachable();
-    n = at(f);
+    n = exact_at(f);
   }
   const double guess = f * std::cbrt(static_cast<double>(target) / static_cast<double>(n));
   if (const long long g = at(guess); g > 0) {
@@ -63,6 +72,7 @@ SizeByCount size_by_atom_count(const std::function<long long(double)>& count, lo
       // The count no longer falls: the smallest cluster already holds more than target.
       if (n_lo > target && lo < kNearest) {
         if (rounding == Rounding::below) throw unreachable();
+        n_lo = exact(lo, n_lo);
         return {lo, n_lo, r.evaluations};
       }
     }
@@ -85,6 +95,7 @@ SizeByCount size_by_atom_count(const std::function<long long(double)>& count, lo
     }
   }
   // The step that crosses target: its upper count, its lower one, or the closer (at equal distance the smaller).
+  if (rounding != Rounding::below) n_hi = exact(hi, n_hi);
   if (rounding == Rounding::above) return {hi, n_hi, r.evaluations};
   if (rounding == Rounding::below) {
     if (n_lo < 1) throw unreachable();
@@ -94,9 +105,306 @@ SizeByCount size_by_atom_count(const std::function<long long(double)>& count, lo
   return {lo, n_lo, r.evaluations};
 }
 
+}  // namespace
+
+SizeByCount size_by_atom_count(const std::function<long long(double)>& count, long long target, long long max_count,
+                               Rounding rounding) {
+  return search_count([&](double f, long long) { return count(f); }, false, target, max_count, rounding);
+}
+
+SizeByCount size_by_capped_count(const std::function<long long(double, long long)>& count, long long target,
+                                 long long max_count, Rounding rounding) {
+  return search_count(count, true, target, max_count, rounding);
+}
+
 }  // namespace tavex
 
 namespace tavex {
+
+namespace {
+
+bool same_ranges(const CellRanges& a, const CellRanges& b) {
+  for (int k = 0; k < 3; ++k)
+    if (a.lo[k] != b.lo[k] || a.hi[k] != b.hi[k]) return false;
+  return true;
+}
+
+bool within(const CellRanges& inner, const CellRanges& outer) {
+  for (int k = 0; k < 3; ++k)
+    if (inner.lo[k] < outer.lo[k] || inner.hi[k] > outer.hi[k]) return false;
+  return true;
+}
+
+// The counts of the filling at the factors the search tries. Each one is the count of the inside test of the
+// planes scaled by f over the cells of the scaled vertices' box, as the filling at f would find it; the search's
+// many factors within one box share one pass over its points instead of a filling each.
+//
+// That pass keeps, per lattice point, its entry scale s = max over planes of (n . x) / rhs at factor 1: in real
+// numbers the point passes every plane at f when s < f and fails one when s > f + the slack's share. Points whose
+// s lies within a margin of those (far above the rounding of either side) get the real test; the rest are counted
+// by bucket. This holds only for planes that all keep the origin's side with room ('S', rhs > 0); other sets are
+// counted point by point.
+class FactorCounts {
+ public:
+  FactorCounts(const Planes& planes, const CrystalLattice* cell, const std::vector<VertexRecord>& records,
+               const FillingLattice& lattice)
+      : planes_(planes), cell_(cell), records_(records), lattice_(lattice) {
+    for (const Plane& p : planes.planes) {
+      if (p.type != 'S' && p.type != 'B') continue;
+      if (p.type != 'S' || !(p.rhs > 0.0) || !std::isfinite(p.rhs)) {
+        scales_ok_ = false;
+        break;
+      }
+      Entry e;
+      e.n = p.normal;
+      e.inv = 1.0 / p.rhs;
+      double l1 = 0.0, linf = 1.0;
+      for (int k = 0; k < 3; ++k) {
+        l1 += std::fabs(p.normal[k]);
+        linf = std::max(linf, std::fabs(p.normal[k]));
+      }
+      e.l1 = l1 * e.inv;
+      e.slack = linf * e.inv;
+      entries_.push_back(e);
+    }
+    if (entries_.empty()) scales_ok_ = false;
+  }
+
+  long long operator()(double f, long long cap) {
+    const Trial t = trial(f);
+    const bool repeat = have_prev_ && same_ranges(t.r, prev_r_);
+    const double prev_f = prev_f_;
+    have_prev_ = true;
+    prev_r_ = t.r;
+    prev_f_ = f;
+    long long n = 0;
+    if (scales_ok_ && answer(t, f, n)) return n;
+    const bool bounded = cap < std::numeric_limits<long long>::max();
+    if (bounded && ball_count(t) > cap) return cap + 1;
+    // Near target, or two factors in a row with one box (the search has narrowed to it): the factors to come
+    // share this box, or a smaller one.
+    if (scales_ok_ && (bounded || repeat)) {
+      build(t.r, repeat ? std::max(f, prev_f) : f, t.planes.tol.atom_slack);
+      if (answer(t, f, n)) return n;
+    }
+    return direct(t, cap);
+  }
+
+ private:
+  struct Trial {
+    Planes planes;
+    CellRanges r;
+  };
+  struct Entry {
+    Vec3 n;
+    double inv = 0.0;    // 1 / rhs at factor 1
+    double l1 = 0.0;     // sum |n_k| / rhs: the rounding's reach per unit of |x|
+    double slack = 0.0;  // max(1, max |n_k|) / rhs: the slack's share per unit of slack
+  };
+  struct Point {
+    double s;
+    Vec3 x;
+    long long c[3];
+  };
+
+  Trial trial(double f) const {
+    Trial t{planes_, {}};
+    for (Plane& p : t.planes.planes) p.w = p.w * f;  // as the expansion copies the family's scaled w
+    prepare_planes(t.planes, cell_);
+    // Only the box of the vertices matters to the count: the filling's comes from the vertices as printed (5
+    // decimals), and so does this one, or a lattice point within that rounding of the box's edge would be tried by
+    // one of them only.
+    Polyhedron box;
+    box.printed_vertices.reserve(records_.size());
+    for (const VertexRecord& r : records_)
+      box.printed_vertices.push_back({printed_value(r.x[0] * f, kVertexDecimals),
+                                      printed_value(r.x[1] * f, kVertexDecimals),
+                                      printed_value(r.x[2] * f, kVertexDecimals)});
+    t.r = cell_ranges(box, lattice_);
+    return t;
+  }
+
+  // The points of t's cells inside its planes, slab by slab from the middle out, stopping once above cap.
+  long long direct(const Trial& t, long long cap) const {
+    InsidePlanes inside(t.planes);
+    long long n = 0;
+    auto slab = [&](long long i1) {
+      CellRanges one = t.r;
+      one.lo[0] = one.hi[0] = i1;
+      for_each_lattice_point(lattice_, one, [&](const double* x, size_t) {
+        if (inside(x)) ++n;
+      });
+    };
+    const long long lo = t.r.lo[0], hi = t.r.hi[0];
+    const long long mid = lo + (hi - lo) / 2;
+    for (long long d = 0; n <= cap && (mid + d <= hi || mid - d - 1 >= lo); ++d) {
+      if (mid + d <= hi) slab(mid + d);
+      if (n <= cap && mid - d - 1 >= lo) slab(mid - d - 1);
+    }
+    return n;
+  }
+
+  // A lower bound of the count: the points of t's cells well inside the ball that the inside test passes at once,
+  // row by row of cells along the third vector (0 when that vector is not along z, where rows are not lines in z).
+  long long ball_count(const Trial& t) const {
+    const std::array<Vec3, 3>& v = lattice_.vectors;
+    if (v[2][0] != 0.0 || v[2][1] != 0.0 || !(v[2][2] > 0.0)) return 0;
+    const double r2 = InsidePlanes(t.planes).inner_radius2() * (1.0 - 1e-9);
+    if (!(r2 > 0.0)) return 0;
+    long long n = 0;
+    for (long long i1 = t.r.lo[0]; i1 <= t.r.hi[0]; ++i1)
+      for (long long i2 = t.r.lo[1]; i2 <= t.r.hi[1]; ++i2) {
+        const double d1 = static_cast<double>(i1), d2 = static_cast<double>(i2);
+        for (const Vec3& base : lattice_.basis) {
+          const double x0 = base[0] + v[0][0] * d1 + v[1][0] * d2, x1 = base[1] + v[0][1] * d1 + v[1][1] * d2;
+          const double rho2 = r2 - x0 * x0 - x1 * x1;
+          if (!(rho2 > 0.0)) continue;
+          const double rho = std::sqrt(rho2) * (1.0 - 1e-9);
+          const double c = base[2] + v[0][2] * d1 + v[1][2] * d2;
+          // One step inside each end, for the rounding of the ends and of the points.
+          const double from = std::max(std::ceil((-rho - c) / v[2][2]) + 1.0, static_cast<double>(t.r.lo[2]));
+          const double to = std::min(std::floor((rho - c) / v[2][2]) - 1.0, static_cast<double>(t.r.hi[2]));
+          if (to >= from) n += static_cast<long long>(to - from) + 1;
+        }
+      }
+    return n;
+  }
+
+  double slack_share(double atom_slack) const {
+    double d = 0.0;
+    for (const Entry& e : entries_) d = std::max(d, atom_slack * e.slack);
+    return d;
+  }
+
+  // The points of cells r whose entry scale is at most about f_top, bucketed by it.
+  void build(const CellRanges& r, double f_top, double atom_slack) {
+    built_ = false;
+    points_.clear();
+    if (r.uncountable_axis() >= 0 || r.points(lattice_.basis.size()) > kMostPoints) return;
+    for (int k = 0; k < 3; ++k)
+      if (r.hi[k] < r.lo[k]) return;
+    box_ = r;
+    // A generous top: the slack's share and the margin at a somewhat larger factor.
+    cap_ = f_top * (1.0 + 1e-6) + 2.0 * slack_share(atom_slack * 10.0);
+    const size_t K = lattice_.basis.size();
+    const long long n3 = r.hi[2] - r.lo[2] + 1, n2 = r.hi[1] - r.lo[1] + 1;
+    for (int k = 0; k < 3; ++k) outside_[k].assign(static_cast<size_t>(r.hi[k] - r.lo[k] + 1), cap_);
+    size_t index = 0, last = 0;
+    double reach = 0.0;
+    for_each_lattice_point(lattice_, r, [&](const double* x, size_t) {
+      const auto cellno = static_cast<long long>(index++ / K);
+      const long long c[3] = {r.lo[0] + cellno / (n2 * n3), r.lo[1] + (cellno / n3) % n2, r.lo[2] + cellno % n3};
+      for (int k = 0; k < 3; ++k) reach = std::max(reach, std::fabs(x[k]));
+      double s = -std::numeric_limits<double>::infinity();
+      bool kept = true;
+      for (size_t q = 0; q < entries_.size(); ++q) {
+        const size_t i = q == 0 ? last : (q <= last ? q - 1 : q);
+        const Entry& e = entries_[i];
+        const double si = (e.n[0] * x[0] + e.n[1] * x[1] + e.n[2] * x[2]) * e.inv;
+        if (si > cap_) {
+          last = i;
+          kept = false;
+          break;
+        }
+        s = std::max(s, si);
+      }
+      if (!kept) return;
+      for (int k = 0; k < 3; ++k) {
+        double& m = outside_[k][static_cast<size_t>(c[k] - r.lo[k])];
+        m = std::min(m, s);
+      }
+      points_.push_back({s, {x[0], x[1], x[2]}, {c[0], c[1], c[2]}});
+    });
+    double l1 = 0.0;
+    for (const Entry& e : entries_) l1 = std::max(l1, e.l1);
+    reach_ = l1 * reach;
+    // Buckets over [s0, cap): a counting sort.
+    s0_ = 0.0;
+    for (const Point& p : points_) s0_ = std::min(s0_, p.s);
+    const size_t B = std::max<size_t>(1, points_.size());
+    per_ = static_cast<double>(B) / (cap_ - s0_);
+    starts_.assign(B + 1, 0);
+    for (const Point& p : points_) ++starts_[bucket(p.s) + 1];
+    for (size_t b = 0; b < B; ++b) starts_[b + 1] += starts_[b];
+    std::vector<size_t> at(starts_.begin(), starts_.end() - 1);
+    sorted_.resize(points_.size());
+    for (const Point& p : points_) sorted_[at[bucket(p.s)]++] = p;
+    points_.clear();
+    in_from_.assign(sorted_.size(), std::numeric_limits<double>::infinity());
+    out_to_.assign(sorted_.size(), -std::numeric_limits<double>::infinity());
+    built_ = true;
+  }
+
+  size_t bucket(double s) const {
+    const double b = std::floor((s - s0_) * per_);
+    if (!(b > 0.0)) return 0;
+    return static_cast<size_t>(std::min(b, static_cast<double>(starts_.size() - 2)));
+  }
+
+  // The count at f from the bucketed points, when they decide it: false when t's cells are not all among them,
+  // f is beyond their top, or a point outside t's cells could be inside.
+  bool answer(const Trial& t, double f, long long& n) {
+    if (!built_ || !within(t.r, box_)) return false;
+    const double share = slack_share(t.planes.tol.atom_slack);
+    const double margin = 1e-11 * (f + reach_ + share);
+    const double below = f - margin, above = f + share + margin;
+    if (!(above + margin < cap_)) return false;
+    for (int k = 0; k < 3; ++k) {
+      const std::vector<double>& m = outside_[k];
+      for (long long j = box_.lo[k]; j <= box_.hi[k]; ++j)
+        if ((j < t.r.lo[k] || j > t.r.hi[k]) && m[static_cast<size_t>(j - box_.lo[k])] <= above) return false;
+    }
+    InsidePlanes inside(t.planes);
+    const size_t b0 = bucket(below), b1 = bucket(above);
+    n = static_cast<long long>(starts_[b0]);
+    for (size_t i = starts_[b0]; i < starts_[b1 + 1]; ++i) {
+      const Point& p = sorted_[i];
+      if (p.s < below) {
+        ++n;
+      } else if (p.s <= above) {
+        bool in_cells = true;
+        for (int k = 0; k < 3; ++k) in_cells = in_cells && p.c[k] >= t.r.lo[k] && p.c[k] <= t.r.hi[k];
+        if (!in_cells) continue;
+        // The test only grows more lenient with f (larger w, the slack's decade), so a verdict seen at one factor
+        // holds on that side of it.
+        double& in_at = in_from_[i];
+        double& out_at = out_to_[i];
+        bool in;
+        if (f >= in_at) {
+          in = true;
+        } else if (f <= out_at) {
+          in = false;
+        } else {
+          in = inside(p.x.data());
+          (in ? in_at : out_at) = f;
+        }
+        n += in;
+      }
+    }
+    return true;
+  }
+
+  static constexpr double kMostPoints = 1 << 24;
+
+  const Planes& planes_;
+  const CrystalLattice* cell_;
+  const std::vector<VertexRecord>& records_;
+  const FillingLattice& lattice_;
+  std::vector<Entry> entries_;
+  bool scales_ok_ = true;
+  bool have_prev_ = false;
+  CellRanges prev_r_;
+  double prev_f_ = 0.0;
+  bool built_ = false;
+  CellRanges box_;
+  double cap_ = 0.0, s0_ = 0.0, per_ = 0.0, reach_ = 0.0;
+  std::vector<double> outside_[3];  // per axis and cell index: the least s of a point of that layer (or cap_)
+  std::vector<Point> points_, sorted_;
+  std::vector<size_t> starts_;
+  std::vector<double> in_from_, out_to_;  // per sorted point: the least factor seen inside, the largest outside
+};
+
+}  // namespace
 
 SizeByAtoms scale_to_atom_count(const Inputs& inputs, const FillingLattice& lattice, long long target, unsigned threads,
                                 Rounding rounding) {
@@ -106,22 +414,8 @@ SizeByAtoms scale_to_atom_count(const Inputs& inputs, const FillingLattice& latt
   // Every w times f moves every vertex to f times its place; the filling's ranges keep a cell to spare
   // around the box of the vertices, so the box of the scaled points tries the same inside points.
   const InsideSearch found = inside_records(PlaneSet(planes), resolve_thread_count(threads), false);
-  const auto count = [&](double f) {
-    Planes scaled = planes;
-    for (Plane& p : scaled.planes) p.w = p.w * f;  // as the expansion copies the family's scaled w
-    prepare_planes(scaled, cell);
-    // Only the box of the vertices matters to the count: the filling's comes from the vertices as printed (5
-    // decimals), and so does this one, or a lattice point within that rounding of the box's edge would be tried by
-    // one of them only.
-    Polyhedron box;
-    box.printed_vertices.reserve(found.records.size());
-    for (const VertexRecord& r : found.records)
-      box.printed_vertices.push_back({printed_value(r.x[0] * f, kVertexDecimals),
-                                      printed_value(r.x[1] * f, kVertexDecimals),
-                                      printed_value(r.x[2] * f, kVertexDecimals)});
-    return count_inside(scaled, box, lattice);
-  };
-  const SizeByCount r = size_by_atom_count(count, target, kMaxAtomTarget, rounding);
+  FactorCounts counts(planes, cell, found.records, lattice);
+  const SizeByCount r = size_by_capped_count(std::ref(counts), target, kMaxAtomTarget, rounding);
   SizeByAtoms size;
   size.target = target;
   size.factor = r.factor;
