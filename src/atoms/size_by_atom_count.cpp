@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -149,13 +151,15 @@ class FactorCounts {
   FactorCounts(const Planes& planes, const CrystalLattice* cell, const std::vector<VertexRecord>& records,
                const FillingLattice& lattice)
       : planes_(planes), cell_(cell), records_(records), lattice_(lattice) {
-    for (const Plane& p : planes.planes) {
+    for (size_t i = 0; i < planes.planes.size(); ++i) {
+      const Plane& p = planes.planes[i];
       if (p.type != 'S' && p.type != 'B') continue;
       if (p.type != 'S' || !(p.rhs > 0.0) || !std::isfinite(p.rhs)) {
         scales_ok_ = false;
         break;
       }
       Entry e;
+      e.plane = i;
       e.n = p.normal;
       e.inv = 1.0 / p.rhs;
       double l1 = 0.0, linf = 1.0;
@@ -174,16 +178,18 @@ class FactorCounts {
     const Trial t = trial(f);
     const bool repeat = have_prev_ && same_ranges(t.r, prev_r_);
     const double prev_f = prev_f_;
+    const bool bounded = cap < std::numeric_limits<long long>::max();
+    const bool bounded_before = prev_bounded_;
+    prev_bounded_ = bounded;
     have_prev_ = true;
     prev_r_ = t.r;
     prev_f_ = f;
     long long n = 0;
     if (scales_ok_ && answer(t, f, n)) return n;
-    const bool bounded = cap < std::numeric_limits<long long>::max();
     if (bounded && ball_count(t) > cap) return cap + 1;
-    // Near target, or two factors in a row with one box (the search has narrowed to it): the factors to come
-    // share this box, or a smaller one.
-    if (scales_ok_ && (bounded || repeat)) {
+    // Near target past the first guess, or two factors in a row with one box (the search has narrowed to it): the
+    // factors to come share this box, or a smaller one.
+    if (scales_ok_ && ((bounded && bounded_before) || repeat)) {
       build(t.r, repeat ? std::max(f, prev_f) : f, t.planes.tol.atom_slack);
       if (answer(t, f, n)) return n;
     }
@@ -196,6 +202,7 @@ class FactorCounts {
     CellRanges r;
   };
   struct Entry {
+    size_t plane = 0;  // index in planes_
     Vec3 n;
     double inv = 0.0;    // 1 / rhs at factor 1
     double l1 = 0.0;     // sum |n_k| / rhs: the rounding's reach per unit of |x|
@@ -291,24 +298,30 @@ class FactorCounts {
     for (int k = 0; k < 3; ++k) outside_[k].assign(static_cast<size_t>(r.hi[k] - r.lo[k] + 1), cap_);
     size_t index = 0, last = 0;
     double reach = 0.0;
+    const size_t M = entries_.size();
+    const auto scale_of = [&](size_t j, const double* x) {
+      const Entry& e = entries_[j];
+      return (e.n[0] * x[0] + e.n[1] * x[1] + e.n[2] * x[2]) * e.inv;
+    };
     for_each_lattice_point(lattice_, r, [&](const double* x, size_t) {
-      const auto cellno = static_cast<long long>(index++ / K);
-      const long long c[3] = {r.lo[0] + cellno / (n2 * n3), r.lo[1] + (cellno / n3) % n2, r.lo[2] + cellno % n3};
+      const size_t at = index++;
       for (int k = 0; k < 3; ++k) reach = std::max(reach, std::fabs(x[k]));
-      double s = -std::numeric_limits<double>::infinity();
-      bool kept = true;
-      for (size_t q = 0; q < entries_.size(); ++q) {
-        const size_t i = q == 0 ? last : (q <= last ? q - 1 : q);
-        const Entry& e = entries_[i];
-        const double si = (e.n[0] * x[0] + e.n[1] * x[1] + e.n[2] * x[2]) * e.inv;
-        if (si > cap_) {
-          last = i;
-          kept = false;
-          break;
-        }
-        s = std::max(s, si);
+      // The plane that dropped the last point first: neighbours mostly drop on the same one.
+      if (scale_of(last, x) > cap_) return;
+      double s0 = -std::numeric_limits<double>::infinity(), s1 = s0;
+      for (size_t j = 0; j + 1 < M; j += 2) {
+        s0 = std::max(s0, scale_of(j, x));
+        s1 = std::max(s1, scale_of(j + 1, x));
       }
-      if (!kept) return;
+      if (M % 2 == 1) s0 = std::max(s0, scale_of(M - 1, x));
+      const double s = std::max(s0, s1);
+      if (s > cap_) {
+        for (size_t j = 0; j < M; ++j)
+          if (scale_of(j, x) > cap_) last = j;
+        return;
+      }
+      const auto cellno = static_cast<long long>(at / K);
+      const long long c[3] = {r.lo[0] + cellno / (n2 * n3), r.lo[1] + (cellno / n3) % n2, r.lo[2] + cellno % n3};
       for (int k = 0; k < 3; ++k) {
         double& m = outside_[k][static_cast<size_t>(c[k] - r.lo[k])];
         m = std::min(m, s);
@@ -330,8 +343,7 @@ class FactorCounts {
     sorted_.resize(points_.size());
     for (const Point& p : points_) sorted_[at[bucket(p.s)]++] = p;
     points_.clear();
-    in_from_.assign(sorted_.size(), std::numeric_limits<double>::infinity());
-    out_to_.assign(sorted_.size(), -std::numeric_limits<double>::infinity());
+    thresholds_slack_ = -1.0;
     built_ = true;
   }
 
@@ -354,7 +366,14 @@ class FactorCounts {
       for (long long j = box_.lo[k]; j <= box_.hi[k]; ++j)
         if ((j < t.r.lo[k] || j > t.r.hi[k]) && m[static_cast<size_t>(j - box_.lo[k])] <= above) return false;
     }
-    InsidePlanes inside(t.planes);
+    const double r2 = InsidePlanes(t.planes).inner_radius2();
+    if (thresholds_slack_ != t.planes.tol.atom_slack || share + 2.0 * margin > window_ / 4.0) {
+      // Thresholds hold for one slack, and for the planes within the window of a point's entry scale.
+      thresholds_slack_ = t.planes.tol.atom_slack;
+      window_ = 8.0 * (share + 2.0 * margin);
+      near_from_.assign(sorted_.size(), kUnknown);
+      near_.clear();
+    }
     const size_t b0 = bucket(below), b1 = bucket(above);
     n = static_cast<long long>(starts_[b0]);
     for (size_t i = starts_[b0]; i < starts_[b1 + 1]; ++i) {
@@ -364,24 +383,64 @@ class FactorCounts {
       } else if (p.s <= above) {
         bool in_cells = true;
         for (int k = 0; k < 3; ++k) in_cells = in_cells && p.c[k] >= t.r.lo[k] && p.c[k] <= t.r.hi[k];
-        if (!in_cells) continue;
-        // The test only grows more lenient with f (larger w, the slack's decade), so a verdict seen at one factor
-        // holds on that side of it.
-        double& in_at = in_from_[i];
-        double& out_at = out_to_[i];
-        bool in;
-        if (f >= in_at) {
-          in = true;
-        } else if (f <= out_at) {
-          in = false;
-        } else {
-          in = inside(p.x.data());
-          (in ? in_at : out_at) = f;
-        }
-        n += in;
+        if (in_cells && passes(i, t, r2)) ++n;
       }
     }
     return true;
+  }
+
+  // The inside test of sorted point i at t's planes. The test depends on the factor only through each plane's
+  // rhs (and the slack, held fixed here), and passes from some rhs on: that least rhs is found once per point and
+  // plane near its entry, by bisection on the test itself, and each factor then compares its rhs with it. The
+  // planes farther below the point's entry scale than the window pass by the margin.
+  bool passes(size_t i, const Trial& t, double r2) {
+    const Point& p = sorted_[i];
+    const double* x = p.x.data();
+    if (x[0] * x[0] + x[1] * x[1] + x[2] * x[2] < r2) return true;  // the test's own shortcut
+    if (near_from_[i] == kUnknown) find_thresholds(i, t);
+    if (near_from_[i] == kUntested) return InsidePlanes(t.planes)(x);
+    const auto from = static_cast<size_t>(near_from_[i]);
+    for (size_t q = from; q < near_.size() && near_[q].point == i; ++q)
+      if (t.planes.planes[entries_[near_[q].entry].plane].rhs < near_[q].rhs) return false;
+    return true;
+  }
+
+  void find_thresholds(size_t i, const Trial& t) {
+    const Point& p = sorted_[i];
+    const double* x = p.x.data();
+    near_from_[i] = static_cast<long long>(near_.size());
+    for (size_t j = 0; j < entries_.size(); ++j) {
+      const Entry& e = entries_[j];
+      if ((e.n[0] * x[0] + e.n[1] * x[1] + e.n[2] * x[2]) * e.inv < p.s - window_) continue;
+      const Plane& plane = t.planes.planes[e.plane];
+      HalfSpace h = half_space(plane, t.planes.cartesian, t.planes.tol.atom_slack);
+      const auto rejects = [&](double rhs) {
+        h.prod = rhs;
+        return h.rejects(x);
+      };
+      // A rejected rhs below, a passing one above, then bisection on the doubles' order (both positive).
+      double lo = plane.rhs, hi = plane.rhs;
+      for (double step = 1e-9; !rejects(lo); step *= 4.0) {
+        if (step > 1e-2) return untested(i);
+        lo = plane.rhs * (1.0 - step);
+      }
+      for (double step = 1e-9; rejects(hi); step *= 4.0) {
+        if (step > 1e-2) return untested(i);
+        hi = plane.rhs * (1.0 + step);
+      }
+      if (!(lo > 0.0)) return untested(i);
+      auto lo_bits = std::bit_cast<std::uint64_t>(lo), hi_bits = std::bit_cast<std::uint64_t>(hi);
+      while (hi_bits - lo_bits > 1) {
+        const std::uint64_t mid = lo_bits + (hi_bits - lo_bits) / 2;
+        (rejects(std::bit_cast<double>(mid)) ? lo_bits : hi_bits) = mid;
+      }
+      near_.push_back({i, j, std::bit_cast<double>(hi_bits)});
+    }
+  }
+
+  void untested(size_t i) {
+    while (!near_.empty() && near_.back().point == i) near_.pop_back();
+    near_from_[i] = kUntested;
   }
 
   static constexpr double kMostPoints = 1 << 24;
@@ -392,7 +451,7 @@ class FactorCounts {
   const FillingLattice& lattice_;
   std::vector<Entry> entries_;
   bool scales_ok_ = true;
-  bool have_prev_ = false;
+  bool have_prev_ = false, prev_bounded_ = false;
   CellRanges prev_r_;
   double prev_f_ = 0.0;
   bool built_ = false;
@@ -401,7 +460,15 @@ class FactorCounts {
   std::vector<double> outside_[3];  // per axis and cell index: the least s of a point of that layer (or cap_)
   std::vector<Point> points_, sorted_;
   std::vector<size_t> starts_;
-  std::vector<double> in_from_, out_to_;  // per sorted point: the least factor seen inside, the largest outside
+  // Per sorted point, where its thresholds start in near_ (kUnknown: not found yet, kUntested: tested whole).
+  static constexpr long long kUnknown = -1, kUntested = -2;
+  struct Threshold {
+    size_t point, entry;
+    double rhs;  // the least rhs of the entry's plane at which the point passes it
+  };
+  std::vector<long long> near_from_;
+  std::vector<Threshold> near_;
+  double thresholds_slack_ = -1.0, window_ = 0.0;
 };
 
 }  // namespace
