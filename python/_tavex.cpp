@@ -120,6 +120,30 @@ Rounding rounding_of(const std::string& name) {
   throw UsageError("rounding '" + name + "': expected closest, above or below");
 }
 
+// Models freed while the GIL is held wait, a few at most, for their thread's next engine call, which frees them
+// without it: a model's arrays take microseconds to free, which the other threads of a pool would wait for.
+struct Unfreed {
+  static constexpr size_t kMost = 8;
+  std::vector<Model*> models;
+  Unfreed() { models.reserve(kMost); }
+  ~Unfreed() { free_all(); }
+  void free_all() {
+    for (Model* m : models) delete m;
+    models.clear();
+  }
+};
+thread_local Unfreed unfreed;
+
+std::shared_ptr<Model> held(Model&& model) {
+  return std::shared_ptr<Model>(new Model(std::move(model)), [](Model* p) {
+    if (PyGILState_Check() && unfreed.models.size() < Unfreed::kMost) {
+      unfreed.models.push_back(p);
+    } else {
+      delete p;
+    }
+  });
+}
+
 Handle build(const std::vector<FacetTuple>& facets, const std::string& lattice, const std::string& point_group,
              const std::string& title, double diameter, double volume, long long natoms, const std::string& rounding,
              std::optional<Fill> fill, unsigned threads) {
@@ -144,7 +168,8 @@ Handle build(const std::vector<FacetTuple>& facets, const std::string& lattice, 
   std::shared_ptr<Model> m;
   {
     py::gil_scoped_release free;
-    m = std::make_shared<Model>(build_particle(spec));
+    unfreed.free_all();
+    m = held(build_particle(spec));
   }
   // A particle scaled to a diameter or a volume is the particle of its scaled values (scaled() derives it, a
   // pickle rebuilds it from them): its summary carries no size asked for, only its factor stays.
@@ -327,7 +352,7 @@ py::dict atoms(const Handle& h) {
 
 // A copy of the model whose --atoms size block says `target` and `factor` (the filling rebuilt at that factor).
 Handle with_size(const Handle& h, long long target, double factor) {
-  auto m = std::make_shared<Model>(h.m());
+  auto m = held(Model(h.m()));
   m->size.target = target;
   m->size.factor = factor;
   m->size.count = static_cast<long long>(m->atoms.positions.size());
@@ -392,7 +417,17 @@ std::vector<std::string> batch_lines(const std::vector<std::string>& records, co
                       [&](size_t i) { return batch_record(records[i], line_numbers[i]); });
 }
 
-std::string holohedry_of(const std::string& lattice) { return holohedry(parse_lattice(lattice)); }
+// Every Particle without a point group asks this under the GIL, which a pool's other threads wait for: the last
+// few answers are kept (the GIL, held here, guards them; an error keeps nothing).
+std::string holohedry_of(const std::string& lattice) {
+  static std::vector<std::pair<std::string, std::string>> recent;
+  for (const auto& [text, symbol] : recent)
+    if (text == lattice) return symbol;
+  std::string symbol = holohedry(parse_lattice(lattice));
+  if (recent.size() >= 16) recent.erase(recent.begin());
+  recent.emplace_back(lattice, symbol);
+  return symbol;
+}
 
 // The cell of a --lattice text, for the package's checks of a filling against it.
 py::dict lattice_info(const std::string& spec) {
