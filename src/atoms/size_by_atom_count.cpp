@@ -443,7 +443,9 @@ class FactorCounts {
     near_from_[i] = kUntested;
   }
 
-  static constexpr double kMostPoints = 1 << 24;
+  // The most tried points whose scales are kept (about 60 bytes a kept point, twice while they are bucketed):
+  // larger boxes are counted point by point, in no memory, as the fillings themselves are.
+  static constexpr double kMostPoints = 1 << 20;
 
   const Planes& planes_;
   const CrystalLattice* cell_;
