@@ -120,10 +120,12 @@ Rounding rounding_of(const std::string& name) {
   throw UsageError("rounding '" + name + "': expected closest, above or below");
 }
 
-// Models freed while the GIL is held wait, a few at most, for their thread's next engine call, which frees them
-// without it: a model's arrays take microseconds to free, which the other threads of a pool would wait for.
+// Small models freed while the GIL is held wait, a few at most, for their thread's next engine call, which frees
+// them without it: a model's arrays take microseconds to free, which the other threads of a pool would wait for.
+// A model with many atoms is freed at once (its memory is not held back).
 struct Unfreed {
   static constexpr size_t kMost = 8;
+  static constexpr size_t kMostAtoms = 4096;
   std::vector<Model*> models;
   Unfreed() { models.reserve(kMost); }
   ~Unfreed() { free_all(); }
@@ -136,7 +138,8 @@ thread_local Unfreed unfreed;
 
 std::shared_ptr<Model> held(Model&& model) {
   return std::shared_ptr<Model>(new Model(std::move(model)), [](Model* p) {
-    if (PyGILState_Check() && unfreed.models.size() < Unfreed::kMost) {
+    if (PyGILState_Check() && unfreed.models.size() < Unfreed::kMost &&
+        p->atoms.positions.size() <= Unfreed::kMostAtoms) {
       unfreed.models.push_back(p);
     } else {
       delete p;
