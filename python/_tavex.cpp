@@ -125,6 +125,33 @@ Rounding rounding_of(const std::string& name) {
   throw UsageError("rounding '" + name + "': expected closest, above or below");
 }
 
+// Small models freed while the GIL is held wait, a few at most, for their thread's next engine call, which frees
+// them without it: a model's arrays take microseconds to free, which the other threads of a pool would wait for.
+// A model with many atoms is freed at once (its memory is not held back).
+struct Unfreed {
+  static constexpr size_t kMost = 8;
+  static constexpr size_t kMostAtoms = 4096;
+  std::vector<Model*> models;
+  Unfreed() { models.reserve(kMost); }
+  ~Unfreed() { free_all(); }
+  void free_all() {
+    for (Model* m : models) delete m;
+    models.clear();
+  }
+};
+thread_local Unfreed unfreed;
+
+std::shared_ptr<Model> held(Model&& model) {
+  return std::shared_ptr<Model>(new Model(std::move(model)), [](Model* p) {
+    if (PyGILState_Check() && unfreed.models.size() < Unfreed::kMost &&
+        p->atoms.positions.size() <= Unfreed::kMostAtoms) {
+      unfreed.models.push_back(p);
+    } else {
+      delete p;
+    }
+  });
+}
+
 // The crystal structure of a construction besides a legacy Fill: a built-in by name (on the lattice, or without
 // one on its own cell of edge a), or the text of a cell file (its cell the crystal's); the species' symbols;
 // fill: its atoms too (false: the crystal only).
@@ -184,7 +211,8 @@ Handle build(const std::vector<FacetTuple>& facets, const std::string& lattice, 
   std::shared_ptr<Model> m;
   {
     py::gil_scoped_release free;
-    m = std::make_shared<Model>(build_particle(spec));
+    unfreed.free_all();
+    m = held(build_particle(spec));
   }
   // A particle scaled to a diameter or a volume is the particle of its scaled values (scaled() derives it, a
   // pickle rebuilds it from them): its summary carries no size asked for, only its factor stays.
@@ -397,7 +425,7 @@ py::dict atoms(const Handle& h) {
 
 // A copy of the model whose --atoms size block says `target` and `factor` (the filling rebuilt at that factor).
 Handle with_size(const Handle& h, long long target, double factor) {
-  auto m = std::make_shared<Model>(h.m());
+  auto m = held(Model(h.m()));
   m->size.target = target;
   m->size.factor = factor;
   m->size.count = static_cast<long long>(m->atoms.positions.size());
@@ -464,7 +492,17 @@ std::vector<std::string> batch_lines(const std::vector<std::string>& records, co
                       [&](size_t i) { return batch_record(records[i], line_numbers[i]); });
 }
 
-std::string holohedry_of(const std::string& lattice) { return holohedry(parse_lattice(lattice)); }
+// Every Particle without a point group asks this under the GIL, which a pool's other threads wait for: the last
+// few answers are kept (the GIL, held here, guards them; an error keeps nothing).
+std::string holohedry_of(const std::string& lattice) {
+  static std::vector<std::pair<std::string, std::string>> recent;
+  for (const auto& [text, symbol] : recent)
+    if (text == lattice) return symbol;
+  std::string symbol = holohedry(parse_lattice(lattice));
+  if (recent.size() >= 16) recent.erase(recent.begin());
+  recent.emplace_back(lattice, symbol);
+  return symbol;
+}
 
 // The holohedry of a cell text's cell, as `tavex shape` takes it for a --cell without --point-group.
 std::string cell_holohedry(const std::string& text, const std::string& source) {

@@ -163,6 +163,12 @@ struct SizeByCount {
 inline constexpr long long kMaxAtomTarget = 2'000'000'000;  // the counts of the files are written as int
 SizeByCount size_by_atom_count(const std::function<long long(double)>& count, long long target,
                                long long max_count = kMaxAtomTarget, Rounding rounding = Rounding::closest);
+// The same search on a count that may stop early: count(f, cap) is the exact count when it is at most cap, and
+// any number above cap otherwise. The search asks with cap = target where only the side of target matters, and
+// exactly (cap = LLONG_MAX) for the first counts (the cube-root guess) and for a count it returns or weighs. The
+// factor and count are those of the exact search; evaluations also counts the exact repeats.
+SizeByCount size_by_capped_count(const std::function<long long(double, long long)>& count, long long target,
+                                 long long max_count = kMaxAtomTarget, Rounding rounding = Rounding::closest);
 
 
 // The common factor on every family's w whose filling holds the atom count `target` reaches by `rounding`,

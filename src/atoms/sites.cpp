@@ -75,16 +75,21 @@ namespace tavex {
 
 namespace {
 
+// The highest of the atoms along the plane's outward normal.
+double layer_top(const std::vector<Vec3>& positions, const SitePlane& p) {
+  double top = -std::numeric_limits<double>::infinity();
+  for (const Vec3& x : positions) top = std::max(top, dot(x, p.outward));
+  return top;
+}
+
+// Whether atom x is in the outermost layer along the plane's outward normal, whose top is `top`.
+bool in_outermost_layer(const Vec3& x, const SitePlane& p, double top) { return top - dot(x, p.outward) < p.spacing / 2; }
+
 // Per atom: is it in the outermost layer of the atoms along the plane's outward normal?
 std::vector<char> outermost_layer(const std::vector<Vec3>& positions, const SitePlane& p) {
-  std::vector<double> proj(positions.size());
-  double top = -std::numeric_limits<double>::infinity();
-  for (size_t i = 0; i < positions.size(); ++i) {
-    proj[i] = dot(positions[i], p.outward);
-    top = std::max(top, proj[i]);
-  }
+  const double top = layer_top(positions, p);
   std::vector<char> on(positions.size());
-  for (size_t i = 0; i < positions.size(); ++i) on[i] = top - proj[i] < p.spacing / 2;
+  for (size_t i = 0; i < positions.size(); ++i) on[i] = in_outermost_layer(positions[i], p, top);
   return on;
 }
 
@@ -122,10 +127,14 @@ Sites classify_sites(const std::vector<Vec3>& positions, const std::vector<int>&
   std::vector<int> planes_on(n, 0);
   std::vector<int> first_plane(n, -1);
   std::vector<char> other_plane(n, 0);  // on a plane other than the base
+  // Only the atoms short of bulk are asked which layers they are in (the top is over all atoms).
+  std::vector<size_t> short_of_bulk;
+  for (size_t i = 0; i < n; ++i)
+    if (cn[i] < bulk_of(i)) short_of_bulk.push_back(i);
   for (size_t q = 0; q < planes.size(); ++q) {
-    const std::vector<char> on = outermost_layer(positions, planes[q]);
-    for (size_t i = 0; i < n; ++i) {
-      if (!on[i] || cn[i] >= bulk_of(i)) continue;
+    const double top = layer_top(positions, planes[q]);
+    for (const size_t i : short_of_bulk) {
+      if (!in_outermost_layer(positions[i], planes[q], top)) continue;
       if (planes_on[i]++ == 0) first_plane[i] = static_cast<int>(q);
       if (static_cast<int>(q) != base) other_plane[i] = 1;
     }

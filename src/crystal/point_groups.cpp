@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <sstream>
 #include <stdexcept>
@@ -20,11 +21,18 @@ IntMat3 compose(const IntMat3& x, const IntMat3& y) {
 
 namespace tavex {
 
-Hkl transform(const IntMat3& m, const Hkl& v) {
+namespace {
+
+// transform's body, for the orbit's loop to inline.
+inline Hkl image_of(const IntMat3& m, const Hkl& v) {
   Hkl r{};
   for (int i = 0; i < 3; ++i) r[i] = m[i][0] * v[0] + m[i][1] * v[1] + m[i][2] * v[2];
   return r;
 }
+
+}  // namespace
+
+Hkl transform(const IntMat3& m, const Hkl& v) { return image_of(m, v); }
 
 }  // namespace tavex
 
@@ -126,7 +134,37 @@ void check_group_fits(const PointGroup& group, const CrystalLattice& lat) {
 
 namespace tavex {
 
+namespace {
+
+std::vector<Hkl> orbit_of(const PointGroup& group, const Hkl& hkl);
+
+// The last orbits found on this thread, by the group's operations and the indices: the same few families come
+// again and again (each construction expands its families twice, a batch or a pool of particles repeats them).
+struct RecentOrbit {
+  std::vector<IntMat3> miller;
+  Hkl hkl{};
+  std::vector<Hkl> images;
+};
+
+}  // namespace
+
 std::vector<Hkl> orbit(const PointGroup& group, const Hkl& hkl) {
+  constexpr size_t kRecent = 8;
+  thread_local std::array<RecentOrbit, kRecent> recent;
+  thread_local size_t next = 0;
+  for (const RecentOrbit& r : recent)
+    if (r.hkl == hkl && !r.images.empty() && r.miller == group.miller) return r.images;
+  RecentOrbit& r = recent[next];
+  next = (next + 1) % kRecent;
+  r.images = orbit_of(group, hkl);
+  r.miller = group.miller;
+  r.hkl = hkl;
+  return r.images;
+}
+
+namespace {
+
+std::vector<Hkl> orbit_of(const PointGroup& group, const Hkl& hkl) {
   std::vector<Hkl> out;
   out.reserve(group.miller.size());
   // Each image as one number, its indices' 21-bit fields side by side (every index of a family fits): an image is
@@ -138,7 +176,7 @@ std::vector<Hkl> orbit(const PointGroup& group, const Hkl& hkl) {
   uint64_t seen[48];
   size_t n = 0;
   for (const IntMat3& m : group.miller) {
-    const Hkl img = transform(m, hkl);
+    const Hkl img = image_of(m, hkl);
     bool found = false;
     if (packed) {
       const uint64_t key = (uint64_t(img[0] + kField) << 42) | (uint64_t(img[1] + kField) << 21) |
@@ -152,6 +190,8 @@ std::vector<Hkl> orbit(const PointGroup& group, const Hkl& hkl) {
   }
   return out;
 }
+
+}  // namespace
 
 }  // namespace tavex
 

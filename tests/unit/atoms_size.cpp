@@ -7,8 +7,12 @@
 #include <cstdlib>
 
 #include "lattice_points.hpp"
-#include "tavex/sites.hpp"
+#include "tavex/atoms.hpp"
+#include "tavex/crystal.hpp"
 #include "tavex/errors.hpp"
+#include "tavex/particle.hpp"
+#include "tavex/search.hpp"
+#include "tavex/sites.hpp"
 
 using namespace tavex;
 using namespace tavex::test;
@@ -87,6 +91,99 @@ TEST(SizeByAtomCount, LatticeFillingCountsOnEitherSideAreNoCloser) {
     }
     EXPECT_LE(std::llabs(r.count - n), std::llabs(below - n));
     EXPECT_LE(std::llabs(r.count - n), std::llabs(above - n));
+  }
+}
+
+TEST(SizeByAtomCount, CappedCountsGiveTheExactSearchesResult) {
+  // Above its cap a count may answer any larger number: the search must still find the exact search's factor and
+  // count, for every rounding.
+  const auto shells = [](double f) { return magic(static_cast<long long>(std::floor(f / 0.7))); };
+  const auto late = [](double f) { return f < 37.0 ? 0LL : magic(static_cast<long long>(std::floor(f - 36.0))); };
+  const auto smooth = [](double f) { return static_cast<long long>(std::floor(1000.0 * f * f * f)); };
+  const auto at_least_13 = [](double f) { return magic(1 + static_cast<long long>(std::floor(f))); };
+  for (const auto& count : std::vector<std::function<long long(double)>>{shells, late, smooth, at_least_13}) {
+    const auto capped = [&](double f, long long cap) {
+      const long long n = count(f);
+      return n <= cap ? n : cap + 1 + static_cast<long long>(f * 7.0) % 5;
+    };
+    for (Rounding rounding : {Rounding::closest, Rounding::above, Rounding::below}) {
+      for (long long n : {1LL, 12LL, 13LL, 34LL, 35LL, 560LL, 999LL, 123457LL}) {
+        SCOPED_TRACE("N = " + std::to_string(n) + " rounding " + std::to_string(static_cast<int>(rounding)));
+        SizeByCount exact, bounded;
+        bool exact_failed = false, bounded_failed = false;
+        try {
+          exact = size_by_atom_count(count, n, kMaxAtomTarget, rounding);
+        } catch (const UsageError&) {
+          exact_failed = true;
+        }
+        try {
+          bounded = size_by_capped_count(capped, n, kMaxAtomTarget, rounding);
+        } catch (const UsageError&) {
+          bounded_failed = true;
+        }
+        ASSERT_EQ(exact_failed, bounded_failed);
+        EXPECT_EQ(exact.factor, bounded.factor);
+        EXPECT_EQ(exact.count, bounded.count);
+      }
+    }
+  }
+}
+
+TEST(SizeByAtomCount, FactorOfTheFillingIsThatOfCountingEachFactor) {
+  // scale_to_atom_count against the search on a filling count per factor (the scaled planes over the cells of
+  // the scaled vertices' box, count_inside): the same factor and count, bit for bit, on integer and Cartesian
+  // normals, a base plane, several lattices and targets near and on steps of the count.
+  struct Case {
+    std::vector<FamilyInput> families;
+    const char* lattice;
+    const char* group;
+    FillingLattice filling;
+  };
+  const std::vector<FamilyInput> gold = {{'S', {1, 1, 1}, 'w', 1.283, 1}, {'S', {1, 0, 0}, 'w', 1.627, 1},
+                                         {'S', {1, 1, 0}, 'w', 1.5, 1}};
+  std::vector<FamilyInput> based = gold;
+  based.push_back({'B', {0, 0, -1}, 'w', 0.4, 1});
+  const Case cases[] = {
+      {gold, "cubic:4.08", "m-3m", filling_lattice(3, 4.08)},
+      {gold, "", "m-3m", filling_lattice(2, 0.31)},
+      {{{'S', {1, 1, 1}, 'w', 1.0, 1}, {'S', {2, 1, 0}, 'w', 1.21, 1}}, "", "m-3m", filling_lattice(4, 0.35)},
+      {{{'S', {1, 0, 0}, 'w', 1.0, 1}, {'S', {0, 0, 1}, 'w', 1.3, 1}, {'S', {1, 1, 1}, 'w', 1.25, 1}},
+       "tetragonal:3,3.6", "4/mmm", filling_lattice(1, 3.0)},
+      {based, "cubic:4.08", "m-3m", filling_lattice(3, 4.08)},
+  };
+  for (const Case& c : cases) {
+    const Inputs inputs = make_inputs(c.families, settle_crystal(c.lattice, c.group));
+    const CrystalLattice* cell = inputs.crystal.lattice ? &*inputs.crystal.lattice : nullptr;
+    Planes planes = expand_families(inputs);
+    prepare_planes(planes, cell);
+    const InsideSearch found = inside_records(PlaneSet(planes), 1, false);
+    const auto count = [&](double f) {
+      Planes scaled = planes;
+      for (Plane& p : scaled.planes) p.w = p.w * f;
+      prepare_planes(scaled, cell);
+      Polyhedron box;
+      for (const VertexRecord& r : found.records)
+        box.printed_vertices.push_back({printed_value(r.x[0] * f, kVertexDecimals),
+                                        printed_value(r.x[1] * f, kVertexDecimals),
+                                        printed_value(r.x[2] * f, kVertexDecimals)});
+      return count_inside(scaled, box, c.filling);
+    };
+    for (long long n : {1LL, 40LL, 79LL, 500LL, 1000LL, 4999LL, 5527LL, 20000LL}) {
+      for (Rounding rounding : {Rounding::closest, Rounding::above, Rounding::below}) {
+        SCOPED_TRACE(std::string(c.lattice) + " N = " + std::to_string(n) + " rounding " +
+                     std::to_string(static_cast<int>(rounding)));
+        SizeByCount oracle;
+        try {
+          oracle = size_by_atom_count(count, n, kMaxAtomTarget, rounding);
+        } catch (const UsageError&) {
+          EXPECT_THROW(scale_to_atom_count(inputs, c.filling, n, 1, rounding), UsageError);
+          continue;
+        }
+        const SizeByAtoms size = scale_to_atom_count(inputs, c.filling, n, 1, rounding);
+        EXPECT_EQ(size.factor, oracle.factor);
+        EXPECT_EQ(size.count, oracle.count);
+      }
+    }
   }
 }
 
