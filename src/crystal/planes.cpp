@@ -6,6 +6,7 @@
 #include <numeric>
 #include <optional>
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "tavex/crystal.hpp"
@@ -169,8 +170,18 @@ void check_resolvable(const Planes& planes) {
   for (const auto& [u, i] : by_normal) {
     const Vec3 opposite = scale(u, -1.0);
     const Vec3 lo = sub(opposite, Vec3{tol::kAxisSlack, tol::kAxisSlack, tol::kAxisSlack});
+    // Within one x the normals run by y: those more than twice the slack away in y are passed by search.
+    const double y_lo = opposite[1] - 2.0 * tol::kAxisSlack, y_hi = opposite[1] + 2.0 * tol::kAxisSlack;
+    constexpr double kInf = std::numeric_limits<double>::infinity();
     for (auto it = std::lower_bound(by_normal.begin(), by_normal.end(), std::pair<Vec3, size_t>{lo, 0}, less);
          it != by_normal.end() && it->first[0] <= opposite[0] + tol::kAxisSlack; ++it) {
+      if (it->first[1] < y_lo || it->first[1] > y_hi) {
+        const Vec3 to = it->first[1] < y_lo ? Vec3{it->first[0], y_lo, -kInf} : Vec3{it->first[0], kInf, kInf};
+        it = std::lower_bound(it, by_normal.end(), std::pair<Vec3, size_t>{to, 0}, less);
+        if (it == by_normal.end()) break;
+        --it;  // the loop steps to it
+        continue;
+      }
       if (!(distance(it->first, opposite) <= tol::kAxisSlack)) continue;
       const double thickness = ps[i].w + ps[it->second].w;
       if (thickness > 0.0 && thickness < least) {
