@@ -155,6 +155,12 @@ void prepare_cartesian_planes(Planes& planes) {
 
 void check_resolvable(const Planes& planes) {
   const std::vector<Plane>& ps = planes.planes;
+  const double least = tol::kThinnest * planes.tol.scale;
+  // No two w add up to less than `least` (w_i + w_j rounds to at least 2 min w): no slab to look for.
+  double lowest = std::numeric_limits<double>::infinity();
+  for (const Plane& p : ps)
+    if (p.type == 'S' && !p.is_copy && p.w < lowest) lowest = p.w;
+  if (2.0 * lowest >= least) return;
   // Opposite ordinary planes by their unit normals: sorted by the normal, each one's opposite found by search.
   std::vector<std::pair<Vec3, size_t>> by_normal;
   for (size_t i = 0; i < ps.size(); ++i)
@@ -166,7 +172,6 @@ void check_resolvable(const Planes& planes) {
     return a.second < b.second;
   };
   std::sort(by_normal.begin(), by_normal.end(), less);
-  const double least = tol::kThinnest * planes.tol.scale;
   for (const auto& [u, i] : by_normal) {
     const Vec3 opposite = scale(u, -1.0);
     const Vec3 lo = sub(opposite, Vec3{tol::kAxisSlack, tol::kAxisSlack, tol::kAxisSlack});
