@@ -6,6 +6,7 @@
 #include <numeric>
 #include <optional>
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "tavex/crystal.hpp"
@@ -154,6 +155,12 @@ void prepare_cartesian_planes(Planes& planes) {
 
 void check_resolvable(const Planes& planes) {
   const std::vector<Plane>& ps = planes.planes;
+  const double least = tol::kThinnest * planes.tol.scale;
+  // No two w add up to less than `least` (w_i + w_j rounds to at least 2 min w): no slab to look for.
+  double lowest = std::numeric_limits<double>::infinity();
+  for (const Plane& p : ps)
+    if (p.type == 'S' && !p.is_copy && p.w < lowest) lowest = p.w;
+  if (2.0 * lowest >= least) return;
   // Opposite ordinary planes by their unit normals: sorted by the normal, each one's opposite found by search.
   std::vector<std::pair<Vec3, size_t>> by_normal;
   for (size_t i = 0; i < ps.size(); ++i)
@@ -165,12 +172,21 @@ void check_resolvable(const Planes& planes) {
     return a.second < b.second;
   };
   std::sort(by_normal.begin(), by_normal.end(), less);
-  const double least = tol::kThinnest * planes.tol.scale;
   for (const auto& [u, i] : by_normal) {
     const Vec3 opposite = scale(u, -1.0);
     const Vec3 lo = sub(opposite, Vec3{tol::kAxisSlack, tol::kAxisSlack, tol::kAxisSlack});
+    // Within one x the normals run by y: those more than twice the slack away in y are passed by search.
+    const double y_lo = opposite[1] - 2.0 * tol::kAxisSlack, y_hi = opposite[1] + 2.0 * tol::kAxisSlack;
+    constexpr double kInf = std::numeric_limits<double>::infinity();
     for (auto it = std::lower_bound(by_normal.begin(), by_normal.end(), std::pair<Vec3, size_t>{lo, 0}, less);
          it != by_normal.end() && it->first[0] <= opposite[0] + tol::kAxisSlack; ++it) {
+      if (it->first[1] < y_lo || it->first[1] > y_hi) {
+        const Vec3 to = it->first[1] < y_lo ? Vec3{it->first[0], y_lo, -kInf} : Vec3{it->first[0], kInf, kInf};
+        it = std::lower_bound(it, by_normal.end(), std::pair<Vec3, size_t>{to, 0}, less);
+        if (it == by_normal.end()) break;
+        --it;  // the loop steps to it
+        continue;
+      }
       if (!(distance(it->first, opposite) <= tol::kAxisSlack)) continue;
       const double thickness = ps[i].w + ps[it->second].w;
       if (thickness > 0.0 && thickness < least) {

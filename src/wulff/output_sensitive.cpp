@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <numeric>
 #include <optional>
 #include <utility>
@@ -243,6 +244,51 @@ struct Sides {
   }
 };
 
+// The planes by the direction of their normals, for many planes: the cell of a cube's face (the normal's largest
+// component and its sign) split 4 x 4 by the other two components over it, each cell with the box of its normals
+// and its least d, so that a corner passes by a whole cell that keeps it far inside.
+struct DirectionCells {
+  static constexpr int kSplit = 4, kCells = 6 * kSplit * kSplit;
+  std::vector<int> planes;                 // by cell, ascending within each
+  std::vector<size_t> begin;               // cell c: planes[begin[c] .. begin[c + 1])
+  std::vector<std::array<double, 7>> box;  // lo and hi of ux, uy, uz, and the least d
+  explicit DirectionCells(const Sides& sides) {
+    const size_t M = sides.d.size();
+    std::vector<int> cell(M);
+    std::vector<size_t> count(kCells + 1, 0);
+    for (size_t l = 0; l < M; ++l) {
+      const double u[3] = {sides.ux[l], sides.uy[l], sides.uz[l]};
+      int a = 0;
+      for (int c = 1; c < 3; ++c)
+        if (std::fabs(u[c]) > std::fabs(u[a])) a = c;
+      const double top = std::fabs(u[a]);
+      int at = 0;
+      for (int k = 1; k < 3; ++k) {  // the other two components over the largest, in [-1, 1]
+        const double r = top > 0.0 ? u[(a + k) % 3] / top : 0.0;
+        at = at * kSplit + std::clamp(static_cast<int>((r + 1.0) * 0.5 * kSplit), 0, kSplit - 1);
+      }
+      cell[l] = (2 * a + (u[a] < 0.0)) * kSplit * kSplit + at;
+      ++count[static_cast<size_t>(cell[l]) + 1];
+    }
+    begin.assign(kCells + 1, 0);
+    for (int c = 0; c < kCells; ++c) begin[c + 1] = begin[c] + count[c + 1];
+    planes.resize(M);
+    std::vector<size_t> next(begin.begin(), begin.end() - 1);
+    const double inf = std::numeric_limits<double>::infinity();
+    box.assign(kCells, {inf, inf, inf, -inf, -inf, -inf, inf});
+    for (size_t l = 0; l < M; ++l) {
+      const auto c = static_cast<size_t>(cell[l]);
+      planes[next[c]++] = static_cast<int>(l);
+      const double u[3] = {sides.ux[l], sides.uy[l], sides.uz[l]};
+      for (int k = 0; k < 3; ++k) {
+        box[c][k] = std::min(box[c][k], u[k]);
+        box[c][3 + k] = std::max(box[c][3 + k], u[k]);
+      }
+      box[c][6] = std::min(box[c][6], sides.d[l]);
+    }
+  }
+};
+
 // The near sets of a run of corners, one after the other: corner c's planes are planes[ends[c - 1] .. ends[c]).
 struct NearSets {
   std::vector<int> planes;
@@ -265,6 +311,31 @@ void planes_near(const Sides& sides, const Vec3& x, double near, std::vector<dou
   out.resize(n);
 }
 
+// planes_near by the cells: only the planes of the cells that may pass within `near` of x are tested, each as
+// planes_near tests it, so the same planes, ascending. A cell is passed by when even the largest u . x over its
+// box of normals leaves the corner more than `near` inside its least d, by a margin far above the rounding.
+void planes_near(const Sides& sides, const DirectionCells& cells, const Vec3& x, double near, std::vector<int>& out) {
+  const size_t n = out.size();
+  const double margin = 1e-12 * (1.0 + near + std::fabs(x[0]) + std::fabs(x[1]) + std::fabs(x[2]));
+  for (int c = 0; c < DirectionCells::kCells; ++c) {
+    const size_t b = cells.begin[static_cast<size_t>(c)], e = cells.begin[static_cast<size_t>(c) + 1];
+    if (b == e) continue;
+    const std::array<double, 7>& box = cells.box[static_cast<size_t>(c)];
+    double reach = 0.0;
+    for (int k = 0; k < 3; ++k) reach += std::max(box[k] * x[k], box[3 + k] * x[k]);
+    if (box[6] - reach - margin > near) continue;
+    for (size_t i = b; i < e; ++i) {
+      const auto l = static_cast<size_t>(cells.planes[i]);
+      const double inside = sides.d[l] - (sides.ux[l] * x[0] + sides.uy[l] * x[1] + sides.uz[l] * x[2]);
+      if (inside <= near) out.push_back(static_cast<int>(l));
+    }
+  }
+  std::sort(out.begin() + static_cast<std::ptrdiff_t>(n), out.end());
+}
+
+// Planes from which the near sets go by the cells of their directions.
+constexpr int kCellsFrom = 256;
+
 // Plane tests (a few nanoseconds each) per thread started, at least.
 constexpr double kLeastTests = 1 << 18;
 
@@ -281,6 +352,8 @@ InsideSearch inside_records(const PlaneSet& planes, unsigned threads, bool count
   const CutScale scale = cut_scale(planes);
   const double near = tol::kSearchNearFactor * scale.relax;
   const Sides sides(planes);
+  const std::optional<DirectionCells> cells =
+      M >= kCellsFrom ? std::optional<DirectionCells>(std::in_place, sides) : std::nullopt;
   // The near sets in blocks of corners, one block per thread task.
   constexpr size_t kBlock = 64;
   const size_t C = corners.size();
@@ -292,7 +365,8 @@ InsideSearch inside_records(const PlaneSet& planes, unsigned threads, bool count
         n.ends.reserve(e - b * kBlock);
         n.planes.reserve(8 * (e - b * kBlock) + static_cast<size_t>(M));  // some planes at each corner
         for (size_t c = b * kBlock; c < e; ++c) {
-          planes_near(sides, corners[c], near, inside, n.planes);
+          if (cells) planes_near(sides, *cells, corners[c], near, n.planes);
+          else planes_near(sides, corners[c], near, inside, n.planes);
           n.ends.push_back(n.planes.size());
         }
         return n;

@@ -43,10 +43,12 @@ struct Scratch {
   std::vector<double> xs;
   std::vector<int> stamp, indices, later, common, counted_for, shared, next_on;
   std::vector<uint32_t> near;
+  std::vector<std::pair<double, uint32_t>> by_x;  // the records' x coordinates and numbers, ascending
   // Gives back the memory of a large solid.
   void trim() {
     const size_t held = on_plane.capacity() + of.capacity() + edges_at.capacity() + from.capacity() +
-                        merged.capacity() + xs.capacity() + stamp.capacity() + counted_for.capacity();
+                        merged.capacity() + xs.capacity() + stamp.capacity() + counted_for.capacity() +
+                        by_x.capacity();
     if (held > (size_t{1} << 18)) *this = Scratch();
   }
 };
@@ -78,17 +80,27 @@ class PlaneList {
 
 // Marks every later unmerged record closer than the merge distance to the vertex (record r) as merged, adding its
 // planes. Compared with record r only, so grouping is not transitive. xs: the records' x coordinates.
-void merge_into(const std::vector<VertexRecord>& recs, const std::vector<double>& xs, std::vector<char>& merged,
-                size_t r, PlaneList& planes, const Tolerances& tol, std::vector<uint32_t>& near) {
+// by_x: the records by x when there are many and every x is finite (else empty).
+void merge_into(const std::vector<VertexRecord>& recs, const std::vector<double>& xs,
+                const std::vector<std::pair<double, uint32_t>>& by_x, std::vector<char>& merged, size_t r,
+                PlaneList& planes, const Tolerances& tol, std::vector<uint32_t>& near) {
   const Vec3& vertex = recs[r].x;
   const double x0 = vertex[0], apart = tol.surely_apart_x;
   const size_t R = recs.size();
-  // First the later records near along x, in one pass without branches (few are), then those in order.
+  // First the later records near along x (few are), then those in order.
   near.resize(R);
   size_t n = 0;
-  for (size_t s = r + 1; s < R; ++s) {
-    near[n] = static_cast<uint32_t>(s);
-    n += !(std::fabs(x0 - xs[s]) > apart);
+  if (!by_x.empty()) {
+    // |x0 - x| <= apart holds on one run of the records by x (x0 - x rounds monotonically in x)
+    auto lo = std::partition_point(by_x.begin(), by_x.end(), [&](const auto& e) { return x0 - e.first > apart; });
+    for (; lo != by_x.end() && !(lo->first - x0 > apart); ++lo)
+      if (lo->second > r) near[n++] = lo->second;
+    std::sort(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(n));
+  } else {
+    for (size_t s = r + 1; s < R; ++s) {
+      near[n] = static_cast<uint32_t>(s);
+      n += !(std::fabs(x0 - xs[s]) > apart);
+    }
   }
   for (size_t i = 0; i < n; ++i) {
     const size_t s = near[i];
@@ -104,6 +116,16 @@ void merge_vertices(const Planes& planes, const std::vector<VertexRecord>& recor
   std::vector<double>& xs = t.xs;
   xs.resize(records.size());
   for (size_t r = 0; r < records.size(); ++r) xs[r] = records[r].x[0];
+  std::vector<std::pair<double, uint32_t>>& by_x = t.by_x;
+  by_x.clear();
+  // a few records: one pass over the later ones each, without branches, costs less than the sort
+  bool numbers = records.size() >= 128;
+  for (size_t r = 0; r < records.size(); ++r) {
+    numbers = numbers && std::isfinite(xs[r]);
+    by_x.push_back({xs[r], static_cast<uint32_t>(r)});
+  }
+  if (numbers) std::sort(by_x.begin(), by_x.end());
+  else by_x.clear();
   p.vertices.reserve(records.size());
   p.printed_vertices.reserve(records.size());
   p.vertex_planes.reserve(records.size(), 3 * records.size());
@@ -113,7 +135,7 @@ void merge_vertices(const Planes& planes, const std::vector<VertexRecord>& recor
     if (merged[r]) continue;
     list.start(++count);
     for (int q : records[r].planes) list.add(q);
-    merge_into(records, xs, merged, r, list, planes.tol, t.near);
+    merge_into(records, xs, by_x, merged, r, list, planes.tol, t.near);
     const Vec3& x = records[r].x;  // the first record of a group gives the coordinates
     p.vertices.push_back(x);
     p.printed_vertices.push_back({printed_value(x[0], kVertexDecimals), printed_value(x[1], kVertexDecimals),

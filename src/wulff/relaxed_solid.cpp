@@ -63,6 +63,7 @@ struct Keyed {
 struct Face {
   uint32_t begin, count;
   Vec3 centre, half;
+  double reach2;  // the largest |x|^2 of its corners
 };
 
 // The corner made where an edge crosses the cutting plane, by the edge's two corners, for one cut at a time: open
@@ -125,6 +126,7 @@ class Solid {
     live_ = 0;
     cut_ = 0;
     room_ = room;
+    reach2_ = 3.0 * L * L;
     // corner 4 i + 2 j + k at ((2 i - 1) L, (2 j - 1) L, (2 k - 1) L), shared by its three faces
     for (int i = 0; i < 8; ++i) add_corner({(i & 4 ? 1.0 : -1.0) * L, (i & 2 ? 1.0 : -1.0) * L, (i & 1 ? 1.0 : -1.0) * L});
     for (int a = 0; a < 3; ++a) {
@@ -143,6 +145,9 @@ class Solid {
   // the plane count as on it. Only the faces whose box reaches the plane are looked at.
   void cut(const KeptSide& cut, double eps) {
     ++cut_;
+    // Most planes pass the solid by: its corners lie within the ball of radius sqrt(reach2_) (as of the last
+    // cut looked at; the solid only shrinks).
+    if (std::sqrt(reach2_) + room_ - cut.d < -eps) return;
     if (!find_touched(cut, eps)) return;
     cap_.clear();
     bool dropped = false;
@@ -237,10 +242,13 @@ class Solid {
     Corner* corners = corners_.data();
     const Face* faces = faces_.data();
     const size_t F = faces_.size();
+    const double limit = cut.d - room_ - eps;
+    double reach2 = 0.0;
     for (size_t f = 0; f < F; ++f) {
       const Face& face = faces[f];
+      reach2 = face.reach2 > reach2 ? face.reach2 : reach2;
       // every corner inside by more than eps: untouched and off the plane
-      if (dot(cut.u, face.centre) + dot(abs_u, face.half) + room_ - cut.d < -eps) continue;
+      if (dot(cut.u, face.centre) + dot(abs_u, face.half) < limit) continue;
       bool over = false;
       for (uint32_t k = face.begin; k < face.begin + face.count; ++k) {
         Corner& c = corners[index[k]];
@@ -254,6 +262,7 @@ class Solid {
       touched_corners += face.count;
       beyond = beyond || over;
     }
+    reach2_ = reach2;  // holds for the solid after this cut too
     if (beyond) crossings_.start(touched_corners);
     return beyond;
   }
@@ -286,8 +295,11 @@ class Solid {
   void bound(Face& f) {
     const uint32_t* ids = index_.data() + f.begin;
     Vec3 lo = corners_[ids[0]].x, hi = lo;
+    double reach2 = dot(lo, lo);
     for (uint32_t k = 1; k < f.count; ++k) {
       const Vec3& p = corners_[ids[k]].x;
+      const double r2 = dot(p, p);
+      reach2 = r2 > reach2 ? r2 : reach2;
       for (int c = 0; c < 3; ++c) {
         lo[c] = p[c] < lo[c] ? p[c] : lo[c];
         hi[c] = p[c] > hi[c] ? p[c] : hi[c];
@@ -297,6 +309,7 @@ class Solid {
       f.centre[c] = 0.5 * (lo[c] + hi[c]);
       f.half[c] = 0.5 * (hi[c] - lo[c]);
     }
+    f.reach2 = reach2;
     live_ += f.count;
   }
 
@@ -307,7 +320,7 @@ class Solid {
       index_.resize(begin);
       return;
     }
-    Face f{static_cast<uint32_t>(begin), static_cast<uint32_t>(n), {}, {}};
+    Face f{static_cast<uint32_t>(begin), static_cast<uint32_t>(n), {}, {}, 0.0};
     bound(f);
     faces_.push_back(f);
   }
@@ -385,6 +398,7 @@ class Solid {
   size_t live_ = 0;
   uint32_t cut_ = 0;
   double room_ = 0.0;
+  double reach2_ = 0.0;  // at least the largest |x|^2 of the live corners
 };
 
 // This thread's solid. Out of line: inlined, the compiler looks the thread's object up again at every use, and

@@ -112,9 +112,10 @@ TEST(InsideRecords, HandMadeSolids) {
 
 TEST(InsideRecords, RandomPlaneSets) {
   std::mt19937 g(17);
-  for (int trial = 0; trial < 40; ++trial) {
+  // the last two: enough planes for the near sets to go by the cells of the normals' directions
+  for (int trial = 0; trial < 42; ++trial) {
     const int m = 1 + trial % 4;
-    const int M = 4 + static_cast<int>(g() % 40);
+    const int M = trial < 40 ? 4 + static_cast<int>(g() % 40) : 300;
     std::vector<PlaneSpec> specs;
     std::uniform_real_distribution<double> w(0.5, 2.0);
     // a vertex many planes pass through, exactly as far as rounding allows
