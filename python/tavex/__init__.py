@@ -193,7 +193,10 @@ class Particle:
         self._fills = {}
         self.factor = factor
         if model is None:
-            model = self._build(fill=_tavex.Fill(*fill) if fill is not None else None)
+            if fill is None and not self._extra:  # the plain particle: by position, pybind11's keywords cost more
+                model = _tavex.build(facets, lattice, point_group, title)
+            else:
+                model = self._build(fill=_tavex.Fill(*fill) if fill is not None else None)
         self._model = model
 
     def _derive(self, factor, model=None):
