@@ -51,7 +51,8 @@ def _error(message, value=None, kind=InputError):
 
 def _miller(key):
     """(h, k, l) of a form as given: three integers, or four (h, k, i, l) with i = -(h + k)."""
-    if type(key) is tuple and len(key) == 3 and all(type(i) is int for i in key):
+    # the common case without a generator (it cost more than the rest of this check)
+    if type(key) is tuple and len(key) == 3 and type(key[0]) is int and type(key[1]) is int and type(key[2]) is int:
         return key
     try:
         t = tuple(key)
@@ -193,7 +194,10 @@ class Particle:
         self._fills = {}
         self.factor = factor
         if model is None:
-            model = self._build(fill=_tavex.Fill(*fill) if fill is not None else None)
+            if fill is None and not self._extra:  # the plain particle: by position, pybind11's keywords cost more
+                model = _tavex.build(facets, lattice, point_group, title)
+            else:
+                model = self._build(fill=_tavex.Fill(*fill) if fill is not None else None)
         self._model = model
 
     def _derive(self, factor, model=None):

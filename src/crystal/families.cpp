@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "crystal/recent_orbit.hpp"
 #include "tavex/crystal.hpp"
 #include "tavex/inputs.hpp"
 #include "tavex/planes.hpp"
@@ -186,7 +187,7 @@ void classify_family(Family& f, const Crystal& crystal, int number, int line, co
   // A base is one substrate plane: the group expands only the facets (the images of a base would face it).
   if (crystal.group && f.type == 'S') {
     f.rule = 0;
-    f.plane_count = static_cast<int>(orbit(*crystal.group, f.hkl).size());
+    f.plane_count = static_cast<int>(recent_orbit(*crystal.group, f.hkl).size());
     return;
   }
   const int c = f.code;
@@ -281,7 +282,7 @@ Planes expand_families(const Inputs& inputs) {
     };
     if (inputs.crystal.group && f.type == 'S') {
       // The orbit starts with the family's own indices, as every rule does.
-      for (const Hkl& hkl : orbit(*inputs.crystal.group, f.hkl)) add(hkl);
+      for (const Hkl& hkl : recent_orbit(*inputs.crystal.group, f.hkl)) add(hkl);
       continue;
     }
     const int n = rule_normals(f.rule, f.hkl[0], f.hkl[1], f.hkl[2], normals);

@@ -30,6 +30,7 @@ std::optional<DirectionClass> direction_class(const Plane& p) {
   int64_t g = 0;
   for (int c = 0; c < 3; ++c) g = std::gcd(g, static_cast<int64_t>(p.hkl[c]));
   if (g == 0) return std::nullopt;
+  if (g == 1) return DirectionClass{p.type, {p.hkl[0], p.hkl[1], p.hkl[2]}};  // most indices: no division
   return DirectionClass{p.type, {p.hkl[0] / g, p.hkl[1] / g, p.hkl[2] / g}};
 }
 

@@ -1,9 +1,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <sstream>
 #include <stdexcept>
 
+#include "crystal/recent_orbit.hpp"
 #include "tavex/crystal.hpp"
 #include "crystal/group_table.hpp"
 
@@ -148,12 +150,19 @@ struct RecentOrbit {
 
 }  // namespace
 
-std::vector<Hkl> orbit(const PointGroup& group, const Hkl& hkl) {
+const std::vector<Hkl>& recent_orbit(const PointGroup& group, const Hkl& hkl) {
   constexpr size_t kRecent = 8;
   thread_local std::array<RecentOrbit, kRecent> recent;
   thread_local size_t next = 0;
+  // The operations as one block of bytes (plain ints, no padding): one comparison instead of one per row.
+  const auto same_operations = [&](const std::vector<IntMat3>& m) {
+    return m.size() == group.miller.size() && (m.empty() ||
+           std::memcmp(m.data(), group.miller.data(), m.size() * sizeof(IntMat3)) == 0);
+  };
   for (const RecentOrbit& r : recent)
-    if (r.hkl == hkl && !r.images.empty() && r.miller == group.miller) return r.images;
+    if (r.hkl[0] == hkl[0] && r.hkl[1] == hkl[1] && r.hkl[2] == hkl[2] && !r.images.empty() &&
+        same_operations(r.miller))
+      return r.images;
   RecentOrbit& r = recent[next];
   next = (next + 1) % kRecent;
   r.images = orbit_of(group, hkl);
@@ -161,6 +170,8 @@ std::vector<Hkl> orbit(const PointGroup& group, const Hkl& hkl) {
   r.hkl = hkl;
   return r.images;
 }
+
+std::vector<Hkl> orbit(const PointGroup& group, const Hkl& hkl) { return recent_orbit(group, hkl); }
 
 namespace {
 
