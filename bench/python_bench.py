@@ -14,6 +14,7 @@ the median of the ratios measured within one round (the host's speed moves less 
     bench/python_bench.py [--module build/python] [--rounds 15] [--cases typical,atoms,threads]
 """
 import argparse
+import hashlib
 import itertools
 import os
 import random
@@ -141,7 +142,20 @@ def threads(tavex, rounds, rows):
 
     pool = ThreadPoolExecutor(max_workers=8)
     assert list(pool.map(one, sets)) == [one(e) for e in sets]
-    times = contest({"serial": lambda: [one(e) for e in sets], "threads": lambda: list(pool.map(one, sets))},
+    # The floor of the same pool: a standard-library call that drops the GIL for as long as a particle takes
+    # (sha256 of a block sized to the particle's time), 2,000 times.
+    per_particle = batch_time(lambda: [one(e) for e in sets], 1) / len(sets)
+    block = b"x" * 4096
+    per_block = batch_time(lambda: hashlib.sha256(block).digest(), 2000)
+    block = b"x" * max(4096, int(4096 * per_particle / per_block))
+
+    def floor_one(_):
+        return hashlib.sha256(block).digest()
+
+    items = range(len(sets))
+    times = contest({"serial": lambda: [one(e) for e in sets], "threads": lambda: list(pool.map(one, sets)),
+                     "floor serial": lambda: [floor_one(i) for i in items],
+                     "floor threads": lambda: list(pool.map(floor_one, items))},
                     rounds, budget=0.0)
     pool.shutdown()
     med = {k: statistics.median(v) for k, v in times.items()}
@@ -151,6 +165,9 @@ def threads(tavex, rounds, rows):
     rows.append(("  8 threads (ThreadPoolExecutor)", fmt(med["threads"]),
                  f"{share:.2f} of one thread ({shares[0]:.2f} to {shares[-1]:.2f} over the rounds)",
                  "<= 1/3 on 15 cores"))
+    floor = 1 / ratio(times, "floor serial", "floor threads")
+    rows.append(("  the pool's floor: sha256 calls without the GIL, as long", fmt(statistics.median(times["floor threads"])),
+                 f"{floor:.2f} of one thread ({fmt(statistics.median(times['floor serial']) / 2000)} a call)", ""))
     return {"threads": share <= 1 / 3}
 
 
