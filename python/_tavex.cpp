@@ -164,7 +164,7 @@ struct StructureSpec {
   bool fill = true;
 };
 
-// What every construction's spec takes alike: the facets, the cell and group, the title, an atom count and its
+// What every construction's ParticleSpec takes alike: the facets, the cell and group, the title, an atom count and its
 // rounding, a legacy filling (its sites analysed) and the threads.
 void set_common(ParticleSpec& spec, const std::vector<FacetTuple>& facets, const std::string& lattice,
                 const std::string& point_group, const std::string& title, long long natoms,
@@ -510,8 +510,8 @@ std::string cell_holohedry(const std::string& text, const std::string& source) {
 }
 
 // The cell of a --lattice text, for the package's checks of a filling against it.
-py::dict lattice_info(const std::string& spec) {
-  const CrystalLattice lat = parse_lattice(spec);
+py::dict lattice_info(const std::string& text) {
+  const CrystalLattice lat = parse_lattice(text);
   py::dict d;
   d["a"] = lat.a;
   d["b"] = lat.b;

@@ -102,20 +102,20 @@ struct ParticleSpec {
   double energy_factor = 1.0;  // the values are the energies times this (a caller that scaled them itself)
 };
 
-// The crystal and the filling structure of a spec: settle_crystal on its lattice (or the structure's cell: a cell
-// file's, or the default cell of a non-cubic built-in without a lattice) and point group, and the structure (none
+// The crystal and the filling structure of a ParticleSpec: settle_crystal on its lattice (or the structure's cell: a
+// cell file's, or the default cell of a non-cubic built-in without a lattice) and point group, and the structure (none
 // without structure or cell_text). Errors: those of settle_crystal, builtin_structure, default_structure_lattice,
-// parse_cell_text and structure_from_cell; UsageError for a structure and a cell text together, a cell text with
-// a lattice, elements whose number is not the structure's species count.
-struct SpecCrystal {
+// parse_cell_text and structure_from_cell; UsageError for a structure and a cell text together, a cell text with a
+// lattice, elements whose number is not the structure's species count.
+struct ParticleCrystal {
   Crystal crystal;
   std::optional<Structure> structure;
 };
-SpecCrystal settle_spec_crystal(const ParticleSpec& spec);
+ParticleCrystal settle_particle_crystal(const ParticleSpec& spec);
 
-// The Inputs of a spec's facets (as w values, with its title) on `crystal` (settle_spec_crystal's): make_inputs.
-// Errors: those of make_inputs.
-Inputs spec_inputs(const ParticleSpec& spec, const Crystal& crystal);
+// The Inputs of a ParticleSpec's facets (as w values, with its title) on `crystal` (settle_particle_crystal's):
+// make_inputs. Errors: those of make_inputs.
+Inputs particle_inputs(const ParticleSpec& spec, const Crystal& crystal);
 
 // The common factor on every w that gives the solid of `inputs` the equivalent-sphere diameter `diameter` (2 r_eff)
 // or the volume `volume` (exactly one above 0; unit of w, cubed for the volume): (V_target / V)^(1/3) with V the
@@ -124,11 +124,11 @@ Inputs spec_inputs(const ParticleSpec& spec, const Crystal& crystal);
 // positive finite number, planes that bound no closed solid.
 SizeByAtoms scale_to_measure(const Inputs& inputs, double diameter, double volume, unsigned threads = 1);
 
-// The particle of `spec`: make_inputs on its facets with the crystal of settle_spec_crystal, the interface energy's
-// base, then build_model; a diameter or volume size scales every w by scale_to_measure first (and size.reached is
-// the sized solid's diameter or volume), an atom count as BuildOptions::atoms_target does; with an energy_unit the
+// The particle `spec` describes: make_inputs on its facets with the crystal of settle_particle_crystal, the interface
+// energy's base, then build_model; a diameter or volume size scales every w by scale_to_measure first (and size.reached
+// is the sized solid's diameter or volume), an atom count as BuildOptions::atoms_target does; with an energy_unit the
 // surface energies of the sized solid (surface_energies, cell_angstrom_per_unit A per unit of w). Errors: those of
-// settle_spec_crystal, place_interface, make_inputs and build_model; UsageError for more than one size, a size that
+// settle_particle_crystal, place_interface, make_inputs and build_model; UsageError for more than one size, a size that
 // is not a positive finite number, a size of a solid that does not close.
 Model build_particle(const ParticleSpec& spec);
 

@@ -42,7 +42,7 @@ std::vector<std::string> structure_names();
 std::string structure_system(const std::string& name);
 
 // A built-in structure on the cell `lattice` (lengths in the input's unit).
-// spec: a name of structure_names(), for rutile optionally with its oxygen parameter: "rutile:u=0.3048" (default
+// name: a name of structure_names(), for rutile optionally with its oxygen parameter: "rutile:u=0.3048" (default
 // u = 0.3048, 0 < u < 0.5). The species, in the order --element names them:
 //   sc, bcc, fcc, diamond, hcp: one species (the legacy orders of sc, bcc, fcc and diamond; hcp as ASE's bulk:
 //     (0, 0, 0) and (1/3, 2/3, 1/2));
@@ -54,7 +54,7 @@ std::string structure_system(const std::string& name);
 // Errors (UsageError, what() naming --structure): an unknown name or parameter, a u outside (0, 0.5), a cell of
 // another system than the structure needs (cubic: a = b = c and right angles; hexagonal; tetragonal: a = b and
 // right angles).
-Structure builtin_structure(const std::string& spec, const CrystalLattice& lattice);
+Structure builtin_structure(const std::string& name, const CrystalLattice& lattice);
 
 // The cell a built-in takes when no cell is given: cubic:a for the cubic ones, hexagonal a, c = sqrt(8/3) a for hcp
 // (the ideal c/a). Errors: UsageError for rutile (it needs its c: "--lattice tetragonal:a,c") and an unknown name;

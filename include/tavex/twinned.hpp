@@ -148,14 +148,14 @@ void check_twinned_filling(bool fill, int lattice_kind);
 // large that a twin plane carries no facet, an atom count no size reaches; InputError, InternalError as build_model.
 TwinnedParticle build_twinned(Inputs inputs, const TwinnedSpec& spec, const BuildOptions& options = {});
 
-// The twinned particle of a front end's spec (a batch record, the Python module): its facets as build_particle
-// takes them (spec_inputs; every one an S family), its crystal as settle_spec_crystal settles it with the point
-// group m-3m when none is given (the command line's twinned run takes it so), refused by check_twinned_crystal;
-// spec.build's filling refused by check_twinned_filling, its threads, sort_by_z and sites; a size by spec.size.natoms
-// (with its rounding), then build_twinned. Every length in the unit of w.
-// Errors: those of settle_spec_crystal, spec_inputs, check_twinned_crystal, check_twinned_filling and build_twinned;
-// UsageError for a size by diameter or volume, a filling structure or cell text (the filling is fcc by its lattice
-// kind), an interface energy.
+// The twinned particle a front end describes in a ParticleSpec (a batch record, the Python module): its facets as
+// build_particle takes them (particle_inputs; every one an S family), its crystal as settle_particle_crystal settles it
+// with the point group m-3m when none is given (the command line's twinned run takes it so), refused by
+// check_twinned_crystal; its build options' filling refused by check_twinned_filling, its threads, sort_by_z and sites;
+// a size by its atom count (with its rounding), then build_twinned. Every length in the unit of w. Errors: those of
+// settle_particle_crystal, particle_inputs, check_twinned_crystal, check_twinned_filling and build_twinned; UsageError
+// for a size by diameter or volume, a filling structure or cell text (the filling is fcc by its lattice kind), an
+// interface energy.
 TwinnedParticle build_twinned_particle(ParticleSpec spec, const TwinnedSpec& twinned);
 
 }  // namespace tavex

@@ -37,7 +37,7 @@ struct Options {
   std::filesystem::path cell;         // --cell FILE (empty: none)
   EnergyUnit energy_unit = EnergyUnit::none;  // --energy-unit J/m2|eV/A2
   std::optional<double> interface_energy;     // --interface-energy G
-  std::string lattice;                // --lattice SPEC, as given ("" none)
+  std::string lattice;                // --lattice CELL, as given ("" none)
   std::string point_group;            // --point-group SYMBOL, as given ("" none)
 
   // `tavex shape`: the particle described on the command line instead of the two input files.

@@ -197,12 +197,12 @@ void print_summary(const Model& m, const Options& o, const std::vector<std::stri
   }
 }
 
-// The twinned particle of the spec (build_twinned_particle), which fills by the legacy kinds: a cubic one-atom
-// structure (sc, bcc, fcc, diamond) becomes its kind and lattice constant, refused but for fcc as the run refuses
-// its control file's kind; any other structure is refused as it stands.
+// The twinned particle of the options' ParticleSpec (build_twinned_particle), which fills by the legacy kinds: a cubic
+// one-atom structure (sc, bcc, fcc, diamond) becomes its kind and lattice constant, refused but for fcc as the run
+// refuses its control file's kind; any other structure is refused as it stands.
 TwinnedParticle twinned_particle(ParticleSpec spec, const Options& o) {
   if (!spec.structure.empty()) {
-    const FillingLattice lattice = structure_filling(*settle_spec_crystal(spec).structure);
+    const FillingLattice lattice = structure_filling(*settle_particle_crystal(spec).structure);
     if (lattice.kind != 0) {
       spec.build.lattice_kind = lattice.kind;
       spec.build.lattice_constant = lattice.a;
@@ -212,7 +212,7 @@ TwinnedParticle twinned_particle(ParticleSpec spec, const Options& o) {
   return build_twinned_particle(spec, twinned_spec(o));
 }
 
-// The control values a legacy file needs that the spec does not carry.
+// The control values a legacy file needs that the ParticleSpec does not carry.
 void set_legacy_control(Model& m, const Options& o, const ParticleSpec& spec, int do_atomistic) {
   Control& c = m.inputs.control;
   c.facet_file = o.facet_file;

@@ -366,7 +366,7 @@ void check_atom_estimate(const Request& r) {
   if (!b.fill || s.natoms != 0) return;
   double volume = s.volume;
   if (s.diameter != 0.0) volume = std::numbers::pi / 6.0 * s.diameter * s.diameter * s.diameter;
-  const SpecCrystal crystal = settle_spec_crystal(r.spec);
+  const ParticleCrystal crystal = settle_particle_crystal(r.spec);
   if (s.diameter == 0.0 && s.volume == 0.0) {
     // The solid as given, without its atoms (and its base where the interface energy puts it).
     if (r.twinned) {
@@ -376,7 +376,7 @@ void check_atom_estimate(const Request& r) {
     } else {
       BuildOptions shape;
       shape.interface_energy = r.spec.interface_energy;
-      volume = build_model(spec_inputs(r.spec, crystal.crystal), shape).exact.volume;
+      volume = build_model(particle_inputs(r.spec, crystal.crystal), shape).exact.volume;
     }
   }
   // The cell's volume per basis atom, of the structure the engine settles or of the legacy kind.

@@ -117,8 +117,8 @@ SizeByAtoms scale_to_measure(const Inputs& inputs, double diameter, double volum
   return size;
 }
 
-SpecCrystal settle_spec_crystal(const ParticleSpec& spec) {
-  SpecCrystal r;
+ParticleCrystal settle_particle_crystal(const ParticleSpec& spec) {
+  ParticleCrystal r;
   if (!spec.structure.empty() && !spec.cell_text.empty())
     throw UsageError("give the filling's structure by name or by a cell, not both");
   if (!spec.cell_text.empty() && !spec.lattice.empty())
@@ -154,7 +154,7 @@ SpecCrystal settle_spec_crystal(const ParticleSpec& spec) {
 
 namespace {
 
-// The spec's facets as settled inputs on `crystal` (taken by value: build_particle moves its own in).
+// The ParticleSpec's facets as settled inputs on `crystal` (taken by value: build_particle moves its own in).
 Inputs inputs_of(const ParticleSpec& spec, Crystal crystal) {
   Inputs inputs;
   inputs.crystal = std::move(crystal);
@@ -168,10 +168,10 @@ Inputs inputs_of(const ParticleSpec& spec, Crystal crystal) {
 
 }  // namespace
 
-Inputs spec_inputs(const ParticleSpec& spec, const Crystal& crystal) { return inputs_of(spec, crystal); }
+Inputs particle_inputs(const ParticleSpec& spec, const Crystal& crystal) { return inputs_of(spec, crystal); }
 
 Model build_particle(const ParticleSpec& spec) {
-  SpecCrystal sc = settle_spec_crystal(spec);
+  ParticleCrystal sc = settle_particle_crystal(spec);
   Inputs inputs = inputs_of(spec, std::move(sc.crystal));
   BuildOptions options = spec.build;
   if (sc.structure) {

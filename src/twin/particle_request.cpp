@@ -1,5 +1,5 @@
-// A twinned particle from a front end's spec: the same crystal, families and filling as the command line's twinned
-// run takes them.
+// A twinned particle from a front end's ParticleSpec: the same crystal, families and filling as the command line's
+// twinned run takes them.
 #include <string>
 
 #include "tavex/errors.hpp"
@@ -25,11 +25,11 @@ TwinnedParticle build_twinned_particle(ParticleSpec spec, const TwinnedSpec& twi
     throw UsageError("a twinned particle takes no energy unit (its energies are the facet values, in their own unit)");
   // The crystal as given is checked first, as the command line checks it (a cell that is not cubic is named as such
   // rather than as one the group m-3m does not fit); the group is m-3m when none is given.
-  Crystal crystal = settle_spec_crystal(spec).crystal;
+  Crystal crystal = settle_particle_crystal(spec).crystal;
   check_twinned_crystal(crystal);
   if (spec.point_group.empty()) {
     spec.point_group = "m-3m";
-    crystal = settle_spec_crystal(spec).crystal;
+    crystal = settle_particle_crystal(spec).crystal;
   }
   BuildOptions options = spec.build;
   check_twinned_filling(options.fill || spec.size.natoms != 0, options.lattice_kind);
@@ -37,7 +37,7 @@ TwinnedParticle build_twinned_particle(ParticleSpec spec, const TwinnedSpec& twi
     options.atoms_target = spec.size.natoms;
     options.rounding = spec.size.rounding;
   }
-  return build_twinned(spec_inputs(spec, crystal), twinned, options);
+  return build_twinned(particle_inputs(spec, crystal), twinned, options);
 }
 
 }  // namespace tavex
